@@ -1,0 +1,40 @@
+# The README's commands. CMake and Ninja do the building; this file only names the steps.
+
+PREFIX ?= /usr/local
+DESTDIR ?=
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: all build play test test-sanitize bench install clean
+
+all: build
+
+build/build.ninja:
+	cmake --preset default
+
+build: build/build.ninja
+	cmake --build build -j $(JOBS)
+
+build-sanitize/build.ninja:
+	cmake --preset sanitize
+
+# Lays out ./game with a fresh desert the first time, then plays there at the local console.
+play: build
+	@test -d game || build/sandinit game
+	cd game && ../build/sandmyre LOCAL
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS)
+
+test-sanitize: build-sanitize/build.ninja
+	cmake --build build-sanitize -j $(JOBS)
+	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+bench: build
+	cmake --build build --target benchmarks
+	build/bench/benchmarks
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
+
+clean:
+	rm -rf build build-sanitize

@@ -1,0 +1,68 @@
+// The local keyboard, read without waiting. Keys come as the PC delivered them: one character,
+// or for a special key the pair 0 and its scan code. F10, the sysop's key, is an event of its own.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace sandmyre {
+
+struct Key {
+    enum class Kind { character, special };
+    Kind kind = Kind::character;
+    std::uint8_t code = 0;  // the character, or the scan code of a special key
+};
+
+// PC scan codes of the special keys a terminal sends.
+namespace scan_code {
+inline constexpr std::uint8_t f1 = 59, f10 = 68, home = 71, up = 72, page_up = 73, left = 75,
+                              right = 77, end = 79, down = 80, page_down = 81, insert = 82,
+                              del = 83;
+}
+
+class Keyboard {
+public:
+    virtual ~Keyboard() = default;
+    // The next key typed, or nothing. Never waits and never returns F10.
+    virtual std::optional<Key> read_key() = 0;
+    // True once for every F10 pressed since the last call.
+    virtual bool sysop_key_pressed() = 0;
+    // The descriptor to wait on for keys, or -1 when there is none (input closed).
+    virtual int poll_descriptor() const = 0;
+};
+
+// Turns the bytes a terminal sends into keys: its erase character and 127 become Backspace (8),
+// ESC [ 2 1 ~ is F10, other escape sequences become special keys or are dropped. A sequence cut
+// at the end of a chunk waits for the next chunk; a lone ESC at the end of a chunk is a key.
+class KeyDecoder {
+public:
+    explicit KeyDecoder(std::uint8_t erase_character = 127);
+    void feed(std::string_view bytes);
+    std::optional<Key> next_key();
+    bool take_sysop_key();
+
+private:
+    // (private members are the implementer's choice)
+    std::uint8_t erase_character_;
+    std::string pending_;
+    std::deque<Key> keys_;
+    int sysop_keys_ = 0;
+};
+
+// Standard input, set non-blocking. When it reaches its end the keyboard stays silent.
+class TerminalKeyboard : public Keyboard {
+public:
+    explicit TerminalKeyboard(std::uint8_t erase_character);
+    std::optional<Key> read_key() override;
+    bool sysop_key_pressed() override;
+    int poll_descriptor() const override;
+
+private:
+    void read_available();
+    KeyDecoder decoder_;
+    bool input_closed_ = false;
+};
+
+}  // namespace sandmyre

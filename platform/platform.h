@@ -1,0 +1,23 @@
+// Everything the door needs from the machine, handed in as one bundle of seams: the real
+// machine in main, fakes in tests.
+#pragma once
+
+#include "platform/clock.h"
+#include "platform/input_waiter.h"
+#include "platform/keyboard.h"
+#include "platform/local_console.h"
+#include "platform/random.h"
+#include "platform/serial_line.h"
+
+namespace sandmyre {
+
+struct Platform {
+    LocalConsole& console;
+    Keyboard& keyboard;
+    Clock& clock;
+    Random& random;
+    InputWaiter& waiter;
+    SerialPorts& serial_ports;
+};
+
+}  // namespace sandmyre

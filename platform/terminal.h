@@ -1,0 +1,49 @@
+// The sysop's terminal: raw keyboard input on standard input and the full-screen renderer on
+// standard output. Whatever way the program leaves (return, exit, SIGINT, SIGTERM, SIGHUP), the
+// terminal is put back as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <termios.h>
+
+#include "platform/local_console.h"
+
+namespace sandmyre {
+
+// Puts the terminal into the door's mode for as long as it lives: standard input raw and without
+// echo, standard output on the alternate screen. Only one may exist at a time; a fatal signal
+// restores the terminal and then ends the program with that signal.
+class TerminalSession {
+public:
+    TerminalSession();
+    ~TerminalSession();
+    TerminalSession(const TerminalSession&) = delete;
+    TerminalSession& operator=(const TerminalSession&) = delete;
+
+    bool input_is_terminal() const { return input_is_terminal_; }
+    bool output_is_terminal() const { return output_is_terminal_; }
+    // The terminal's own erase character (its Backspace), usually 127.
+    unsigned char erase_character() const { return erase_character_; }
+
+private:
+    bool input_is_terminal_ = false;
+    bool output_is_terminal_ = false;
+    unsigned char erase_character_ = 127;
+};
+
+// Paints the screen model on standard output with cursor positioning and SGR colours, CP437 shown
+// in UTF-8; only the cells that changed since the last paint are sent.
+class TerminalRenderer : public Renderer {
+public:
+    explicit TerminalRenderer(int output_descriptor);
+    void paint(const ScreenModel& screen) override;
+
+private:
+    int output_descriptor_;
+    std::optional<ScreenModel> painted_;
+};
+
+}  // namespace sandmyre
