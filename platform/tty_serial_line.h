@@ -1,0 +1,35 @@
+// The caller's line as a tty device of this machine, in place of the PC's UART.
+//
+// Port 1 to 4 opens the device named by the environment variable SANDMYRE_COM1 ... SANDMYRE_COM4
+// when it is set, else /dev/ttyS0 ... /dev/ttyS3. Any other port number is the base I/O address
+// of a serial chip: the ttyS device whose /sys/class/tty/<name>/port holds that address (written
+// there in hexadecimal, 0x3E8); the IRQ is only compared with /sys/class/tty/<name>/irq and a
+// difference reported as the opened line's notice. The device is opened without becoming the
+// controlling terminal and put in raw mode, keeping its speed, parity and word length (speed 0);
+// handshake 3 turns on XON/XOFF and CTS/RTS flow control.
+//
+// The carrier is lost when the device reports modem lines and CD is low, or when the line has hung
+// up (POLLHUP, EIO, end of file). A device that cannot be opened is DoorError 53 when it does not
+// exist, 70 when permission is denied, 57 for any other failure.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/serial_line.h"
+
+namespace sandmyre {
+
+class SystemSerialPorts : public SerialPorts {
+public:
+    // `sys_class_tty` is where the ttyS devices are described; tests point it elsewhere.
+    explicit SystemSerialPorts(std::filesystem::path sys_class_tty = "/sys/class/tty",
+                               std::filesystem::path device_directory = "/dev");
+    OpenedLine open(const SerialSettings& settings) override;
+
+private:
+    std::filesystem::path sys_class_tty_;
+    std::filesystem::path device_directory_;
+};
+
+}  // namespace sandmyre
