@@ -26,7 +26,7 @@ inline constexpr int path_not_found = 76;
 }  // namespace error_number
 
 class DoorError : public std::runtime_error {
-public:
+  public:
     // `file` names the file or device involved; `reason` says what went wrong, in words.
     DoorError(int number, std::string file, std::string reason);
 
@@ -34,7 +34,7 @@ public:
     const std::string& file() const { return file_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     int number_;
     std::string file_;
     std::string reason_;
