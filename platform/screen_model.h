@@ -18,8 +18,12 @@ inline constexpr int screen_columns = 80;
 constexpr std::uint8_t pc_attribute(int foreground, int background) {
     return static_cast<std::uint8_t>((foreground & 0x0F) | ((background & 0x0F) << 4));
 }
-constexpr int foreground_of(std::uint8_t attribute) { return attribute & 0x0F; }
-constexpr int background_of(std::uint8_t attribute) { return (attribute >> 4) & 0x07; }
+constexpr int foreground_of(std::uint8_t attribute) {
+    return attribute & 0x0F;
+}
+constexpr int background_of(std::uint8_t attribute) {
+    return (attribute >> 4) & 0x07;
+}
 
 // The PC text palette by number.
 namespace pc_colour {
@@ -38,7 +42,7 @@ struct Cell {
 
 // Rows and columns are numbered from 1, as on the PC.
 class ScreenModel {
-public:
+  public:
     ScreenModel();
 
     const Cell& cell(int row, int column) const;
@@ -50,7 +54,7 @@ public:
     bool cursor_visible() const { return cursor_visible_; }
     // Moves the cursor anywhere on the screen (clamped to it), inside or outside the window.
     void move_cursor(int row, int column);
-    void show_cursor(bool visible) { cursor_visible_ = visible; }
+    void show_cursor(bool visible);
 
     // The attribute that writing and clearing use.
     std::uint8_t attribute() const { return attribute_; }
@@ -81,9 +85,13 @@ public:
     // Counts every change, so that a renderer can tell when there is something to paint.
     std::uint64_t change_count() const { return change_count_; }
 
-private:
+  private:
     Cell& cell_at(int row, int column);
     void changed() { ++change_count_; }
+    // Down one line for a wrap or a line break: the window scrolls at its last line, and below it
+    // the cursor stops at the screen's last line.
+    void advance_line();
+    void blank_row(int row, int first_column);
 
     std::array<Cell, screen_rows * screen_columns> cells_;
     int cursor_row_ = 1;

@@ -1,0 +1,202 @@
+// The screen model: wrapping and the pending wrap at column 80, scrolling that stays inside the
+// text window, clearing in the current attribute and the change counter renderers rely on.
+#include "platform/screen_model.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace sandmyre {
+namespace {
+
+constexpr std::uint8_t status_colours = pc_attribute(pc_colour::bright_white, pc_colour::blue);
+
+// A screen with the status bar on lines 24 and 25 and lines 1 to 23 as the text window.
+ScreenModel screen_with_status_bar() {
+    ScreenModel screen;
+    screen.set_attribute(status_colours);
+    screen.move_cursor(24, 1);
+    screen.write("status line 24");
+    screen.move_cursor(25, 1);
+    screen.write("status line 25");
+    screen.set_window(1, 23);
+    screen.set_attribute(pc_attribute(pc_colour::light_grey, pc_colour::black));
+    return screen;
+}
+
+std::string padded(std::string text) {
+    text.resize(screen_columns, ' ');
+    return text;
+}
+
+void expect_status_bar_intact(const ScreenModel& screen) {
+    EXPECT_EQ(screen.row_text(24), padded("status line 24"));
+    EXPECT_EQ(screen.row_text(25), padded("status line 25"));
+    EXPECT_EQ(screen.cell(24, 1).attribute, status_colours);
+    EXPECT_EQ(screen.cell(25, 80).attribute, pc_attribute(pc_colour::light_grey, 0));
+}
+
+TEST(ScreenModel, TextLongerThanALineGoesOnAtTheNextLine) {
+    ScreenModel screen;
+    screen.write(std::string(85, 'a'));
+    EXPECT_EQ(screen.row_text(1), std::string(80, 'a'));
+    EXPECT_EQ(screen.row_text(2), padded("aaaaa"));
+    EXPECT_EQ(screen.cursor_row(), 2);
+    EXPECT_EQ(screen.cursor_column(), 6);
+}
+
+TEST(ScreenModel, AFullLineWaitsAtColumn80SoALineBreakLeavesNoEmptyLine) {
+    ScreenModel screen;
+    screen.write(std::string(80, 'a'));
+    EXPECT_EQ(screen.cursor_row(), 1);
+    EXPECT_EQ(screen.cursor_column(), 80);
+    screen.line_break();
+    screen.write("b");
+    EXPECT_EQ(screen.row_text(2), padded("b"));
+}
+
+TEST(ScreenModel, APendingWrapIsDroppedWhenTheCursorMoves) {
+    ScreenModel screen;
+    screen.write(std::string(80, 'a'));
+    screen.carriage_return();
+    screen.write("b");
+    EXPECT_EQ(screen.row_text(1), "b" + std::string(79, 'a'));
+    EXPECT_EQ(screen.row_text(2), padded(""));
+}
+
+TEST(ScreenModel, ControlCodesAreWrittenAsGlyphs) {
+    ScreenModel screen;
+    screen.write(std::string("\r\n\x1b\x07", 4));
+    EXPECT_EQ(screen.row_text(1).substr(0, 4), std::string("\r\n\x1b\x07", 4));
+    EXPECT_EQ(screen.cursor_column(), 5);
+}
+
+TEST(ScreenModel, ScrollingMovesOnlyTheWindowAndBlanksItsLastLineInTheCurrentColour) {
+    ScreenModel screen = screen_with_status_bar();
+    for (int line = 1; line <= 23; ++line) {
+        screen.write("line " + std::to_string(line));
+        if (line < 23) {
+            screen.line_break();
+        }
+    }
+    screen.set_attribute(pc_attribute(pc_colour::yellow, pc_colour::red));
+    screen.line_break();
+    screen.write("new");
+    EXPECT_EQ(screen.row_text(1), padded("line 2"));
+    EXPECT_EQ(screen.row_text(22), padded("line 23"));
+    EXPECT_EQ(screen.row_text(23), padded("new"));
+    EXPECT_EQ(screen.cell(23, 50).attribute, pc_attribute(pc_colour::yellow, pc_colour::red));
+    EXPECT_EQ(screen.cursor_row(), 23);
+    expect_status_bar_intact(screen);
+}
+
+TEST(ScreenModel, WrappingOnTheLastWindowLineScrollsTheWindowOnly) {
+    ScreenModel screen = screen_with_status_bar();
+    screen.move_cursor(23, 1);
+    screen.write(std::string(81, 'w'));
+    EXPECT_EQ(screen.row_text(22), std::string(80, 'w'));
+    EXPECT_EQ(screen.row_text(23), padded("w"));
+    expect_status_bar_intact(screen);
+}
+
+TEST(ScreenModel, FillingTheLastCellOfTheWindowDoesNotScrollUntilMoreFollows) {
+    // The minute clock writes the last cells of line 24 with lines 1 to 24 as the window.
+    ScreenModel screen = screen_with_status_bar();
+    screen.write("top");
+    screen.set_window(1, 24);
+    screen.move_cursor(24, 76);
+    screen.write(" 998 ");
+    screen.set_window(1, 23);
+    EXPECT_EQ(screen.row_text(1), padded("top"));
+    EXPECT_EQ(screen.row_text(24).substr(75), " 998 ");
+}
+
+TEST(ScreenModel, LinesBelowTheWindowNeverScroll) {
+    ScreenModel screen = screen_with_status_bar();
+    screen.write("top");
+    screen.move_cursor(25, 1);
+    screen.line_break();
+    EXPECT_EQ(screen.cursor_row(), 25);
+    EXPECT_EQ(screen.row_text(1), padded("top"));
+    expect_status_bar_intact(screen);
+}
+
+TEST(ScreenModel, ScrollingAOneLineWindowBlanksOnlyThatLine) {
+    ScreenModel screen = screen_with_status_bar();
+    screen.write("keep");
+    screen.set_window(24, 24);
+    screen.scroll_window();
+    EXPECT_EQ(screen.row_text(24), padded(""));
+    EXPECT_EQ(screen.row_text(1), padded("keep"));
+    EXPECT_EQ(screen.row_text(25), padded("status line 25"));
+}
+
+TEST(ScreenModel, ClearingTheWindowUsesTheCurrentColourAndHomesTheCursor) {
+    ScreenModel screen = screen_with_status_bar();
+    screen.write("text");
+    screen.move_cursor(10, 10);
+    screen.set_attribute(pc_attribute(pc_colour::yellow, pc_colour::blue));
+    screen.clear_window();
+    EXPECT_EQ(screen.row_text(1), padded(""));
+    EXPECT_EQ(screen.cell(1, 1).attribute, pc_attribute(pc_colour::yellow, pc_colour::blue));
+    EXPECT_EQ(screen.cell(23, 80).attribute, pc_attribute(pc_colour::yellow, pc_colour::blue));
+    EXPECT_EQ(screen.cursor_row(), 1);
+    EXPECT_EQ(screen.cursor_column(), 1);
+    expect_status_bar_intact(screen);
+}
+
+TEST(ScreenModel, ClearToEndOfLineKeepsWhatIsLeftOfTheCursor) {
+    ScreenModel screen;
+    screen.write("abcdef");
+    screen.move_cursor(1, 3);
+    screen.set_attribute(pc_attribute(pc_colour::red, pc_colour::green));
+    screen.clear_to_end_of_line();
+    EXPECT_EQ(screen.row_text(1), padded("ab"));
+    EXPECT_EQ(screen.cell(1, 2).attribute, pc_attribute(pc_colour::light_grey, 0));
+    EXPECT_EQ(screen.cell(1, 80).attribute, pc_attribute(pc_colour::red, pc_colour::green));
+    EXPECT_EQ(screen.cursor_column(), 3);
+}
+
+TEST(ScreenModel, AttributeUnderCursorIsTheCellsNotTheCurrentOne) {
+    ScreenModel screen;
+    screen.set_attribute(pc_attribute(pc_colour::light_cyan, 0));
+    screen.write("x");
+    screen.set_attribute(pc_attribute(pc_colour::yellow, 0));
+    screen.move_cursor(1, 1);
+    EXPECT_EQ(screen.attribute_under_cursor(), pc_attribute(pc_colour::light_cyan, 0));
+}
+
+TEST(ScreenModel, CursorAndWindowAreClampedToTheScreen) {
+    ScreenModel screen;
+    screen.move_cursor(0, 200);
+    EXPECT_EQ(screen.cursor_row(), 1);
+    EXPECT_EQ(screen.cursor_column(), 80);
+    screen.set_window(20, 30);
+    EXPECT_EQ(screen.window_top(), 20);
+    EXPECT_EQ(screen.window_bottom(), 25);
+    EXPECT_EQ(screen.cursor_row(), 20);
+}
+
+TEST(ScreenModel, EveryVisibleChangeMovesTheChangeCount) {
+    const std::pair<const char*, std::function<void(ScreenModel&)>> changes[] = {
+        {"write", [](ScreenModel& s) { s.write("x"); }},
+        {"move", [](ScreenModel& s) { s.move_cursor(5, 5); }},
+        {"hide cursor", [](ScreenModel& s) { s.show_cursor(false); }},
+        {"line break", [](ScreenModel& s) { s.line_break(); }},
+        {"carriage return", [](ScreenModel& s) { s.carriage_return(); }},
+        {"scroll", [](ScreenModel& s) { s.scroll_window(); }},
+        {"clear window", [](ScreenModel& s) { s.clear_window(); }},
+        {"clear to end of line", [](ScreenModel& s) { s.clear_to_end_of_line(); }},
+        {"window", [](ScreenModel& s) { s.set_window(1, 23); }},
+    };
+    for (const auto& [name, change] : changes) {
+        ScreenModel screen;
+        const auto before = screen.change_count();
+        change(screen);
+        EXPECT_GT(screen.change_count(), before) << name;
+    }
+}
+
+}  // namespace
+}  // namespace sandmyre
