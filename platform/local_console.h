@@ -11,13 +11,13 @@ namespace sandmyre {
 
 // Paints a screen model somewhere. The real one is the sysop's terminal; tests have none.
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     virtual void paint(const ScreenModel& screen) = 0;
 };
 
 class LocalConsole {
-public:
+  public:
     // Without a renderer the model is kept and nothing is painted.
     explicit LocalConsole(Renderer* renderer = nullptr);
 
@@ -28,7 +28,7 @@ public:
     // Paints what changed since the last call. The door calls it before it waits.
     void present();
 
-private:
+  private:
     ScreenModel screen_;
     AnsiInterpreter ansi_{screen_};
     Renderer* renderer_;
