@@ -6,6 +6,7 @@
 #include <deque>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace sandmyre {
 
@@ -17,13 +18,13 @@ struct Key {
 
 // PC scan codes of the special keys a terminal sends.
 namespace scan_code {
-inline constexpr std::uint8_t f1 = 59, f10 = 68, home = 71, up = 72, page_up = 73, left = 75,
-                              right = 77, end = 79, down = 80, page_down = 81, insert = 82,
-                              del = 83;
+inline constexpr std::uint8_t f1 = 59, f10 = 68, f11 = 133, f12 = 134, home = 71, up = 72,
+                              page_up = 73, left = 75, right = 77, end = 79, down = 80,
+                              page_down = 81, insert = 82, del = 83;
 }
 
 class Keyboard {
-public:
+  public:
     virtual ~Keyboard() = default;
     // The next key typed, or nothing. Never waits and never returns F10.
     virtual std::optional<Key> read_key() = 0;
@@ -37,29 +38,36 @@ public:
 // ESC [ 2 1 ~ is F10, other escape sequences become special keys or are dropped. A sequence cut
 // at the end of a chunk waits for the next chunk; a lone ESC at the end of a chunk is a key.
 class KeyDecoder {
-public:
+  public:
     explicit KeyDecoder(std::uint8_t erase_character = 127);
     void feed(std::string_view bytes);
     std::optional<Key> next_key();
     bool take_sysop_key();
 
-private:
-    // (private members are the implementer's choice)
+  private:
+    // Decodes the escape sequence that `bytes` starts with and returns how many bytes it took, or
+    // 0 when the sequence is not complete yet.
+    std::size_t decode_escape(std::string_view bytes);
+    void add_key(Key::Kind kind, std::uint8_t code);
+    void add_special_key(std::uint8_t scan);
+
     std::uint8_t erase_character_;
     std::string pending_;
     std::deque<Key> keys_;
     int sysop_keys_ = 0;
+    // Set while the rest of an overlong sequence is being dropped, chunk after chunk.
+    bool discarding_ = false;
 };
 
 // Standard input, set non-blocking. When it reaches its end the keyboard stays silent.
 class TerminalKeyboard : public Keyboard {
-public:
+  public:
     explicit TerminalKeyboard(std::uint8_t erase_character);
     std::optional<Key> read_key() override;
     bool sysop_key_pressed() override;
     int poll_descriptor() const override;
 
-private:
+  private:
     void read_available();
     KeyDecoder decoder_;
     bool input_closed_ = false;
