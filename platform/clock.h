@@ -17,7 +17,7 @@ struct LocalTime {
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
     // Milliseconds since an arbitrary start; never goes backwards.
     virtual std::chrono::milliseconds monotonic_time() = 0;
@@ -26,7 +26,7 @@ public:
 };
 
 class SystemClock : public Clock {
-public:
+  public:
     std::chrono::milliseconds monotonic_time() override;
     LocalTime local_time() override;
     void sleep_for(std::chrono::milliseconds duration) override;
