@@ -7,7 +7,7 @@
 namespace sandmyre {
 
 class Random {
-public:
+  public:
     virtual ~Random() = default;
     virtual void seed(std::uint64_t seed) = 0;
     // A uniform draw from [0, 1).
@@ -18,12 +18,12 @@ public:
 int random_whole_number(Random& random, int k);
 
 class SeededRandom : public Random {
-public:
+  public:
     explicit SeededRandom(std::uint64_t seed = 0);
     void seed(std::uint64_t seed) override;
     double uniform() override;
 
-private:
+  private:
     std::mt19937_64 engine_;
 };
 
