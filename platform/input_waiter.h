@@ -9,7 +9,7 @@
 namespace sandmyre {
 
 class InputWaiter {
-public:
+  public:
     virtual ~InputWaiter() = default;
     // Returns when a descriptor is readable or has hung up, when the timeout has passed, or when
     // a signal interrupted the wait. Descriptors of -1 are skipped; no timeout waits for input.
@@ -18,7 +18,7 @@ public:
 };
 
 class PollWaiter : public InputWaiter {
-public:
+  public:
     void wait_for_input(std::span<const int> descriptors,
                         std::optional<std::chrono::milliseconds> timeout) override;
 };
