@@ -14,7 +14,7 @@ namespace sandmyre {
 // here a name is found by its exact spelling first, then by a case-insensitive match in its
 // directory, and a file that does not exist yet keeps the game's own spelling.
 class GameDirectory {
-public:
+  public:
     explicit GameDirectory(std::filesystem::path root);
 
     const std::filesystem::path& root() const { return root_; }
@@ -25,7 +25,7 @@ public:
 
     bool exists(std::string_view name) const;
 
-private:
+  private:
     std::filesystem::path root_;
 };
 
