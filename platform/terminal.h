@@ -3,10 +3,12 @@
 // terminal is put back as it was.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include <signal.h>
 #include <termios.h>
 
 #include "platform/local_console.h"
@@ -15,9 +17,11 @@ namespace sandmyre {
 
 // Puts the terminal into the door's mode for as long as it lives: standard input raw and without
 // echo, standard output on the alternate screen. Only one may exist at a time; a fatal signal
-// restores the terminal and then ends the program with that signal.
+// restores the terminal and then ends the program with that signal. Ctrl-C still raises SIGINT.
+// The file flags of standard input (O_NONBLOCK, which TerminalKeyboard sets) are put back too, so
+// the keyboard belongs inside a session.
 class TerminalSession {
-public:
+  public:
     TerminalSession();
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
@@ -28,7 +32,9 @@ public:
     // The terminal's own erase character (its Backspace), usually 127.
     unsigned char erase_character() const { return erase_character_; }
 
-private:
+  private:
+    // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE as they were before the session.
+    std::array<struct sigaction, 5> previous_actions_{};
     bool input_is_terminal_ = false;
     bool output_is_terminal_ = false;
     unsigned char erase_character_ = 127;
@@ -37,11 +43,11 @@ private:
 // Paints the screen model on standard output with cursor positioning and SGR colours, CP437 shown
 // in UTF-8; only the cells that changed since the last paint are sent.
 class TerminalRenderer : public Renderer {
-public:
+  public:
     explicit TerminalRenderer(int output_descriptor);
     void paint(const ScreenModel& screen) override;
 
-private:
+  private:
     int output_descriptor_;
     std::optional<ScreenModel> painted_;
 };
