@@ -10,16 +10,16 @@
 namespace sandmyre {
 
 struct SerialSettings {
-    int port = 0;        // 0 no port, 1 to 4 a standard port, anything else a base I/O address
-    int irq = 0;         // 0: the port's standard line
-    int data_bits = 0;   // 0 with speed 0: leave as the BBS set it
+    int port = 0;       // 0 no port, 1 to 4 a standard port, anything else a base I/O address
+    int irq = 0;        // 0: the port's standard line
+    int data_bits = 0;  // 0 with speed 0: leave as the BBS set it
     int parity = 0;
     std::int32_t speed = 0;  // 0: keep the line's speed, parity and word length
-    int handshake = 3;   // 3: XON/XOFF and CTS/RTS flow control
+    int handshake = 3;       // 3: XON/XOFF and CTS/RTS flow control
 };
 
 class SerialLine {
-public:
+  public:
     virtual ~SerialLine() = default;
     // Drops whatever has been received and not yet read.
     virtual void flush_input() = 0;
@@ -37,7 +37,7 @@ public:
 
 // Port 0: every operation does nothing and the carrier is never lost.
 class NoPortLine : public SerialLine {
-public:
+  public:
     void flush_input() override {}
     bool character_waiting() override { return false; }
     std::uint8_t read_character() override { return 0; }
@@ -56,7 +56,7 @@ struct OpenedLine {
 
 // Opens serial lines; the real one opens tty devices, tests hand out fakes.
 class SerialPorts {
-public:
+  public:
     virtual ~SerialPorts() = default;
     // Port 0 gives a NoPortLine. A device that cannot be opened throws a DoorError.
     virtual OpenedLine open(const SerialSettings& settings) = 0;

@@ -21,13 +21,13 @@
 namespace sandmyre {
 
 class SystemSerialPorts : public SerialPorts {
-public:
+  public:
     // `sys_class_tty` is where the ttyS devices are described; tests point it elsewhere.
     explicit SystemSerialPorts(std::filesystem::path sys_class_tty = "/sys/class/tty",
                                std::filesystem::path device_directory = "/dev");
     OpenedLine open(const SerialSettings& settings) override;
 
-private:
+  private:
     std::filesystem::path sys_class_tty_;
     std::filesystem::path device_directory_;
 };

@@ -1,0 +1,253 @@
+// The caller's line over a real pseudo-terminal pair: raw bytes both ways, buffering, flushing,
+// a full line, the carrier at hang-up, the line's settings, and finding a port by base address.
+#include "platform/tty_serial_line.h"
+
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <thread>
+
+#include "platform/door_error.h"
+#include "tests/platform/pseudo_terminal.h"
+#include "tests/platform/temporary_directory.h"
+
+namespace sandmyre {
+namespace {
+
+namespace fs = std::filesystem;
+
+SerialSettings port_settings(int port, int irq = 0) {
+    SerialSettings settings;
+    settings.port = port;
+    settings.irq = irq;
+    return settings;
+}
+
+// Everything that arrives on the line within a grace period, up to `expected` bytes.
+std::string receive_on(SerialLine& line, std::size_t expected) {
+    std::string received;
+    while (received.size() < expected && testing::wait_readable(line.poll_descriptor(), 2000)) {
+        while (line.character_waiting()) {
+            received.push_back(static_cast<char>(line.read_character()));
+        }
+    }
+    return received;
+}
+
+int error_number_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const DoorError& error) {
+        return error.number();
+    }
+    return 0;
+}
+
+class LineOnPseudoTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override { ASSERT_EQ(::setenv("SANDMYRE_COM1", pty_.slave_name().c_str(), 1), 0); }
+    void TearDown() override { ::unsetenv("SANDMYRE_COM1"); }
+    std::unique_ptr<SerialLine> open_line(SerialSettings settings = port_settings(1)) {
+        OpenedLine opened = ports_.open(settings);
+        EXPECT_EQ(opened.notice, "");
+        return std::move(opened.line);
+    }
+
+    testing::PseudoTerminal pty_;
+    testing::TemporaryDirectory directory_;
+    SystemSerialPorts ports_{directory_.path() / "sys", directory_.path() / "dev"};
+};
+
+TEST(SerialPortZero, IsALineThatDoesNothingAndNeverLosesItsCarrier) {
+    SystemSerialPorts ports;
+    OpenedLine opened = ports.open(port_settings(0));
+    opened.line->transmit("nobody listens");
+    EXPECT_FALSE(opened.line->character_waiting());
+    EXPECT_FALSE(opened.line->carrier_lost());
+    EXPECT_EQ(opened.line->poll_descriptor(), -1);
+}
+
+TEST_F(LineOnPseudoTerminal, ReceivesTheCallersBytesRawAndWithoutEcho) {
+    auto line = open_line();
+    pty_.send(std::string("hi\r\x03\x7f\x00\xff", 7));
+    EXPECT_EQ(receive_on(*line, 7), std::string("hi\r\x03\x7f\x00\xff", 7));
+    EXPECT_EQ(pty_.receive(), "");
+    EXPECT_FALSE(line->carrier_lost());
+}
+
+TEST_F(LineOnPseudoTerminal, TransmitsBytesUnchanged) {
+    auto line = open_line();
+    const std::string bytes("line\n\x00\xff\x1b[1;33;40m", 17);
+    line->transmit(bytes);
+    EXPECT_EQ(pty_.receive(bytes.size()), bytes);
+}
+
+TEST_F(LineOnPseudoTerminal, TransmitWaitsWhileTheLineIsFullAndSendsEverything) {
+    auto line = open_line();
+    std::string bytes;
+    for (int i = 0; i < 300000; ++i) {
+        bytes.push_back(static_cast<char>('a' + i % 26));
+    }
+    std::string received;
+    std::thread caller([&] { received = pty_.receive(bytes.size(), 5000); });
+    line->transmit(bytes);
+    caller.join();
+    EXPECT_EQ(received.size(), bytes.size());
+    EXPECT_TRUE(received == bytes);
+}
+
+TEST_F(LineOnPseudoTerminal, FlushInputDropsWhatWasReceivedInTheDeviceAndInTheLine) {
+    auto line = open_line();
+    pty_.send("old");
+    ASSERT_TRUE(testing::wait_readable(line->poll_descriptor()));
+    line->flush_input();
+    EXPECT_FALSE(line->character_waiting());
+
+    pty_.send("abc");
+    EXPECT_EQ(receive_on(*line, 1).substr(0, 1), "a");
+    line->flush_input();
+    EXPECT_FALSE(line->character_waiting());
+
+    pty_.send("new");
+    EXPECT_EQ(receive_on(*line, 3), "new");
+}
+
+TEST_F(LineOnPseudoTerminal, TheCarrierIsLostWhenTheCallerHangsUp) {
+    auto line = open_line();
+    EXPECT_FALSE(line->carrier_lost());
+    pty_.close_master();
+    EXPECT_TRUE(line->carrier_lost());
+    line->transmit(std::string(100000, 'x'));  // returns at once instead of waiting forever
+    EXPECT_TRUE(line->carrier_lost());
+}
+
+TEST_F(LineOnPseudoTerminal, AHangUpSeenByAReadCountsAsCarrierLost) {
+    auto line = open_line();
+    pty_.close_master();
+    EXPECT_FALSE(line->character_waiting());
+    EXPECT_TRUE(line->carrier_lost());
+}
+
+TEST_F(LineOnPseudoTerminal, KeepsTheLinesSpeedTurnsOnFlowControlAndGivesTheLineBack) {
+    const int probe = pty_.open_slave();
+    ASSERT_GE(probe, 0);
+    termios before{};
+    ASSERT_EQ(::tcgetattr(probe, &before), 0);
+    cfsetispeed(&before, B2400);
+    cfsetospeed(&before, B2400);
+    ASSERT_EQ(::tcsetattr(probe, TCSANOW, &before), 0);
+    ASSERT_EQ(::tcgetattr(probe, &before), 0);
+
+    auto line = open_line();
+    termios during{};
+    ASSERT_EQ(::tcgetattr(probe, &during), 0);
+    EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B2400));
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
+    EXPECT_EQ(during.c_oflag & OPOST, 0u);
+    EXPECT_EQ(during.c_iflag & ICRNL, 0u);
+    EXPECT_EQ(during.c_iflag & (IXON | IXOFF), static_cast<tcflag_t>(IXON | IXOFF));
+    EXPECT_NE(during.c_cflag & CRTSCTS, 0u);
+
+    line->close();
+    termios after{};
+    ASSERT_EQ(::tcgetattr(probe, &after), 0);
+    EXPECT_EQ(after.c_lflag, before.c_lflag);
+    EXPECT_EQ(after.c_iflag, before.c_iflag);
+    EXPECT_EQ(after.c_oflag, before.c_oflag);
+    EXPECT_EQ(after.c_cflag, before.c_cflag);
+    ::close(probe);
+}
+
+TEST_F(LineOnPseudoTerminal, ASpeedOfItsOwnIsSetAndAnUnknownOneRefused) {
+    const int probe = pty_.open_slave();
+    ASSERT_GE(probe, 0);
+    SerialSettings settings = port_settings(1);
+    settings.speed = 19200;
+    auto line = open_line(settings);
+    termios during{};
+    ASSERT_EQ(::tcgetattr(probe, &during), 0);
+    EXPECT_EQ(cfgetospeed(&during), static_cast<speed_t>(B19200));
+    line->close();
+
+    settings.speed = 12345;
+    EXPECT_EQ(error_number_of([&] { ports_.open(settings); }), error_number::illegal_function_call);
+    ::close(probe);
+}
+
+TEST_F(LineOnPseudoTerminal, DevicesThatCannotBeOpenedAreDoorErrors) {
+    std::ofstream(directory_.path() / "plain file") << "not a tty";
+    fs::create_directory(directory_.path() / "a directory");
+    const struct {
+        fs::path device;
+        int expected;
+    } cases[] = {
+        {directory_.path() / "no such device", error_number::file_not_found},
+        {directory_.path() / "plain file", error_number::device_io_error},
+        {directory_.path() / "a directory", error_number::device_io_error},
+    };
+    for (const auto& test : cases) {
+        ::setenv("SANDMYRE_COM2", test.device.c_str(), 1);
+        EXPECT_EQ(error_number_of([&] { ports_.open(port_settings(2)); }), test.expected)
+            << test.device;
+    }
+    ::unsetenv("SANDMYRE_COM2");
+}
+
+TEST_F(LineOnPseudoTerminal, WithoutItsVariableAStandardPortIsItsTtySDevice) {
+    ::unsetenv("SANDMYRE_COM2");
+    fs::create_directories(directory_.path() / "dev");
+    fs::create_symlink(pty_.slave_name(), directory_.path() / "dev" / "ttyS1");
+    auto line = open_line(port_settings(2));
+    line->transmit("COM2");
+    EXPECT_EQ(pty_.receive(4), "COM2");
+}
+
+class BaseAddressLookup : public LineOnPseudoTerminal {
+  protected:
+    void SetUp() override {
+        LineOnPseudoTerminal::SetUp();
+        describe("ttyS0", "0x3F8", "4");
+        describe("ttyS2", "0x3E8", "4");
+        describe("tty0", "0x2E8", "0");  // not a serial chip, whatever it claims
+        fs::create_directories(directory_.path() / "dev");
+        fs::create_symlink(pty_.slave_name(), directory_.path() / "dev" / "ttyS2");
+    }
+    void describe(const std::string& name, const std::string& port, const std::string& irq) {
+        const fs::path device = directory_.path() / "sys" / name;
+        fs::create_directories(device);
+        std::ofstream(device / "port") << port << "\n";
+        std::ofstream(device / "irq") << irq << "\n";
+    }
+};
+
+TEST_F(BaseAddressLookup, FindsTheTtySDeviceWithThatAddress) {
+    OpenedLine opened = ports_.open(port_settings(1000, 4));
+    EXPECT_EQ(opened.notice, "");
+    opened.line->transmit("at 3E8");
+    EXPECT_EQ(pty_.receive(6), "at 3E8");
+    EXPECT_EQ(ports_.open(port_settings(1000, 0)).notice, "");
+}
+
+TEST_F(BaseAddressLookup, ReportsAnIrqThatDiffersFromTheDevicesAsANotice) {
+    OpenedLine opened = ports_.open(port_settings(1000, 5));
+    EXPECT_EQ(opened.notice, "port 1000 is ttyS2, whose IRQ is 4, not 5");
+    ASSERT_TRUE(opened.line);
+    EXPECT_FALSE(opened.line->carrier_lost());
+}
+
+TEST_F(BaseAddressLookup, AnAddressNoDeviceHasIsFileNotFoundNamingIt) {
+    try {
+        ports_.open(port_settings(0x2E8, 3));
+        FAIL() << "opened a port that does not exist";
+    } catch (const DoorError& error) {
+        EXPECT_EQ(error.number(), error_number::file_not_found);
+        EXPECT_NE(std::string(error.what()).find("0x2E8"), std::string::npos) << error.what();
+    }
+}
+
+}  // namespace
+}  // namespace sandmyre
