@@ -37,6 +37,7 @@ void append_to_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Replaces a file as a whole: the new contents go to a file beside it, are flushed to the disk and
 // renamed over the old one, so that a failure at any point leaves either the old file or the new.
+// The new file keeps the old one's permissions.
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The lines of a text file: ended by CR LF, LF or CR; a final line without its line break counts;

@@ -1,6 +1,6 @@
 // The sysop's terminal: raw keyboard input on standard input and the full-screen renderer on
-// standard output. Whatever way the program leaves (return, exit, SIGINT, SIGTERM, SIGHUP), the
-// terminal is put back as it was.
+// standard output. Whatever way the program leaves (return, exit, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT), the terminal is put back as it was.
 #pragma once
 
 #include <array>

@@ -6,7 +6,12 @@
 // there in hexadecimal, 0x3E8); the IRQ is only compared with /sys/class/tty/<name>/irq and a
 // difference reported as the opened line's notice. The device is opened without becoming the
 // controlling terminal and put in raw mode, keeping its speed, parity and word length (speed 0);
-// handshake 3 turns on XON/XOFF and CTS/RTS flow control.
+// handshake 3 turns on XON/XOFF and CTS/RTS flow control. A speed other than 0 sets the speed,
+// the data bits and the parity (1 odd, 2 even). Closing the line puts the device's settings back,
+// so that the BBS gets its line as it left it.
+//
+// transmit waits while the line is full, but gives up on the rest of a text that the line has
+// not taken for a minute (a caller holding it with XOFF), so that the door's clock goes on.
 //
 // The carrier is lost when the device reports modem lines and CD is low, or when the line has hung
 // up (POLLHUP, EIO, end of file). A device that cannot be opened is DoorError 53 when it does not
