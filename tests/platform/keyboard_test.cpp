@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "tests/platform/replaced_stream.h"
 
 namespace sandmyre {
 namespace {
@@ -123,32 +126,37 @@ TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspaceToo) {
 // Puts a pipe where standard input was for the life of the test.
 class PipeOnStandardInput : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_EQ(::pipe(ends_), 0);
-        saved_input_ = ::dup(STDIN_FILENO);
-        ASSERT_GE(saved_input_, 0);
-        ASSERT_EQ(::dup2(ends_[0], STDIN_FILENO), STDIN_FILENO);
-        ::close(ends_[0]);
+    PipeOnStandardInput() {
+        int ends[2] = {-1, -1};
+        if (::pipe(ends) == 0) {
+            reader_ = testing::above_standard_streams(ends[0]);
+            writer_ = testing::above_standard_streams(ends[1]);
+        }
+        input_.emplace(STDIN_FILENO, reader_);
     }
-    void TearDown() override {
+    ~PipeOnStandardInput() override {
+        input_.reset();
+        ::close(reader_);
         close_writer();
-        ::dup2(saved_input_, STDIN_FILENO);
-        ::close(saved_input_);
+    }
+    void SetUp() override {
+        ASSERT_GE(reader_, 0);
+        ASSERT_GE(writer_, 0);
     }
     void type(std::string_view bytes) {
-        ASSERT_EQ(::write(ends_[1], bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void close_writer() {
-        if (ends_[1] >= 0) {
-            ::close(ends_[1]);
-            ends_[1] = -1;
+        if (writer_ >= 0) {
+            ::close(writer_);
+            writer_ = -1;
         }
     }
 
   private:
-    int ends_[2] = {-1, -1};
-    int saved_input_ = -1;
+    int reader_ = -1;
+    int writer_ = -1;
+    std::optional<testing::ReplacedStream> input_;
 };
 
 TEST_F(PipeOnStandardInput, ReadsWithoutWaitingAndFallsSilentAtTheEnd) {

@@ -14,6 +14,7 @@
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "tests/platform/pseudo_terminal.h"
+#include "tests/platform/replaced_stream.h"
 
 namespace sandmyre {
 namespace {
@@ -184,28 +185,17 @@ TEST_F(RendererIntoPipe, MovesAndHidesTheCursorWithoutRepainting) {
 class TerminalOnStandardStreams {
   public:
     explicit TerminalOnStandardStreams(int slave)
-        : saved_input_(::dup(STDIN_FILENO)), saved_output_(::dup(STDOUT_FILENO)) {
-        ::dup2(slave, STDIN_FILENO);
-        ::dup2(slave, STDOUT_FILENO);
-    }
-    ~TerminalOnStandardStreams() {
-        ::dup2(saved_input_, STDIN_FILENO);
-        ::dup2(saved_output_, STDOUT_FILENO);
-        ::close(saved_input_);
-        ::close(saved_output_);
-    }
-    TerminalOnStandardStreams(const TerminalOnStandardStreams&) = delete;
-    TerminalOnStandardStreams& operator=(const TerminalOnStandardStreams&) = delete;
+        : input_(STDIN_FILENO, slave), output_(STDOUT_FILENO, slave) {}
 
   private:
-    int saved_input_;
-    int saved_output_;
+    testing::ReplacedStream input_;
+    testing::ReplacedStream output_;
 };
 
 class SessionOnPseudoTerminal : public ::testing::Test {
   protected:
     void SetUp() override {
-        slave_ = pty_.open_slave();
+        slave_ = testing::above_standard_streams(pty_.open_slave());
         ASSERT_GE(slave_, 0);
         ASSERT_EQ(::tcgetattr(slave_, &original_), 0);
         original_.c_cc[VERASE] = 0x08;
