@@ -39,6 +39,7 @@
 
 namespace sandmyre {
 
+inline constexpr std::string_view desert_file_name = "SANDMYRE.DAT";
 inline constexpr std::size_t sector_record_size = 313;
 inline constexpr int desert_sectors = 1000;
 

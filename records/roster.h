@@ -25,7 +25,8 @@
 // quotes, whatever follows up to the comma or line end being ignored; a field without quotes is
 // the text up to the next comma or line end, without leading and trailing blanks. Fields are read
 // one after another across line ends, 13 to an entry, so a short line shifts the entries after it
-// and leaves the last one short at the end of the file: error 62 (input past end of file).
+// and leaves the last one short at the end of the file: error 62 (input past end of file). Lines
+// end with CR LF, LF or CR; a line of blanks holds no field; a Ctrl-Z ends the file.
 #pragma once
 
 #include <array>
@@ -35,6 +36,8 @@
 #include <vector>
 
 namespace sandmyre {
+
+inline constexpr std::string_view roster_file_name = "USER.DAT";
 
 // The game's roster holds 51 soldiers; a new caller is turned away when 51 entries exist.
 inline constexpr int roster_places = 51;
@@ -123,8 +126,8 @@ struct PlayerRoster {
 std::string roster_file_text(const PlayerRoster& roster);
 
 // Reads the roster and finds the caller's entry: the last one whose real_name equals
-// `caller_name` once both are in capitals. That entry's last_played becomes `today` in the roster;
-// the soldier's values keep the date read.
+// `caller_name` once both are in capitals. Every entry that matches gets `today` as last_played
+// in the roster; the soldier's values keep the date read.
 struct LoadedRoster {
     PlayerRoster roster;
     std::optional<SoldierRecord> caller;

@@ -10,7 +10,7 @@
 // Reading a line: a field that begins with a double quote runs to the next double quote and the
 // comma after it separates the fields; a field without quotes runs to the next comma or the line
 // end, without leading and trailing blanks. A line with one field has an empty colour code; what
-// follows a second field is ignored.
+// follows a second field is ignored; a line of blanks is no record.
 #pragma once
 
 #include <string>
@@ -18,6 +18,10 @@
 #include <vector>
 
 namespace sandmyre {
+
+inline constexpr std::string_view news_file_name = "SANDMYRE.NEW";
+inline constexpr std::string_view message_file_name = "MAIL.TXT";
+inline constexpr std::string_view instructions_file_name = "SANDMYRE.TXT";
 
 struct TextFileRecord {
     std::string text;

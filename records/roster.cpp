@@ -1,0 +1,212 @@
+// USER.DAT read and written, and the roster operations that work on its tables of texts.
+#include "records/roster.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <utility>
+
+#include "platform/door_error.h"
+#include "records/number_text.h"
+#include "records/quoted_fields.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr std::size_t fields_per_entry = roster_fields.size();
+
+// Capitals of the Latin letters only, as the game has always compared names.
+std::string upper_case(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+    }
+    return upper;
+}
+
+std::string count_text(int count) {
+    return number_text(count);
+}
+
+// The fields that store_current_soldier and store_opponent write, from the typed values.
+void write_values(RosterEntry& entry, const SoldierRecord& soldier, std::string_view date) {
+    entry.alias = soldier.alias;
+    entry.last_played = date;
+    entry.money = number_text(soldier.money);
+    entry.sector = count_text(soldier.sector);
+    entry.bank = number_text(soldier.bank);
+    entry.landmines = count_text(soldier.landmines);
+    entry.mercenaries = count_text(soldier.mercenaries);
+    entry.weapon = count_text(soldier.weapon);
+    entry.army = count_text(soldier.army);
+    entry.industries = count_text(soldier.industries);
+    entry.real_name = soldier.real_name;
+    entry.patriots = count_text(soldier.patriots);
+    entry.gas_masks = count_text(soldier.gas_masks);
+}
+
+int count_of(const std::string& field) {
+    return to_count(read_number(field));
+}
+
+}  // namespace
+
+std::vector<RosterFileEntry> read_roster_file(std::string_view bytes) {
+    std::vector<RosterFileEntry> entries;
+    RosterEntry entry;
+    std::size_t fields_read = 0;
+    std::size_t source_start = 0;
+    for (const TextLine& line : text_lines(bytes)) {
+        for (std::string& field : line_fields(line.text)) {
+            entry.*roster_fields[fields_read++] = std::move(field);
+            if (fields_read == fields_per_entry) {
+                // Several entries ending on one line (a hand-edited file): the first takes the
+                // line, so that the sources still add up to the file.
+                std::size_t source_end = std::max(source_start, line.end);
+                entries.push_back(
+                    {std::move(entry),
+                     std::string(bytes.substr(source_start, source_end - source_start))});
+                entry = RosterEntry{};
+                fields_read = 0;
+                source_start = source_end;
+            }
+        }
+    }
+    if (fields_read != 0) {
+        throw DoorError(error_number::input_past_end, std::string(roster_file_name),
+                        "the last entry has fewer than 13 fields");
+    }
+    return entries;
+}
+
+std::string roster_line(const RosterEntry& entry) {
+    std::string line;
+    for (auto field : roster_fields) {
+        if (!line.empty()) {
+            line += ',';
+        }
+        line += quoted_field(entry.*field);
+    }
+    return line + "\r\n";
+}
+
+SoldierRecord typed_values(const RosterEntry& entry) {
+    SoldierRecord soldier;
+    soldier.alias = entry.alias;
+    soldier.last_played = entry.last_played;
+    soldier.money = read_number(entry.money);
+    soldier.sector = count_of(entry.sector);
+    soldier.bank = read_number(entry.bank);
+    soldier.landmines = count_of(entry.landmines);
+    soldier.mercenaries = count_of(entry.mercenaries);
+    soldier.weapon = count_of(entry.weapon);
+    soldier.army = count_of(entry.army);
+    soldier.industries = count_of(entry.industries);
+    soldier.real_name = entry.real_name;
+    soldier.patriots = count_of(entry.patriots);
+    soldier.gas_masks = count_of(entry.gas_masks);
+    return soldier;
+}
+
+std::string roster_file_text(const PlayerRoster& roster) {
+    std::string text;
+    for (const RosterEntry& entry : roster.entries) {
+        text += roster_line(entry);
+    }
+    return text;
+}
+
+LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_name,
+                         std::string_view today) {
+    LoadedRoster loaded;
+    const std::string wanted = upper_case(caller_name);
+    for (RosterFileEntry& read : read_roster_file(file_bytes)) {
+        RosterEntry& entry = loaded.roster.entries.emplace_back(std::move(read.entry));
+        if (upper_case(entry.real_name) == wanted) {
+            loaded.caller = typed_values(entry);
+            entry.last_played = today;
+        }
+    }
+    return loaded;
+}
+
+void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
+                           std::string_view today) {
+    for (RosterEntry& entry : roster.entries) {
+        if (entry.real_name == soldier.real_name) {
+            write_values(entry, soldier, today);
+        }
+    }
+}
+
+std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view file_bytes,
+                                          std::string_view alias,
+                                          const std::optional<RosterEntry>& unsaved_entry) {
+    std::optional<OpponentCopy> opponent;
+    const std::string wanted = upper_case(alias);
+    std::vector<RosterEntry> entries;
+    for (RosterFileEntry& read : read_roster_file(file_bytes)) {
+        const RosterEntry& entry = entries.emplace_back(std::move(read.entry));
+        if (upper_case(entry.alias) == wanted) {
+            opponent = OpponentCopy{typed_values(entry), std::string(alias),
+                                    static_cast<int>(entries.size())};
+        }
+    }
+    if (unsaved_entry) {
+        entries.push_back(*unsaved_entry);
+    }
+    roster.entries = std::move(entries);
+    return opponent;
+}
+
+void store_opponent(PlayerRoster& roster, const OpponentCopy& opponent) {
+    for (RosterEntry& entry : roster.entries) {
+        if (entry.real_name == opponent.real_name) {
+            write_values(entry, opponent, opponent.last_played);
+        }
+    }
+}
+
+void sort_roster(PlayerRoster& roster) {
+    std::vector<double> wealth;
+    for (const RosterEntry& entry : roster.entries) {
+        wealth.push_back(wealth_of(entry));
+    }
+    // Pairs (place, place + 1) with place below `unsettled` may still be out of order; behind the
+    // last exchange of a pass everything is in place.
+    std::size_t unsettled = roster.entries.size();
+    while (unsettled > 1) {
+        std::size_t last_exchange = 0;
+        for (std::size_t place = 1; place < unsettled; ++place) {
+            if (wealth[place - 1] < wealth[place]) {
+                std::swap(wealth[place - 1], wealth[place]);
+                std::swap(roster.entries[place - 1], roster.entries[place]);
+                last_exchange = place;
+            }
+        }
+        unsettled = last_exchange;
+    }
+}
+
+double wealth_of(const RosterEntry& entry) {
+    return read_number(entry.money) + read_number(entry.bank);
+}
+
+int mission_level_for(double wealth) {
+    constexpr double level_starts[] = {5000, 10000, 20000, 50000, 75000, 100000, 200000, 500000};
+    int level = 1;
+    for (double start : level_starts) {
+        if (wealth >= start) {
+            level++;
+        }
+    }
+    return level;
+}
+
+int mission_level_of(const RosterEntry& entry) {
+    return mission_level_for(wealth_of(entry));
+}
+
+}  // namespace sandmyre

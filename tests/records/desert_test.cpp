@@ -1,0 +1,233 @@
+// SANDMYRE.DAT: the byte layout of a sector record, the occupant slots, the weapon names, and the
+// desert file that is read and written in place and never created.
+#include "records/desert.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/door_error.h"
+#include "tests/temporary_directory.h"
+
+namespace sandmyre {
+namespace {
+
+// Every field different, so that a field written at the wrong offset shows.
+SectorRecord known_record() {
+    SectorRecord record;
+    record.sector_no = 513;
+    record.last_soldier = "LAST";
+    record.paths = {12, 45, -2, 1000};
+    record.weapon_here = 7;
+    record.hazard = "GAS";
+    record.money_here = 300;
+    record.depot = "YES";
+    record.occupants = {FixedText<30>("ANN"), FixedText<30>("BOB"), FixedText<30>("CAT")};
+    record.landmine = "YES";
+    record.landmine_owner = "MINER";
+    record.industry = "Oil Well";
+    record.industry_owner = "OWNER";
+    record.guards = -300;
+    record.guard_owner = "GUARD";
+    record.guard_army = 5;
+    return record;
+}
+
+std::string text_at(const SectorBytes& bytes, std::size_t offset, std::size_t width) {
+    return std::string(bytes.begin() + static_cast<std::ptrdiff_t>(offset),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(offset + width));
+}
+
+std::string padded(std::string text, std::size_t width) {
+    text.resize(width, ' ');
+    return text;
+}
+
+TEST(SectorRecord, EncodesEveryFieldAtItsOffset) {
+    const SectorBytes bytes = encode_sector(known_record());
+    ASSERT_EQ(bytes.size(), 313U);
+    const struct {
+        std::size_t offset;
+        std::vector<std::uint8_t> expected;
+    } integers[] = {{0, {0x01, 0x02}},  {32, {12, 0}},       {34, {45, 0}},
+                    {36, {0xFE, 0xFF}}, {38, {0xE8, 0x03}},  {40, {7, 0}},
+                    {72, {0x2C, 0x01}}, {279, {0xD4, 0xFE}}, {311, {5, 0}}};
+    for (const auto& [offset, expected] : integers) {
+        EXPECT_EQ(bytes[offset], expected[0]) << "offset " << offset;
+        EXPECT_EQ(bytes[offset + 1], expected[1]) << "offset " << offset;
+    }
+    const struct {
+        std::size_t offset;
+        std::size_t width;
+        const char* text;
+    } texts[] = {{2, 30, "LAST"},       {42, 30, "GAS"},    {74, 20, "YES"},   {94, 30, "ANN"},
+                 {124, 30, "BOB"},      {154, 30, "CAT"},   {184, 5, "YES"},   {189, 30, "MINER"},
+                 {219, 30, "Oil Well"}, {249, 30, "OWNER"}, {281, 30, "GUARD"}};
+    for (const auto& [offset, width, text] : texts) {
+        EXPECT_EQ(text_at(bytes, offset, width), padded(text, width)) << "offset " << offset;
+    }
+}
+
+TEST(SectorRecord, DecodesBackToTheSameRecord) {
+    const SectorRecord record = known_record();
+    EXPECT_EQ(decode_sector(encode_sector(record)), record);
+
+    SectorBytes bytes{};
+    bytes.fill(0xB0);  // not blanks: whatever a sysop's editor left must come back unchanged
+    EXPECT_EQ(encode_sector(decode_sector(bytes)), bytes);
+}
+
+TEST(SectorRecord, AnAliasOfThirtyIsStoredWholeAndOneOfThirtyOneIsCut) {
+    const std::string thirty(30, 'A');
+    SectorRecord record;
+    record.last_soldier = thirty;
+    EXPECT_EQ(text_at(encode_sector(record), 2, 31), thirty + '\0');
+    record.last_soldier = thirty + "B";
+    const SectorBytes bytes = encode_sector(record);
+    EXPECT_EQ(text_at(bytes, 2, 30), thirty);
+    EXPECT_EQ(bytes[32], 0);
+    EXPECT_EQ(decode_sector(bytes).last_soldier.trimmed(), thirty);
+}
+
+TEST(PlaceOccupant, TakesTheFirstFreeSlotOrReplacesTheThird) {
+    const struct {
+        std::array<const char*, 3> before;
+        std::array<const char*, 3> after;
+    } cases[] = {
+        {{"", "", ""}, {"NEW", "", ""}},
+        {{"ANN", "", ""}, {"ANN", "NEW", ""}},
+        {{"", "BOB", ""}, {"NEW", "BOB", ""}},
+        {{"   ", "BOB", "CAT"}, {"NEW", "BOB", "CAT"}},
+        {{"ANN", "BOB", ""}, {"ANN", "BOB", "NEW"}},
+        {{"ANN", "", "CAT"}, {"ANN", "NEW", "CAT"}},
+        {{"ANN", "BOB", "CAT"}, {"ANN", "BOB", "NEW"}},
+    };
+    for (const auto& [before, after] : cases) {
+        SectorRecord record;
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            record.occupants[slot] = before[slot];
+        }
+        place_occupant(record, "NEW");
+        for (std::size_t slot = 0; slot < 3; ++slot) {
+            EXPECT_EQ(record.occupants[slot].trimmed(), after[slot])
+                << before[0] << "|" << before[1] << "|" << before[2] << " slot " << slot;
+        }
+    }
+}
+
+TEST(WeaponNames, NamesTheTenIndexesAndNothingElse) {
+    const char* names[] = {
+        "NONE", "Bayonette Knife",  "M-1 Rifle",    "Bazooka",        "Howitzer",
+        "Tank", "S.L.A.M. Missles", "Chemical Gas", "Stealth Bomber", "Nuclear Warhead"};
+    for (int weapon = 0; weapon <= 9; ++weapon) {
+        EXPECT_EQ(weapon_name_of(weapon), names[weapon]);
+    }
+    EXPECT_EQ(weapon_name_of(-1), "");
+    EXPECT_EQ(weapon_name_of(10), "");
+}
+
+class DesertFileTest : public ::testing::Test {
+  protected:
+    std::filesystem::path desert_path() const { return directory.path() / "SANDMYRE.DAT"; }
+
+    void write_desert(std::size_t size) const {
+        std::ofstream out(desert_path(), std::ios::binary);
+        for (std::size_t i = 0; i < size; ++i) {
+            out.put(static_cast<char>(i % 251));
+        }
+    }
+
+    std::string file_bytes() const {
+        std::ifstream in(desert_path(), std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    int error_of(auto&& operation) {
+        try {
+            operation();
+        } catch (const DoorError& error) {
+            return error.number();
+        }
+        return 0;
+    }
+
+    testing::TemporaryDirectory directory;
+};
+
+TEST_F(DesertFileTest, AMissingFileIsError53AndIsNotCreated) {
+    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 53);
+    EXPECT_FALSE(std::filesystem::exists(desert_path()));
+}
+
+TEST_F(DesertFileTest, AShortFileIsError62) {
+    write_desert(1000 * 313 - 1);
+    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 62);
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313 - 1);
+}
+
+TEST_F(DesertFileTest, AReadOnlyFileIsError70) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "the superuser may write any file";
+    }
+    write_desert(1000 * 313);
+    std::filesystem::permissions(desert_path(), std::filesystem::perms::owner_read);
+    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 70);
+}
+
+TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
+    write_desert(1000 * 313);
+    DesertFile desert = DesertFile::open(desert_path());
+    const SectorRecord record = known_record();
+    for (int number : {0, -1, 1001}) {
+        EXPECT_EQ(error_of([&] { desert.read(number); }), 63) << number;
+        EXPECT_EQ(error_of([&] { desert.write(number, record); }), 63) << number;
+    }
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313);
+}
+
+TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
+    write_desert(1000 * 313);
+    const std::string before = file_bytes();
+    DesertFile desert = DesertFile::open(desert_path());
+    const SectorRecord record = known_record();
+    desert.write(1, record);
+    desert.write(1000, record);
+    desert.write(2, desert.read(3));
+    EXPECT_EQ(desert.read(1), record);
+    EXPECT_EQ(desert.read(1000), record);
+
+    const std::string after = file_bytes();
+    ASSERT_EQ(after.size(), before.size());
+    const SectorBytes bytes = encode_sector(record);
+    const std::string encoded(bytes.begin(), bytes.end());
+    EXPECT_EQ(after.substr(0, 313), encoded);
+    EXPECT_EQ(after.substr(313, 313), before.substr(626, 313));
+    EXPECT_EQ(after.substr(626, 998 * 313 - 313), before.substr(626, 998 * 313 - 313));
+    EXPECT_EQ(after.substr(999 * 313), encoded);
+}
+
+TEST_F(DesertFileTest, ARecordCutShortAfterOpeningIsError62) {
+    write_desert(1000 * 313);
+    DesertFile desert = DesertFile::open(desert_path());
+    std::filesystem::resize_file(desert_path(), 999 * 313 + 100);
+    EXPECT_NO_THROW(desert.read(999));
+    EXPECT_EQ(error_of([&] { desert.read(1000); }), 62);
+}
+
+TEST_F(DesertFileTest, AMovedFileKeepsWorking) {
+    write_desert(1000 * 313);
+    DesertFile first = DesertFile::open(desert_path());
+    DesertFile second = std::move(first);
+    second.write(5, known_record());
+    DesertFile third = DesertFile::open(desert_path());
+    third = std::move(second);
+    EXPECT_EQ(third.read(5), known_record());
+}
+
+}  // namespace
+}  // namespace sandmyre
