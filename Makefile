@@ -17,10 +17,11 @@ build: build/build.ninja
 build-sanitize/build.ninja:
 	cmake --preset sanitize
 
-# Lays out ./game with a fresh desert the first time, then plays there at the local console.
+# Lays out ./play with a fresh desert the first time, then plays there at the local console.
+# (./game would be the source folder of the same name.)
 play: build
-	@test -d game || build/sandinit game
-	cd game && ../build/sandmyre LOCAL
+	@test -d play || build/sandinit play
+	cd play && ../build/sandmyre LOCAL
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS)

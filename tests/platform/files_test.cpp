@@ -13,7 +13,7 @@
 #include <functional>
 
 #include "platform/door_error.h"
-#include "tests/platform/temporary_directory.h"
+#include "tests/temporary_directory.h"
 
 namespace sandmyre {
 namespace {

@@ -13,7 +13,7 @@
 
 #include "platform/door_error.h"
 #include "tests/platform/pseudo_terminal.h"
-#include "tests/platform/temporary_directory.h"
+#include "tests/temporary_directory.h"
 
 namespace sandmyre {
 namespace {

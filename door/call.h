@@ -1,0 +1,104 @@
+// One call, one object: everything the door knows while it serves a caller lives in a Call,
+// created by main (or by a test over fake platform parts) and passed to every operation.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/files.h"
+#include "platform/platform.h"
+#include "platform/serial_line.h"
+#include "records/desert.h"
+#include "records/roster.h"
+
+namespace sandmyre {
+
+inline constexpr std::string_view game_title = "SAND-MYRES!";
+inline constexpr std::string_view version_text = "Version # 1.0";
+inline constexpr std::string_view line_break_bytes = "\r\n";
+
+// The six colours the game prints in; clear is the seventh sequence of the table.
+enum class Colour { blue, green, cyan, red, yellow, white };
+
+// What the door learns from its configuration, BOARD.TXT and the drop file.
+struct DoorSetup {
+    std::string bbs_name;
+    std::string drop_file_path;
+    std::string baud_rate;
+    std::string daily_turns;
+    std::string minutes_allowed;
+    std::string caller_name;
+    std::string bbs_type;
+    std::string graphics_mode;  // "COLOR" for an ANSI caller
+    std::string port_text;      // as found in the drop file, then "0" to "4"
+    int port_number = 0;
+    int irq_number = 0;
+    std::string connection_label;  // "Local" or "Current", for the status bar
+    bool local_mode = false;
+};
+
+// Thrown by close_door once the call has ended; only the top of the call catches it.
+struct CallEnded {};
+
+// The minute clock and the sysop's key, served between the steps of the game.
+struct SessionClock {
+    int minutes_left = 0;
+    int warned_minutes = 0;
+    bool time_limit_reached = false;
+    bool armed = false;
+    std::chrono::milliseconds next_tick{0};
+    bool serving = false;  // a handler is running; no other starts until it is left
+};
+
+// What the sector view keeps for the whole call.
+struct SectorView {
+    std::string road_text;
+    bool reprint = false;
+    int sector_being_left = 0;
+};
+
+struct Call {
+    Call(Platform& platform_parts, std::filesystem::path game_directory);
+
+    Platform& platform;
+    GameDirectory files;
+    DoorSetup setup;
+
+    std::unique_ptr<SerialLine> line = std::make_unique<NoPortLine>();
+    bool port_opened = false;  // a port other than 0 was opened
+
+    int exit_reason = 0;
+    bool roster_loaded = false;
+    bool in_desert = false;
+    bool closing = false;  // close_door has begun
+    int pockets_left = 20;
+
+    std::string output_line;
+    std::string pending_sequence;
+    std::array<std::string, 7> sequences;  // blue, green, cyan, red, yellow, white, clear
+    std::string input_line;
+
+    SessionClock session;
+
+    std::string screen_file_name;
+    std::string pause_after;
+
+    PlayerRoster roster;
+    CurrentSoldier soldier;
+    OpponentCopy opponent;
+    // The entry of a soldier who enlisted in this call stays out of the file until it is saved.
+    bool enlisted_unsaved = false;
+
+    std::optional<DesertFile> desert;
+    SectorRecord sector;
+    SectorView view;
+
+    ScreenModel& screen() { return platform.console.screen(); }
+    std::string today();
+};
+
+}  // namespace sandmyre

@@ -1,0 +1,66 @@
+// close_door: the common end of every call.
+#include "door/close_door.h"
+
+#include "door/game_records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "game/statistics.h"
+
+namespace sandmyre {
+
+namespace {
+
+bool stores_records(int exit_reason) {
+    return exit_reason != 0 && exit_reason != 1 && exit_reason != 2 && exit_reason != 10;
+}
+
+void store_records(Call& call) {
+    print_line(call);
+    print_in_colour(call, "                         Updating Records...", Colour::white);
+    print_line(call);
+    store_current_soldier(call);
+    sort_roster(call);
+    save_roster(call);
+}
+
+void offer_scores(Call& call) {
+    print_line(call);
+    print_in_colour(call, "     Do you wish to see the score's (Y) / N : ", Colour::white);
+    read_line(call);
+    if (call.input_line != "N") {
+        show_all_soldiers(call);
+        return;
+    }
+    print_line(call);
+    print_in_colour(call, "     See you later...", Colour::white);
+    print_lines(call, 2);
+}
+
+}  // namespace
+
+void close_door(Call& call) {
+    const bool first_entry = !call.closing;
+    call.closing = true;
+    if (first_entry && stores_records(call.exit_reason)) {
+        store_records(call);
+        if (call.exit_reason == 6) {
+            offer_scores(call);
+        }
+    }
+    print_line(call);
+    print_in_colour(call, "     Closing the ", Colour::white);
+    print_in_colour(call, "Door and Returning to ", Colour::white);
+    print_in_colour(call, call.setup.bbs_name, Colour::red);
+    print_line(call);
+    print_in_colour(call, "     Please Wait...", Colour::white);
+    print_line(call);
+    print_in_colour(call, Colour::white);
+    print_line(call);
+    if (!call.setup.local_mode && call.port_opened) {
+        call.line->close();
+    }
+    call.platform.console.present();
+    throw CallEnded{};
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,158 @@
+// read_line and its companions. The wait for a key sleeps in the platform's waiter until input
+// arrives or the next tick of the minute clock is due, so an idle caller costs no CPU.
+#include "door/input.h"
+
+#include <string>
+
+#include "door/close_door.h"
+#include "door/game_records.h"
+#include "door/output.h"
+#include "door/session_clock.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr char backspace = 8;
+constexpr char carriage_return = 13;
+
+[[noreturn]] void inactivity_time_out(Call& call) {
+    clear_screen(call);
+    print_lines(call, 2);
+    print_in_colour(call, "No input in 3 minutes!", Colour::yellow);
+    print_lines(call, 2);
+    print_in_colour(call, "Exiting the game...", Colour::white);
+    print_line(call);
+    call.exit_reason = 7;
+    close_door(call);
+}
+
+// Backspace on the local screen: one column left, a blank, and left again.
+void erase_last_character(ScreenModel& screen) {
+    int row = screen.cursor_row();
+    int column = screen.cursor_column() - 1;
+    if (column < 1) {
+        if (row <= screen.window_top()) {
+            return;
+        }
+        row -= 1;
+        column = screen_columns;
+    }
+    screen.move_cursor(row, column);
+    screen.write(" ");
+    screen.move_cursor(row, column);
+}
+
+// Handles one key or received character; true when it was Enter.
+bool handle_piece(Call& call, std::string piece) {
+    if (piece.size() == 1 && piece[0] == backspace && !call.input_line.empty()) {
+        erase_last_character(call.screen());
+        transmit(call, "\b \b");
+        call.input_line.pop_back();
+        return false;
+    }
+    if (piece.size() == 1 && piece[0] == carriage_return) {
+        print_line(call);
+        return true;
+    }
+    for (char& character : piece) {
+        if (character >= 'a' && character <= 'z') {
+            character = static_cast<char>(character - 'a' + 'A');
+        }
+    }
+    const bool printable = piece.size() == 1 && piece[0] >= 32 && piece[0] <= 126;
+    if (printable && call.input_line.size() < input_line_limit) {
+        transmit(call, piece);
+        call.screen().write(piece);
+        call.input_line += piece;
+    }
+    return false;
+}
+
+std::string piece_of(const Key& key) {
+    if (key.kind == Key::Kind::special) {
+        return std::string{'\0', static_cast<char>(key.code)};
+    }
+    return std::string(1, static_cast<char>(key.code));
+}
+
+}  // namespace
+
+void read_line(Call& call) {
+    call.input_line.clear();
+    const int start_minutes = call.session.minutes_left;
+    call.line->flush_input();
+    for (;;) {
+        serve_events(call);
+        if (start_minutes - call.session.minutes_left >= 3) {
+            inactivity_time_out(call);
+        }
+        if (const std::optional<Key> key = call.platform.keyboard.read_key()) {
+            if (handle_piece(call, piece_of(*key))) {
+                return;
+            }
+            continue;
+        }
+        check_carrier(call);
+        if (!call.line->character_waiting()) {
+            wait_for_input(call);
+            continue;
+        }
+        while (call.line->character_waiting()) {
+            const char received = static_cast<char>(call.line->read_character());
+            check_carrier(call);
+            if (handle_piece(call, std::string(1, received))) {
+                return;
+            }
+        }
+    }
+}
+
+void wait_for_enter(Call& call) {
+    print_in_colour(call, "                         Press [", Colour::white);
+    print_in_colour(call, "ENTER", Colour::red);
+    print_in_colour(call, "] to continue...", Colour::white);
+    read_line(call);
+}
+
+void check_carrier(Call& call) {
+    if (call.setup.local_mode || !call.line->carrier_lost()) {
+        return;
+    }
+    call.line->close();
+    ScreenModel& screen = call.screen();
+    screen.set_window(1, screen_rows);
+    screen.clear_window();
+    screen.line_break();
+    screen.set_attribute(pc_attribute(pc_colour::light_red, pc_colour::black));
+    screen.write("Carrier Dropped !!!");
+    screen.line_break();
+    call.setup.local_mode = true;
+    // A carrier lost while the call is already closing only cuts the closing short.
+    if (call.closing) {
+        close_door(call);
+    }
+    if (call.roster_loaded) {
+        call.exit_reason = 8;
+    }
+    if (call.in_desert) {
+        park_soldier(call);
+        call.exit_reason = 8;
+        close_door(call);
+    }
+    if (!call.roster_loaded) {
+        call.exit_reason = 0;
+    }
+    close_door(call);
+}
+
+void game_complete(Call& call) {
+    clear_screen(call);
+    print_line(call);
+    print_in_colour(call, "Game Complete...", Colour::white);
+    print_lines(call, 2);
+    call.exit_reason = 6;
+    close_door(call);
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,25 @@
+// Terminal input and keep-alive: one line at a time from the caller's line and the local
+// keyboard at once, with the three-minute inactivity limit and the carrier check.
+#pragma once
+
+#include "door/call.h"
+
+namespace sandmyre {
+
+// The input line holds at most this many characters; more are dropped without echo.
+inline constexpr std::size_t input_line_limit = 255;
+
+// Reads a line into call.input_line, in capitals, and returns at Enter. Does not return when the
+// inactivity limit or a lost carrier ends the call.
+void read_line(Call& call);
+
+// "Press [ENTER] to continue..." and a line whose text is ignored.
+void wait_for_enter(Call& call);
+
+// Returns at once when the carrier is present or the call is local; otherwise ends the call.
+void check_carrier(Call& call);
+
+// The normal end of a game: "Game Complete..." and close_door with exit reason 6.
+[[noreturn]] void game_complete(Call& call);
+
+}  // namespace sandmyre

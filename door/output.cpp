@@ -1,0 +1,145 @@
+// The output operations. The caller's bytes are produced here exactly as the game defines them;
+// the local screen model is written alongside, and the renderer paints it later.
+#include "door/output.h"
+
+#include <cstddef>
+
+#include "door/input.h"
+#include "door/session_clock.h"
+#include "records/number_text.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr std::size_t clear_entry = 6;
+
+std::size_t sequence_index(Colour colour) {
+    return static_cast<std::size_t>(colour);
+}
+
+int palette_number(Colour colour) {
+    switch (colour) {
+        case Colour::blue:
+            return pc_colour::light_blue;
+        case Colour::green:
+            return pc_colour::light_green;
+        case Colour::cyan:
+            return pc_colour::light_cyan;
+        case Colour::red:
+            return pc_colour::light_red;
+        case Colour::yellow:
+            return pc_colour::yellow;
+        case Colour::white:
+            return pc_colour::bright_white;
+    }
+    return pc_colour::bright_white;
+}
+
+// Steps shared by print_in_colour and clear_screen once the pending sequence is set.
+void show_output_line(Call& call) {
+    call.screen().write(call.output_line);
+    check_carrier(call);
+    if (!call.setup.local_mode) {
+        transmit(call, call.pending_sequence + call.output_line);
+    }
+    call.output_line.clear();
+    call.pending_sequence.clear();
+}
+
+}  // namespace
+
+void set_ansi_colour(Call& call, bool on) {
+    if (!on) {
+        call.sequences.fill({});
+        return;
+    }
+    call.sequences = {"\x1b[1;34;40m", "\x1b[1;32;40m", "\x1b[1;36;40m", "\x1b[1;31;40m",
+                      "\x1b[1;33;40m", "\x1b[1;37;40m", "\x1b[2J"};
+}
+
+void print_in_colour(Call& call, Colour colour) {
+    call.screen().set_attribute(pc_attribute(palette_number(colour), pc_colour::black));
+    call.pending_sequence = call.sequences[sequence_index(colour)];
+    show_output_line(call);
+    serve_events(call);
+}
+
+void print_in_colour(Call& call, std::string_view text, Colour colour) {
+    call.output_line = text;
+    print_in_colour(call, colour);
+}
+
+void print_line(Call& call) {
+    ScreenModel& screen = call.screen();
+    if (call.setup.local_mode) {
+        screen.write(call.output_line);
+        screen.line_break();
+    } else {
+        transmit(call, call.pending_sequence);
+        call.pending_sequence.clear();
+        screen.write(call.output_line);
+        screen.line_break();
+        transmit(call, call.output_line + std::string(line_break_bytes));
+        check_carrier(call);
+    }
+    call.output_line.clear();
+    call.pending_sequence.clear();
+    serve_events(call);
+}
+
+void print_line(Call& call, std::string_view text) {
+    call.output_line = text;
+    print_line(call);
+}
+
+void print_lines(Call& call, int count) {
+    for (int i = 0; i < count; ++i) {
+        print_line(call);
+    }
+}
+
+void clear_screen(Call& call) {
+    call.pending_sequence = call.sequences[clear_entry];
+    show_output_line(call);
+    call.screen().clear_window();
+    serve_events(call);
+}
+
+void transmit(Call& call, std::string_view bytes) {
+    if (!call.setup.local_mode && !bytes.empty()) {
+        call.line->transmit(bytes);
+    }
+}
+
+std::string format_money(double amount) {
+    std::string text = number_text(amount);
+    if (!text.empty() && text.front() == ' ') {
+        text.erase(0, 1);
+    }
+    // The exponent form of very large amounts has no whole part to group.
+    if (text.find('D') != std::string::npos) {
+        return "$" + text;
+    }
+    std::string sign;
+    if (!text.empty() && text.front() == '-') {
+        sign = "-";
+        text.erase(0, 1);
+    }
+    const std::size_t point = text.find('.');
+    std::string whole = text.substr(0, point);
+    const std::string fraction = point == std::string::npos ? "" : text.substr(point);
+    if (whole.empty()) {
+        whole = "0";
+    }
+    std::string grouped;
+    for (std::size_t i = 0; i < whole.size(); ++i) {
+        if (i > 0 && (whole.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += whole[i];
+    }
+    return "$" + sign + grouped + fraction;
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,36 @@
+// Terminal output: every text the game shows goes through the output line to the local screen
+// (always in colour) and, unless the call is local, to the caller, preceded by an ANSI colour
+// sequence for a caller whose terminal shows them.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "door/call.h"
+
+namespace sandmyre {
+
+// Fills the sequence table with the ANSI sequences (on) or empty texts (off).
+void set_ansi_colour(Call& call, bool on);
+
+// Shows the output line in a colour, without a line break, and empties it.
+void print_in_colour(Call& call, Colour colour);
+// Puts `text` into the output line and shows it in a colour.
+void print_in_colour(Call& call, std::string_view text, Colour colour);
+
+// Shows the output line and a line break, in the current colour, and empties it.
+void print_line(Call& call);
+void print_line(Call& call, std::string_view text);
+// `count` line breaks with an empty output line.
+void print_lines(Call& call, int count);
+
+// Clears the caller's screen (ANSI callers) and the local text window.
+void clear_screen(Call& call);
+
+// Sends bytes to the caller unless the call is local.
+void transmit(Call& call, std::string_view bytes);
+
+// An amount with a dollar sign and its whole part in comma groups: $1,234,567; $-1,234; $12.5.
+std::string format_money(double amount);
+
+}  // namespace sandmyre

@@ -1,0 +1,32 @@
+// Screen files: the full-screen pictures beside the game, each in an ANSI form and a plain form,
+// sent unchanged to the caller and through the local console's ANSI driver. And the colour-coded
+// text files (instructions, news, messages), shown a page at a time.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+#include "door/call.h"
+
+namespace sandmyre {
+
+// A screen file is game data held whole in memory while it is sent; anything larger is an error.
+inline constexpr std::size_t screen_file_size_limit = 1024 * 1024;
+
+// Shows the file named by call.screen_file_name; waits for Enter when pause_after is "Y", and
+// then empties pause_after.
+void show_screen_file(Call& call);
+
+// The way every caller of show_screen_file chooses the form: the ANSI name when graphics_mode is
+// exactly "COLOR", else the plain name, with the pause after it.
+void show_screen(Call& call, std::string_view ansi_name, std::string_view plain_name);
+
+// What show_text_file does with a file that does not exist: the instructions are installed
+// game data, while the news and the messages only exist once something has been written.
+enum class MissingTextFile { is_an_error, shows_empty };
+
+// Shows a colour-coded text file in pages of 20 lines, each page but the last ended by a pause,
+// and the whole by a final pause.
+void show_text_file(Call& call, std::string_view file_name, MissingTextFile if_missing);
+
+}  // namespace sandmyre

@@ -1,0 +1,181 @@
+// The minute clock, the status bar and the sysop's key.
+#include "door/session_clock.h"
+
+#include <array>
+#include <string>
+
+#include "door/close_door.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "game/command_loop.h"
+#include "records/number_text.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr int status_row = 24;
+constexpr int key_row = 25;
+constexpr int title_column = 27;  // (79 - 25) / 2 for the 25 characters of the title text
+constexpr int label_column = 60;
+constexpr int minutes_column = 76;
+constexpr int minutes_width = 5;
+constexpr std::uint8_t status_attribute = pc_attribute(pc_colour::bright_white, pc_colour::blue);
+
+// Marks a handler as running for as long as it lives, or until it is left early.
+class HandlerGuard {
+  public:
+    explicit HandlerGuard(SessionClock& session) : session_(session) { session_.serving = true; }
+    ~HandlerGuard() { leave(); }
+    HandlerGuard(const HandlerGuard&) = delete;
+    HandlerGuard& operator=(const HandlerGuard&) = delete;
+    void leave() { session_.serving = false; }
+
+  private:
+    SessionClock& session_;
+};
+
+std::string minutes_field(int minutes) {
+    std::string field = number_text(minutes);
+    field.resize(minutes_width, ' ');
+    return field;
+}
+
+void show_minutes(Call& call) {
+    ScreenModel& screen = call.screen();
+    const int row = screen.cursor_row();
+    const int column = screen.cursor_column();
+    const std::uint8_t remembered = screen.attribute_under_cursor();
+    screen.set_window(1, status_row);
+    screen.set_attribute(status_attribute);
+    screen.show_cursor(false);
+    screen.move_cursor(status_row, minutes_column);
+    screen.write(minutes_field(call.session.minutes_left));
+    screen.set_window(1, status_row - 1);
+    screen.set_attribute(pc_attribute(foreground_of(remembered), pc_colour::black));
+    screen.move_cursor(row, column);
+    screen.show_cursor(true);
+}
+
+void warn(Call& call) {
+    const std::string warning =
+        "** You have" + number_text(call.session.minutes_left) + " minutes remaining! **";
+    ScreenModel& screen = call.screen();
+    screen.line_break();
+    screen.write(warning);
+    screen.line_break();
+    if (!call.setup.local_mode) {
+        print_line(call);
+        transmit(call, warning + std::string(line_break_bytes));
+    }
+    print_line(call);
+}
+
+}  // namespace
+
+void arm_handlers(Call& call) {
+    call.session.armed = true;
+    call.session.next_tick = call.platform.clock.monotonic_time() + tick_period;
+}
+
+void serve_events(Call& call) {
+    SessionClock& session = call.session;
+    if (!session.armed || session.serving) {
+        return;
+    }
+    if (call.platform.keyboard.sysop_key_pressed()) {
+        sysop_return(call);
+    }
+    while (call.platform.clock.monotonic_time() >= session.next_tick) {
+        session.next_tick += tick_period;
+        minute_tick(call);
+    }
+}
+
+void wait_for_input(Call& call) {
+    call.platform.console.present();
+    std::optional<std::chrono::milliseconds> timeout;
+    if (call.session.armed) {
+        const auto now = call.platform.clock.monotonic_time();
+        timeout = call.session.next_tick > now ? call.session.next_tick - now
+                                               : std::chrono::milliseconds{0};
+    }
+    const std::array<int, 2> descriptors = {call.platform.keyboard.poll_descriptor(),
+                                            call.line->poll_descriptor()};
+    call.platform.waiter.wait_for_input(descriptors, timeout);
+}
+
+void draw_status_bar(Call& call) {
+    ScreenModel& screen = call.screen();
+    screen.set_window(1, screen_rows);
+    clear_screen(call);
+    screen.set_attribute(status_attribute);
+    screen.show_cursor(false);
+    for (const int row : {status_row, key_row}) {
+        screen.move_cursor(row, 1);
+        screen.write(std::string(screen_columns, ' '));
+    }
+    screen.move_cursor(status_row, 2);
+    // A long name stops where the title begins.
+    screen.write(std::string_view(call.setup.caller_name).substr(0, title_column - 2));
+    screen.move_cursor(status_row, title_column);
+    screen.write(std::string(game_title) + " " + std::string(version_text));
+    screen.move_cursor(status_row, label_column);
+    screen.write("{" + call.setup.connection_label + "}");
+    screen.move_cursor(status_row, minutes_column);
+    screen.write((" " + number_text(call.session.minutes_left)).substr(0, minutes_width));
+    screen.move_cursor(key_row, 2);
+    screen.write("[F10]=Return to BBS");
+    screen.set_window(1, status_row - 1);
+    print_in_colour(call, Colour::yellow);
+    print_line(call);
+    screen.move_cursor(1, 1);
+    screen.show_cursor(true);
+}
+
+void minute_tick(Call& call) {
+    SessionClock& session = call.session;
+    HandlerGuard guard(session);
+    session.minutes_left -= 1;
+    show_minutes(call);
+    const int minutes = session.minutes_left;
+    if (minutes >= 1 && minutes <= 3 && session.warned_minutes != minutes) {
+        session.warned_minutes = minutes;
+        warn(call);
+        return;
+    }
+    // A call that is already closing is not ended a second time.
+    if (minutes <= 0 && !session.time_limit_reached && !call.closing) {
+        session.time_limit_reached = true;
+        print_in_colour(call, Colour::red);
+        call.screen().write("Time Limit has been Exceeded!");
+        call.screen().line_break();
+        transmit(call, "Time Limit has been Exceeded!" + std::string(line_break_bytes));
+        call.exit_reason = 9;
+        // Ticks go on while the game is being ended, so the inactivity limit still applies.
+        guard.leave();
+        quit_game(call);
+    }
+}
+
+void sysop_return(Call& call) {
+    HandlerGuard guard(call.session);
+    clear_screen(call);
+    print_lines(call, 2);
+    print_in_colour(call, "Sysop has requested that you return to ", Colour::red);
+    print_in_colour(call, call.setup.bbs_name, Colour::yellow);
+    print_lines(call, 3);
+    print_in_colour(call, "Closing the ", Colour::white);
+    print_in_colour(call, "Door and Returning to ", Colour::white);
+    print_in_colour(call, call.setup.bbs_name, Colour::white);
+    print_line(call);
+    print_in_colour(call, "Please Wait...", Colour::white);
+    print_line(call);
+    print_in_colour(call, Colour::white);
+    print_line(call);
+    call.exit_reason = 10;
+    guard.leave();
+    close_door(call);
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,155 @@
+// The start-up and the main flow of a call, and the trap that every run-time error ends in.
+#include "door/start_up.h"
+
+#include <new>
+
+#include "door/close_door.h"
+#include "door/drop_files.h"
+#include "door/error_handler.h"
+#include "door/game_records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/session_clock.h"
+#include "door/text.h"
+#include "game/command_loop.h"
+#include "game/enlistment.h"
+#include "game/officers_club.h"
+#include "platform/door_error.h"
+#include "records/number_text.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr std::size_t config_size_limit = 1024 * 1024;
+
+void set_local_defaults(Call& call) {
+    DoorSetup& setup = call.setup;
+    setup.local_mode = true;
+    setup.caller_name = "SYSOP";
+    setup.connection_label = "Local";
+    setup.daily_turns = "250";
+    setup.minutes_allowed = "999";
+    setup.baud_rate = "9600";
+    setup.graphics_mode = "COLOR";
+    setup.bbs_name = "DOS";
+    setup.bbs_type = "LOCAL";
+    setup.port_text = "0";
+}
+
+// The door configuration file: seven lines, of which lines 2 and 3 are not used.
+void read_door_config(Call& call, std::string_view path) {
+    const std::vector<std::string> lines =
+        split_lines(read_file(call.files.locate(path), config_size_limit));
+    if (lines.size() < 7) {
+        throw DoorError(error_number::input_past_end, std::string(path),
+                        "the door configuration needs seven lines");
+    }
+    DoorSetup& setup = call.setup;
+    setup.bbs_name = lines[0];
+    setup.drop_file_path = lines[3];
+    setup.baud_rate = lines[4];
+    setup.daily_turns = lines[5];
+    setup.minutes_allowed = lines[6];
+}
+
+void start_up(Call& call, const std::string& config_path, bool local_argument) {
+    call.desert = DesertFile::open(call.files.locate(desert_file_name));
+    if (local_argument) {
+        set_local_defaults(call);
+    } else {
+        read_door_config(call, config_path);
+        read_drop_file(call);
+        if (call.setup.local_mode) {
+            call.line = std::make_unique<NoPortLine>();
+            call.setup.connection_label = "Local";
+        }
+    }
+    if (!call.setup.local_mode) {
+        open_serial_port(call);
+    }
+    call.session.minutes_left = to_count(read_number(call.setup.minutes_allowed));
+    arm_handlers(call);
+    draw_status_bar(call);
+    call.roster_loaded = true;
+    load_roster(call);
+}
+
+void no_room(Call& call) {
+    print_line(call);
+    print_in_colour(call, "                    Sorry, there is no room available in", Colour::cyan);
+    print_in_colour(call, "this game at the time.", Colour::cyan);
+    print_lines(call, 2);
+    print_in_colour(call, "                    Try again later...", Colour::yellow);
+    print_line(call);
+    wait_for_enter(call);
+    call.exit_reason = 1;
+    close_door(call);
+}
+
+void main_flow(Call& call) {
+    if (call.roster.full() && call.soldier.alias.empty()) {
+        no_room(call);
+    }
+    welcome(call);
+    draft_lotto(call);
+    command_loop(call);
+}
+
+}  // namespace
+
+std::string command_tail(const std::vector<std::string>& arguments) {
+    std::string tail;
+    for (const std::string& argument : arguments) {
+        if (&argument != &arguments.front()) {
+            tail += ' ';
+        }
+        tail += argument;
+    }
+    return tail;
+}
+
+bool command_tail_starts_door(std::string_view tail) {
+    return !trim_leading(tail).empty();
+}
+
+std::vector<std::string_view> invalid_command_line_text() {
+    return {"", "Invalid command line parameters.", "USE SANDMYRE LOCAL TO RUN GAME LOCALLY", ""};
+}
+
+int run_door(Call& call, std::string_view tail) {
+    call.pockets_left = 20;
+    // DOS paths know no case, but these do: the argument keeps its letters for the file name.
+    const std::string argument = trim_leading(tail);
+    if (argument.empty()) {
+        for (const std::string_view line : invalid_command_line_text()) {
+            call.screen().write(line);
+            call.screen().line_break();
+        }
+        return 0;
+    }
+    const LocalTime now = call.platform.clock.local_time();
+    call.platform.random.seed(
+        static_cast<std::uint64_t>(seconds_since_midnight(now)) ^
+        static_cast<std::uint64_t>(call.platform.clock.monotonic_time().count()));
+    try {
+        try {
+            start_up(call, argument, upper_case(argument) == "LOCAL");
+            main_flow(call);
+        } catch (const DoorError& error) {
+            error_handler(call, error);
+        } catch (const std::bad_alloc&) {
+            error_handler(call, DoorError(error_number::out_of_memory, {}, "out of memory"));
+        }
+    } catch (const CallEnded&) {
+    } catch (const DoorError& error) {
+        // An error inside the error handler's own closing is not trapped again.
+        call.screen().write(std::string(game_title) + " ERROR" + number_text(error.number()) +
+                            ": " + error.what());
+        call.screen().line_break();
+        call.platform.console.present();
+    }
+    return 0;
+}
+
+}  // namespace sandmyre

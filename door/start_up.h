@@ -1,0 +1,24 @@
+// One run of the door: the start-up in its fixed order, then the main flow of the call.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/call.h"
+
+namespace sandmyre {
+
+// The command tail as the BBS gave it: the arguments joined by blanks.
+std::string command_tail(const std::vector<std::string>& arguments);
+
+// True when the command tail starts the door (it is not empty once leading blanks are removed).
+bool command_tail_starts_door(std::string_view tail);
+
+// What the door says, line by line, when it was started without an argument.
+std::vector<std::string_view> invalid_command_line_text();
+
+// Serves one call from its command tail; returns the process exit status (always 0).
+int run_door(Call& call, std::string_view tail);
+
+}  // namespace sandmyre

@@ -1,0 +1,130 @@
+// command_loop, the table of commands, and the commands small enough to live here.
+#include "game/command_loop.h"
+
+#include <algorithm>
+#include <array>
+
+#include "door/game_records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/screen_files.h"
+#include "door/text.h"
+#include "game/enlistment.h"
+#include "game/officers_club.h"
+#include "game/sector_view.h"
+#include "game/statistics.h"
+
+namespace sandmyre {
+
+namespace {
+
+AfterCommand help_command(Call& call) {
+    show_help(call);
+    return AfterCommand::prompt;
+}
+
+AfterCommand change_army(Call& call) {
+    choose_army(call);
+    return AfterCommand::prompt;
+}
+
+AfterCommand reprint_sector(Call& call) {
+    call.view.reprint = true;
+    show_sector(call);
+    return AfterCommand::prompt;
+}
+
+AfterCommand list_soldiers(Call& call) {
+    show_all_soldiers(call);
+    return AfterCommand::prompt;
+}
+
+AfterCommand soldier_statistics(Call& call) {
+    show_soldier_statistics(call);
+    return AfterCommand::prompt;
+}
+
+AfterCommand instructions(Call& call) {
+    show_screen(call, "screen2.ans", "screen2.asc");
+    clear_screen(call);
+    show_text_file(call, "SANDMYRE.TXT", MissingTextFile::is_an_error);
+    return AfterCommand::prompt;
+}
+
+AfterCommand quit_command(Call& call) {
+    quit_game(call);
+}
+
+AfterCommand officers_gambling_hall(Call& call) {
+    show_screen(call, "SCREEN9.ANS", "SCREEN9.ASC");
+    officers_club(call);
+    return AfterCommand::sector_view;
+}
+
+constexpr std::array commands = {
+    Command{"M", " M - <M>ove to another Desert Sector", move_command},
+    Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
+    Command{"C", " C - <C>hange the Army you are aligned with", change_army},
+    Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
+    Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
+    Command{"I", " I - <I>nstructions (Basic Training!)", instructions},
+    Command{"Q", " Q - <Q>uit For the Day!", quit_command},
+    Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
+    Command{"?", "", help_command},
+};
+
+void show_prompt(Call& call) {
+    print_line(call);
+    print_in_colour(call, " Your Command ", Colour::white);
+    print_in_colour(call, "(", Colour::red);
+    print_in_colour(call, "?", Colour::cyan);
+    print_in_colour(call, " for Help", Colour::white);
+    print_in_colour(call, ")", Colour::red);
+    print_in_colour(call, " => ", Colour::red);
+}
+
+const Command* command_for(std::string_view input) {
+    const auto found = std::find_if(commands.begin(), commands.end(), [&](const Command& command) {
+        return command.letter == input;
+    });
+    return found == commands.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+std::span<const Command> command_table() {
+    return commands;
+}
+
+void command_loop(Call& call) {
+    for (;;) {
+        call.in_desert = true;
+        show_sector(call);
+        for (;;) {
+            show_prompt(call);
+            read_line(call);
+            const Command* command = command_for(call.input_line);
+            if (command != nullptr && command->handler(call) == AfterCommand::sector_view) {
+                break;
+            }
+        }
+    }
+}
+
+void show_help(Call& call) {
+    print_line(call);
+    for (const Command& command : commands) {
+        if (!command.help_line.empty()) {
+            print_in_colour(call, command.help_line, Colour::cyan);
+            print_line(call);
+        }
+    }
+}
+
+void quit_game(Call& call) {
+    park_soldier(call);
+    show_screen(call, "screen5.ans", "screen5.asc");
+    game_complete(call);
+}
+
+}  // namespace sandmyre

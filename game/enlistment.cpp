@@ -1,0 +1,203 @@
+// The welcome, enlistment, the daily entry and the army menu.
+#include "game/enlistment.h"
+
+#include <algorithm>
+
+#include "door/close_door.h"
+#include "door/game_records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/screen_files.h"
+#include "door/text.h"
+#include "platform/files.h"
+#include "records/number_text.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr std::size_t shortest_alias = 3;
+constexpr std::size_t longest_alias = 20;
+constexpr double starting_money = 50;
+
+void greet_returning_soldier(Call& call) {
+    print_line(call);
+    print_in_colour(call, " WELCOME BACK TO THE WAR " + call.soldier.alias + "!!!", Colour::yellow);
+    print_lines(call, 2);
+    wait_for_enter(call);
+}
+
+bool alias_in_roster_file(Call& call, std::string_view alias) {
+    const std::string bytes = read_file(call.files.locate(roster_file_name), 16 * 1024 * 1024);
+    const std::vector<RosterFileEntry> entries = read_roster_file(bytes);
+    return std::any_of(entries.begin(), entries.end(), [&](const RosterFileEntry& read) {
+        return upper_case(read.entry.alias) == upper_case(alias);
+    });
+}
+
+bool wants_alias(Call& call) {
+    print_in_colour(call, " YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!",
+                    Colour::yellow);
+    print_line(call);
+    print_in_colour(call, " WOULD YOU LIKE TO USE AN ALIAS", Colour::yellow);
+    print_in_colour(call, " (", Colour::blue);
+    print_in_colour(call, "[", Colour::white);
+    print_in_colour(call, "Y", Colour::red);
+    print_in_colour(call, "]/", Colour::white);
+    print_in_colour(call, "N", Colour::red);
+    print_in_colour(call, ")", Colour::blue);
+    print_in_colour(call, "? ", Colour::white);
+    read_line(call);
+    return call.input_line != "N";
+}
+
+// Asks until the typed alias has a fitting length and can be stored; empty when it is taken.
+std::string typed_alias(Call& call) {
+    print_line(call);
+    for (;;) {
+        print_in_colour(call, " What Alias do you wish to use", Colour::white);
+        print_in_colour(call, "? ", Colour::red);
+        read_line(call);
+        const std::string& alias = call.input_line;
+        if (alias.size() > longest_alias) {
+            print_in_colour(call, " Tooooo long a name! Try again!", Colour::white);
+        } else if (alias.size() < shortest_alias) {
+            print_in_colour(call, " Tooooo short a name! Try again!", Colour::white);
+        } else if (alias.find('"') != std::string::npos) {
+            // The roster file cannot carry a double quote.
+            print_in_colour(call, " No quotes in a name! Try again!", Colour::white);
+        } else if (alias_in_roster_file(call, alias)) {
+            print_line(call);
+            print_in_colour(call, " SORRY BUT THAT ALIAS IS ALREADY BEING USED!", Colour::red);
+            print_lines(call, 2);
+            return {};
+        } else {
+            return alias;
+        }
+        print_lines(call, 2);
+    }
+}
+
+std::string chosen_alias(Call& call) {
+    for (;;) {
+        if (!wants_alias(call)) {
+            return call.setup.caller_name;
+        }
+        if (std::string alias = typed_alias(call); !alias.empty()) {
+            return alias;
+        }
+    }
+}
+
+}  // namespace
+
+std::string_view army_name_of(int army) {
+    return army >= 1 && army <= static_cast<int>(army_names.size()) ? army_names[army - 1]
+                                                                    : std::string_view();
+}
+
+void welcome(Call& call) {
+    show_screen(call, "SCREEN1.ANS", "SCREEN1.ASC");
+    clear_screen(call);
+    print_in_colour(call, "                SANDMYRES!!!!! ", Colour::red);
+    print_in_colour(call, "THE TERROR CONTINUES!", Colour::white);
+    print_lines(call, 4);
+    print_in_colour(call, " YOUR MOTHER TOLD YOU NOT TO SIGN UP BUT YOU DIDN'T LISTEN!",
+                    Colour::cyan);
+    print_lines(call, 2);
+    print_in_colour(call, " YOU ARE NOW IN THE MIDDLE OF THE DESERT DODGING BULLETS!",
+                    Colour::white);
+    print_lines(call, 3);
+    if (!call.soldier.alias.empty()) {
+        greet_returning_soldier(call);
+    } else {
+        enlist(call);
+    }
+    daily_entry(call);
+}
+
+void enlist(Call& call) {
+    print_lines(call, 2);
+    const std::string alias = chosen_alias(call);
+    CurrentSoldier& soldier = call.soldier;
+    soldier.alias = alias;
+    soldier.real_name = call.setup.caller_name;
+    soldier.money = starting_money;
+    soldier.sector = 1;
+    // The entry joins the roster only now, complete: a call that ends during the questions above
+    // leaves no half-made entry behind.
+    RosterEntry entry;
+    entry.alias = soldier.alias;
+    entry.last_played = call.today();
+    entry.money = number_text(soldier.money);
+    entry.sector = number_text(soldier.sector);
+    entry.bank = number_text(soldier.bank);
+    entry.landmines = number_text(soldier.landmines);
+    entry.mercenaries = number_text(soldier.mercenaries);
+    entry.weapon = number_text(soldier.weapon);
+    entry.real_name = soldier.real_name;
+    call.roster.entries.push_back(entry);
+    call.enlisted_unsaved = true;
+    choose_army(call);
+    if (RosterEntry* own = own_roster_entry(call)) {
+        own->army = number_text(soldier.army);
+        own->industries = number_text(soldier.industries);
+    }
+    print_line(call);
+}
+
+void daily_entry(Call& call) {
+    CurrentSoldier& soldier = call.soldier;
+    if (call.today() == soldier.last_played) {
+        print_line(call);
+        print_in_colour(call, "                                  SORRY!!!!", Colour::yellow);
+        print_line(call);
+        print_in_colour(call, "                        You can only play this door", Colour::white);
+        print_line(call);
+        print_in_colour(call, "                        once a day.", Colour::white);
+        print_lines(call, 2);
+        print_in_colour(call, "                        SEE YOU AGAIN TOMORROW!", Colour::red);
+        print_lines(call, 3);
+        wait_for_enter(call);
+        call.exit_reason = 2;
+        close_door(call);
+    }
+    soldier.army_name = army_name_of(soldier.army);
+    if (soldier.money <= 0) {
+        soldier.money = starting_money;
+    }
+    soldier.weapon_name = weapon_name_of(soldier.weapon);
+    soldier.turns = to_count(read_number(call.setup.daily_turns));
+}
+
+void choose_army(Call& call) {
+    for (;;) {
+        call.soldier.turns -= 1;
+        print_line(call);
+        print_in_colour(call, "                            DESERT FORCES", Colour::white);
+        print_line(call);
+        print_in_colour(call, "                            ------------- ", Colour::red);
+        print_line(call);
+        for (std::size_t i = 0; i < army_names.size(); ++i) {
+            print_in_colour(call,
+                            "                         " + std::to_string(i + 1) + ". " +
+                                std::string(army_names[i]),
+                            Colour::yellow);
+            print_line(call);
+        }
+        print_lines(call, 2);
+        print_in_colour(call, "Which Military do you wish to be affiliated with? ", Colour::white);
+        read_line(call);
+        const std::string& answer = call.input_line;
+        if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '5') {
+            call.soldier.army = answer[0] - '0';
+            call.soldier.army_name = army_name_of(call.soldier.army);
+            if (RosterEntry* own = own_roster_entry(call)) {
+                own->army = number_text(call.soldier.army);
+            }
+            return;
+        }
+    }
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,165 @@
+// How calls end: close_door for each exit reason, the error trap and its log, and a lost carrier.
+#include <gtest/gtest.h>
+
+#include "door/close_door.h"
+#include "door/error_handler.h"
+#include "door/game_records.h"
+#include "door/input.h"
+#include "door/session_clock.h"
+#include "tests/support/door_session.h"
+
+namespace sandmyre::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A remote call whose roster is loaded and whose soldier has earned money since.
+struct ClosingCall : DoorSession {
+    ClosingCall() {
+        game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 7)});
+        remote_caller("JOE CALLER");
+        call.setup.bbs_name = "TEST BBS";
+        call.setup.caller_name = "JOE CALLER";
+        call.line = platform.serial_ports.open({.port = 1}).line;
+        call.port_opened = true;
+        call.session.minutes_left = 60;
+        arm_handlers(call);
+        call.roster_loaded = true;
+        load_roster(call);
+        call.soldier.money = 900;
+        roster_before = game.read("USER.DAT");
+    }
+    std::string roster_before;
+};
+
+struct ClosingCase {
+    int exit_reason;
+    bool stores;
+    bool offers_scores;
+};
+
+class CloseDoor : public ::testing::TestWithParam<ClosingCase> {};
+
+TEST_P(CloseDoor, StoresAndOffersByExitReason) {
+    ClosingCall session;
+    session.type("N");
+    session.call.exit_reason = GetParam().exit_reason;
+    EXPECT_THROW(close_door(session.call), CallEnded);
+    const std::string text = session.received_text();
+    EXPECT_EQ(text.find("Updating Records...") != std::string::npos, GetParam().stores);
+    EXPECT_EQ(text.find("Do you wish to see the score's (Y) / N : ") != std::string::npos,
+              GetParam().offers_scores);
+    if (GetParam().stores) {
+        EXPECT_EQ(session.game.roster().at(0).money, " 900");
+    } else {
+        EXPECT_EQ(session.game.read("USER.DAT"), session.roster_before);
+    }
+    EXPECT_NE(
+        text.find("     Closing the Door and Returning to TEST BBS\r\n     Please Wait...\r\n"),
+        std::string::npos);
+    EXPECT_TRUE(session.platform.line.closed());
+}
+
+INSTANTIATE_TEST_SUITE_P(ExitReasons, CloseDoor,
+                         ::testing::Values(ClosingCase{0, false, false},
+                                           ClosingCase{1, false, false},
+                                           ClosingCase{2, false, false}, ClosingCase{6, true, true},
+                                           ClosingCase{7, true, false}, ClosingCase{8, true, false},
+                                           ClosingCase{10, false, false}));
+
+TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
+    ClosingCall shown;
+    shown.type("");
+    shown.type("");  // the pause at the end of the list
+    shown.call.exit_reason = 6;
+    EXPECT_THROW(close_door(shown.call), CallEnded);
+    EXPECT_NE(shown.received_text().find("SAND-MYRE STATISTICS"), std::string::npos);
+
+    ClosingCall declined;
+    declined.type("n");
+    declined.call.exit_reason = 6;
+    EXPECT_THROW(close_door(declined.call), CallEnded);
+    EXPECT_EQ(declined.received_text().find("SAND-MYRE STATISTICS"), std::string::npos);
+    EXPECT_NE(declined.received_text().find("     See you later...\r\n\r\n"), std::string::npos);
+}
+
+TEST(ErrorTrap, MissingDoorConfigurationIsErrorFiftyThree) {
+    DoorSession session;
+    const std::string roster_before = session.game.read("USER.DAT");
+    session.run("NOWHERE.CFG");
+    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.screen_row(1), "File not found");
+    EXPECT_EQ(session.screen_row(2), "Please notify SYSOP, Program failure in SAND-MYRES!");
+    EXPECT_EQ(session.screen_row(3), "Error  53");
+    EXPECT_EQ(session.screen_row(5), "     Closing the Door and Returning to");
+    EXPECT_EQ(session.game.read("SANDMYRE.Err"),
+              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n");
+    EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
+}
+
+TEST(ErrorTrap, ShortConfigurationIsErrorSixtyTwoWithOnlyTheGenericLines) {
+    DoorSession session;
+    session.game.write("SHORT.CFG", "BBS\r\n2\r\n3\r\nDOOR.SYS\r\n2400\r\n100\r\n");
+    session.run((session.game.path() / "SHORT.CFG").string());
+    EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
+    EXPECT_EQ(session.screen_row(2), "Error  62");
+    EXPECT_EQ(session.game.read("SANDMYRE.Err"),
+              "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n");
+}
+
+TEST(ErrorTrap, ErrorsOnDifferentDaysAppendToTheLog) {
+    DoorSession first;
+    first.game.write("SANDMYRE.Err", "SAND-MYRES! ERROR 57 on 12-21-2026 at 09:00:00\r\n");
+    first.run("NOWHERE.CFG");
+    EXPECT_EQ(first.game.read("SANDMYRE.Err"),
+              "SAND-MYRES! ERROR 57 on 12-21-2026 at 09:00:00\r\n"
+              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n");
+}
+
+TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
+    DoorSession session;
+    std::filesystem::create_directory(session.game.file("SANDMYRE.Err"));
+    session.run("NOWHERE.CFG");
+    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.screen_row(4).rfind("The error log SANDMYRE.Err cannot be written: ", 0), 0u);
+    EXPECT_EQ(session.screen_row(6), "     Closing the Door and Returning to");
+}
+
+TEST(ErrorTrap, MissingDesertEndsTheCallBeforeAnythingIsRead) {
+    DoorSession session;
+    std::filesystem::remove(session.game.file("SANDMYRE.DAT"));
+    session.run("LOCAL");
+    EXPECT_EQ(session.screen_row(1), "File not found");
+    EXPECT_FALSE(session.game.exists("SANDMYRE.DAT"));
+}
+
+TEST(ErrorTrap, ShortDesertIsErrorSixtyTwo) {
+    DoorSession session;
+    session.game.write("SANDMYRE.DAT", session.game.read("SANDMYRE.DAT").substr(0, 313 * 999));
+    session.run("LOCAL");
+    EXPECT_EQ(session.screen_row(2), "Error  62");
+    EXPECT_EQ(session.game.read("SANDMYRE.DAT").size(), 313u * 999);
+}
+
+TEST(Carrier, LostBeforeTheRosterIsReadStoresNothing) {
+    ClosingCall session;
+    session.call.roster_loaded = false;
+    session.platform.line.hang_up();
+    EXPECT_THROW(check_carrier(session.call), CallEnded);
+    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.game.read("USER.DAT"), session.roster_before);
+    EXPECT_EQ(session.screen_row(2), "Carrier Dropped !!!");
+    EXPECT_TRUE(session.call.setup.local_mode);
+}
+
+TEST(Carrier, LostAfterTheRosterIsReadStoresTheRecords) {
+    ClosingCall session;
+    session.hang_up();
+    EXPECT_THROW(read_line(session.call), CallEnded);
+    EXPECT_EQ(session.call.exit_reason, 8);
+    EXPECT_EQ(session.game.roster().at(0).money, " 900");
+    EXPECT_EQ(session.received_text().find("Do you wish to see"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sandmyre::testing

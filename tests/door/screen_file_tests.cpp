@@ -1,0 +1,153 @@
+// Screen files sent byte for byte in their ANSI or plain form, with the pause after them; and
+// colour-coded text files shown in pages of 20 lines.
+#include <gtest/gtest.h>
+
+#include "door/output.h"
+#include "door/screen_files.h"
+#include "door/session_clock.h"
+#include "platform/door_error.h"
+#include "tests/support/door_session.h"
+
+namespace sandmyre::testing {
+namespace {
+
+constexpr std::string_view pause_prompt = "                         Press [ENTER] to continue...";
+
+struct ScreenCall : DoorSession {
+    explicit ScreenCall(std::string_view graphics_mode) {
+        remote_caller("JOE CALLER", graphics_mode);
+        call.setup.graphics_mode = graphics_mode;
+        set_ansi_colour(call, graphics_mode == "COLOR");
+        call.line = platform.serial_ports.open({.port = 1}).line;
+        call.session.minutes_left = 60;
+        arm_handlers(call);
+    }
+};
+
+std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+TEST(ScreenFiles, PlainCallerGetsThePlainFormByteForByte) {
+    ScreenCall session("MONO");
+    const std::string art = "\x1b[31mPLAIN\r\n\xdb\xdb\r\n";
+    session.game.write("SCREEN1.ASC", art);
+    session.type("");
+    show_screen(session.call, "SCREEN1.ANS", "SCREEN1.ASC");
+    EXPECT_EQ(session.received().substr(0, art.size()), art);
+    EXPECT_NE(session.received().find(pause_prompt), std::string::npos);
+    EXPECT_EQ(session.call.pause_after, "");
+}
+
+TEST(ScreenFiles, ColourCallerGetsTheAnsiFormAfterAClearScreen) {
+    ScreenCall session("COLOR");
+    session.game.write("screen2.ans", "\x1b[1;33mART");
+    session.type("");
+    show_screen(session.call, "screen2.ans", "screen2.asc");
+    EXPECT_EQ(session.received().substr(0, 14), "\x1b[2J\x1b[1;33mART");
+    // The local console's ANSI driver showed it in yellow.
+    EXPECT_EQ(session.screen_row(1).substr(0, 3), "ART");
+    EXPECT_EQ(session.call.screen().cell(1, 1).attribute,
+              pc_attribute(pc_colour::yellow, pc_colour::black));
+}
+
+TEST(ScreenFiles, EmptyFileStillClearsAndPauses) {
+    ScreenCall session("COLOR");
+    session.game.write("SCREEN9.ANS", "");
+    session.type("");
+    show_screen(session.call, "SCREEN9.ANS", "SCREEN9.ASC");
+    EXPECT_EQ(session.received_text(), std::string(pause_prompt) + "\r\n");
+    EXPECT_EQ(session.received().substr(0, 4), "\x1b[2J");
+}
+
+TEST(ScreenFiles, WithoutPauseAfterThereIsNoPause) {
+    ScreenCall session("MONO");
+    session.call.screen_file_name = "SCREEN4.ASC";
+    show_screen_file(session.call);
+    EXPECT_EQ(session.received(), "<SCREEN4.ASC>");
+}
+
+TEST(ScreenFiles, NamesAreFoundWithoutRegardToCase) {
+    ScreenCall session("MONO");
+    std::filesystem::rename(session.game.file("SCREEN4.ASC"), session.game.file("screen4.asc"));
+    session.call.screen_file_name = "SCREEN4.ASC";
+    show_screen_file(session.call);
+    EXPECT_EQ(session.received(), "<SCREEN4.ASC>");
+}
+
+TEST(ScreenFiles, MissingAndOversizedFilesAreRunTimeErrors) {
+    ScreenCall session("MONO");
+    std::filesystem::remove(session.game.file("SCREEN4.ASC"));
+    session.call.screen_file_name = "SCREEN4.ASC";
+    try {
+        show_screen_file(session.call);
+        FAIL() << "a missing screen file must fail";
+    } catch (const DoorError& error) {
+        EXPECT_EQ(error.number(), 53);
+    }
+    session.game.write("SCREEN4.ASC", std::string(screen_file_size_limit + 1, 'x'));
+    try {
+        show_screen_file(session.call);
+        FAIL() << "an oversized screen file must fail";
+    } catch (const DoorError& error) {
+        EXPECT_EQ(error.number(), 14);
+    }
+}
+
+class TextFilePages : public ::testing::TestWithParam<int> {};
+
+TEST_P(TextFilePages, PausesAfterEveryTwentyLinesAndAtTheEnd) {
+    ScreenCall session("MONO");
+    const int records = GetParam();
+    std::vector<TextFileRecord> lines;
+    for (int i = 1; i <= records; ++i) {
+        lines.push_back({"LINE " + std::to_string(i), i % 2 == 0 ? "12" : "15"});
+    }
+    session.game.write("SANDMYRE.NEW", text_records_file_text(lines));
+    for (int i = 0; i <= records / 20; ++i) {
+        session.type("");
+    }
+    show_text_file(session.call, "SANDMYRE.NEW", MissingTextFile::shows_empty);
+    const std::string text = session.received_text();
+    const int pauses_inside = records > 0 ? (records - 1) / 20 : 0;
+    EXPECT_EQ(count_of(text, pause_prompt), static_cast<std::size_t>(pauses_inside + 1));
+    for (int i = 1; i <= records; ++i) {
+        EXPECT_NE(text.find("LINE " + std::to_string(i) + "\r\n"), std::string::npos) << i;
+    }
+    if (records > 20) {
+        // The 21st line opens a fresh page.
+        EXPECT_NE(text.find(std::string(pause_prompt) + "\r\nLINE 21\r\n"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(RecordCounts, TextFilePages, ::testing::Values(0, 20, 21, 41));
+
+TEST(TextFiles, ColourCodesChooseRedOrWhiteAndAnyOtherShowsAnEmptyLine) {
+    ScreenCall session("COLOR");
+    session.game.write("MAIL.TXT",
+                       "\"RED, WITH A COMMA\",\"12\"\r\n\"WHITE\",\"15\"\r\n\"GONE\",\"7\"\r\n");
+    session.type("");
+    show_text_file(session.call, "MAIL.TXT", MissingTextFile::shows_empty);
+    EXPECT_EQ(session.received(),
+              "\x1b[2J\x1b[1;31;40mRED, WITH A COMMA\r\n\x1b[1;37;40mWHITE\r\n\r\n"
+              "\x1b[1;37;40m                         Press [\x1b[1;31;40mENTER"
+              "\x1b[1;37;40m] to continue...\r\n");
+}
+
+TEST(TextFiles, MissingNewsShowsAnEmptyPageButMissingInstructionsAreAnError) {
+    ScreenCall session("MONO");
+    session.type("");
+    show_text_file(session.call, "SANDMYRE.NEW", MissingTextFile::shows_empty);
+    EXPECT_EQ(session.received_text(), std::string(pause_prompt) + "\r\n");
+    std::filesystem::remove(session.game.file("SANDMYRE.TXT"));
+    EXPECT_THROW(show_text_file(session.call, "SANDMYRE.TXT", MissingTextFile::is_an_error),
+                 DoorError);
+}
+
+}  // namespace
+}  // namespace sandmyre::testing

@@ -1,0 +1,166 @@
+// The real sandmyre program under pseudo-terminals: the sysop's console, and a second
+// pseudo-terminal standing in for the caller's modem line.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <fstream>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include "platform/clock.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/test_game.h"
+
+namespace sandmyre::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto patience = 20s;
+const std::filesystem::path door_program = SANDMYRE_PROGRAM;
+
+std::string today() {
+    return date_text(SystemClock().local_time());
+}
+
+// A game directory with a door configuration and a WILDCAT drop file for a remote caller.
+struct RemoteGame : TestGame {
+    explicit RemoteGame(std::string_view graphics_mode) {
+        write("DOOR.CFG", "TEST BBS\r\nx\r\ny\r\nDOOR.SYS\r\n2400\r\n100\r\n60\r\n");
+        std::string drop;
+        for (int line = 1; line <= 30; ++line) {
+            drop += line == 1    ? "JOE CALLER"
+                    : line == 6  ? std::string(graphics_mode)
+                    : line == 29 ? "COM1"
+                                 : "";
+            drop += "\r\n";
+        }
+        write("DOOR.SYS", drop);
+    }
+    std::vector<std::pair<std::string, std::string>> line_environment(const ModemLine& modem) {
+        return {{"SANDMYRE_COM1", modem.device()}};
+    }
+};
+
+// True once the program has the device open.
+bool has_open(pid_t process, const std::string& device) {
+    const std::string directory = "/proc/" + std::to_string(process) + "/fd";
+    DIR* descriptors = opendir(directory.c_str());
+    if (descriptors == nullptr) {
+        return false;
+    }
+    bool found = false;
+    while (dirent* entry = readdir(descriptors)) {
+        char target[256] = {};
+        const std::string link = directory + "/" + entry->d_name;
+        if (readlink(link.c_str(), target, sizeof target - 1) > 0 && device == target) {
+            found = true;
+        }
+    }
+    closedir(descriptors);
+    return found;
+}
+
+TEST(DoorProgram, WithoutArgumentPrintsTheUsageAndTouchesNothing) {
+    TemporaryDirectory directory;
+    EXPECT_EQ(run_program_output(door_program, {}, directory.path()),
+              "\nInvalid command line parameters.\nUSE SANDMYRE LOCAL TO RUN GAME LOCALLY\n\n");
+    EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
+}
+
+TEST(DoorProgram, LocalPlayShowsItsScreensEndsWithDosAndRestoresTheTerminal) {
+    TestGame game;
+    PtyProgram door(door_program, {"local"}, game.path());
+    ASSERT_TRUE(door.wait_for_screen("<SCREEN1.ANS>", patience)) << door.screen().text();
+    EXPECT_TRUE(door.wait_for_screen("SAND-MYRES! Version # 1.0", patience));
+    door.send("\r");
+    ASSERT_TRUE(door.wait_for_screen("WOULD YOU LIKE TO USE AN ALIAS", patience));
+    door.send("n\r");
+    ASSERT_TRUE(door.wait_for_screen("Which Military", patience));
+    door.send("1\r");
+    ASSERT_TRUE(door.wait_for_screen("draft card lotto", patience));
+    door.send("N\r");
+    ASSERT_TRUE(door.wait_for_screen("Your Command", patience));
+    door.send("q\r");
+    ASSERT_TRUE(door.wait_for_screen("<screen5.ans>", patience));
+    door.send("\r");
+    ASSERT_TRUE(door.wait_for_screen("score's", patience));
+    door.send("N\r");
+    ASSERT_EQ(door.wait_for_exit(patience), 0) << door.screen().text();
+    EXPECT_NE(door.screen().text().find("     Closing the Door and Returning to DOS"),
+              std::string::npos);
+    EXPECT_TRUE(door.terminal_echoes());
+    EXPECT_TRUE(door.terminal_is_canonical());
+    EXPECT_EQ(game.roster().at(0).alias, "SYSOP");
+}
+
+TEST(DoorProgram, AnsiCallerOnTheModemLineGetsColourSequencesAndCrLf) {
+    RemoteGame game("COLOR");
+    ModemLine modem;
+    PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
+                    game.line_environment(modem));
+    ASSERT_TRUE(modem.wait_for("Press [", patience)) << modem.received();
+    EXPECT_NE(modem.received().find("\x1b[2J"), std::string::npos);
+    EXPECT_NE(modem.received().find("<SCREEN1.ANS>"), std::string::npos);
+    EXPECT_NE(modem.received().find("\x1b[1;37;40m                         Press ["),
+              std::string::npos);
+    ASSERT_TRUE(door.wait_until_idle(patience));
+    modem.send("\r");
+    ASSERT_TRUE(modem.wait_for("WOULD YOU LIKE TO USE AN ALIAS", patience));
+    EXPECT_NE(modem.received().find("\x1b[1;33;40m YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS "
+                                    "NOT FOUND!\r\n"),
+              std::string::npos);
+    EXPECT_TRUE(door.wait_for_screen("{Current}", patience));
+    modem.hang_up();
+    EXPECT_EQ(door.wait_for_exit(patience), 0);
+}
+
+TEST(DoorProgram, MonoCallerGetsPlainText) {
+    RemoteGame game("MONO");
+    ModemLine modem;
+    PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
+                    game.line_environment(modem));
+    ASSERT_TRUE(modem.wait_for("Press [ENTER] to continue...", patience)) << modem.received();
+    EXPECT_NE(modem.received().find("<SCREEN1.ASC>"), std::string::npos);
+    EXPECT_EQ(modem.received().find('\x1b'), std::string::npos);
+    modem.hang_up();
+    EXPECT_EQ(door.wait_for_exit(patience), 0);
+}
+
+TEST(DoorProgram, CallerHangingUpDuringStartUpStoresNothing) {
+    RemoteGame game("COLOR");
+    game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 1, "01-01-2026")});
+    const std::string roster_before = game.read("USER.DAT");
+    ModemLine modem;
+    // XOFF from the caller holds the door's first output, so it is still starting up when the
+    // caller hangs up.
+    modem.send("\x13");
+    PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
+                    game.line_environment(modem));
+    for (int tries = 0; tries < 400 && !has_open(door.process(), modem.device()); ++tries) {
+        usleep(10'000);
+    }
+    ASSERT_TRUE(has_open(door.process(), modem.device()));
+    modem.hang_up();
+    ASSERT_EQ(door.wait_for_exit(patience), 0);
+    EXPECT_NE(door.screen().text().find("Carrier Dropped !!!"), std::string::npos)
+        << door.screen().text();
+    EXPECT_EQ(game.read("USER.DAT"), roster_before);
+}
+
+TEST(DoorProgram, CallerHangingUpAtAPromptStoresTheRecords) {
+    RemoteGame game("MONO");
+    game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 1, "01-01-2026")});
+    ModemLine modem;
+    PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
+                    game.line_environment(modem));
+    ASSERT_TRUE(modem.wait_for("Press [ENTER] to continue...", patience));
+    modem.hang_up();
+    ASSERT_EQ(door.wait_for_exit(patience), 0);
+    EXPECT_NE(door.screen().text().find("Carrier Dropped !!!"), std::string::npos);
+    EXPECT_EQ(game.roster().at(0).last_played, today());
+}
+
+}  // namespace
+}  // namespace sandmyre::testing

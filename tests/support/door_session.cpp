@@ -1,0 +1,90 @@
+// The in-process call of the session tests.
+#include "tests/support/door_session.h"
+
+#include "door/start_up.h"
+
+namespace sandmyre::testing {
+
+std::string without_ansi(std::string_view bytes) {
+    std::string text;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        if (bytes[i] == '\x1b' && i + 1 < bytes.size() && bytes[i + 1] == '[') {
+            i += 2;
+            while (i < bytes.size() && !(bytes[i] >= 0x40 && bytes[i] <= 0x7e)) {
+                ++i;
+            }
+            continue;
+        }
+        text += bytes[i];
+    }
+    return text;
+}
+
+DoorSession::DoorSession() : parts(platform.parts()), call(parts, game.path()) {}
+
+void DoorSession::remote_caller(std::string_view caller_name, std::string_view graphics_mode,
+                                std::string_view minutes_allowed, std::string_view daily_turns,
+                                std::string_view baud_rate) {
+    remote_ = true;
+    tail_ = (game.path() / "DOOR.CFG").string();
+    game.write("DOOR.CFG", "TEST BBS\r\nSYSOP NAME\r\nunused\r\nDOOR.SYS\r\n" +
+                               std::string(baud_rate) + "\r\n" + std::string(daily_turns) + "\r\n" +
+                               std::string(minutes_allowed) + "\r\n");
+    std::string drop;
+    for (int line = 1; line <= 40; ++line) {
+        if (line == 1) {
+            drop += caller_name;
+        } else if (line == 6) {
+            drop += graphics_mode;
+        } else if (line == 29) {
+            drop += "COM1";
+        }
+        drop += "\r\n";
+    }
+    game.write("DOOR.SYS", drop);
+}
+
+void DoorSession::type(std::string_view line, std::chrono::milliseconds delay) {
+    type_bytes(std::string(line) + "\r", delay);
+}
+
+void DoorSession::type_bytes(std::string_view bytes, std::chrono::milliseconds delay) {
+    platform.input.add(remote_ ? ScriptStep::Kind::caller_types : ScriptStep::Kind::sysop_types,
+                       std::string(bytes), delay);
+}
+
+void DoorSession::sysop_types(std::string_view bytes, std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::sysop_types, std::string(bytes), delay);
+}
+
+void DoorSession::press_f10(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::sysop_key, {}, delay);
+}
+
+void DoorSession::hang_up(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::hang_up, {}, delay);
+}
+
+void DoorSession::pause(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::caller_types, {}, delay);
+}
+
+void DoorSession::meanwhile(std::function<void()> action) {
+    platform.input.add(ScriptStep::Kind::action, {}, {}, std::move(action));
+}
+
+int DoorSession::run() {
+    return run(tail_);
+}
+
+int DoorSession::run(std::string_view tail) {
+    return run_door(call, tail);
+}
+
+std::string DoorSession::screen_row(int row) const {
+    std::string text = platform.console.screen().row_text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+}  // namespace sandmyre::testing

@@ -1,0 +1,62 @@
+// A whole call played in-process: a test game directory, the fake machine and a Call over them.
+// The test scripts what the caller (or the sysop at the local keyboard) types, runs the door and
+// then reads what the caller received, the local screen and the files.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "door/call.h"
+#include "tests/support/fake_platform.h"
+#include "tests/support/test_game.h"
+
+namespace sandmyre::testing {
+
+// The text a caller's terminal shows: ANSI escape sequences removed.
+std::string without_ansi(std::string_view bytes);
+
+class DoorSession {
+  public:
+    DoorSession();
+
+    // Makes the call a remote one: a door configuration file (DOOR.CFG) and a WILDCAT drop file
+    // for a caller of that name and graphics mode, on port 1.
+    void remote_caller(std::string_view caller_name, std::string_view graphics_mode = "MONO",
+                       std::string_view minutes_allowed = "60",
+                       std::string_view daily_turns = "100", std::string_view baud_rate = "2400");
+
+    // A line typed by whoever plays (the caller, or the sysop in a local call), Enter included.
+    void type(std::string_view line, std::chrono::milliseconds delay = {});
+    // Bytes typed as they stand, no Enter added.
+    void type_bytes(std::string_view bytes, std::chrono::milliseconds delay = {});
+    void sysop_types(std::string_view bytes, std::chrono::milliseconds delay = {});
+    void press_f10(std::chrono::milliseconds delay = {});
+    void hang_up(std::chrono::milliseconds delay = {});
+    // Nothing happens for a while.
+    void pause(std::chrono::milliseconds delay);
+    // Something happens outside the call (another node writes a file) when the door next waits.
+    void meanwhile(std::function<void()> action);
+
+    // Runs the door with this command tail; by default the one the set-up chose.
+    int run();
+    int run(std::string_view tail);
+
+    // What the caller received, byte for byte, and as his screen shows the text.
+    const std::string& received() const { return platform.line.received(); }
+    std::string received_text() const { return without_ansi(received()); }
+    // A row of the local screen, trailing blanks removed.
+    std::string screen_row(int row) const;
+
+    TestGame game;
+    FakePlatform platform;
+    Platform parts;
+    Call call;
+
+  private:
+    bool remote_ = false;
+    std::string tail_ = "LOCAL";
+};
+
+}  // namespace sandmyre::testing

@@ -1,0 +1,316 @@
+// Pseudo-terminals for the end-to-end tests.
+#include "tests/support/pty_program.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "platform/cp437.h"
+
+namespace sandmyre::testing {
+
+namespace {
+
+int open_master(std::string& device) {
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) {
+        throw std::runtime_error("cannot open a pseudo-terminal");
+    }
+    device = ptsname(master);
+    fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+    return master;
+}
+
+// Reads what the master has within the timeout; false when the other side is gone.
+bool read_master(int master, std::string& into, std::chrono::milliseconds timeout) {
+    pollfd descriptor{master, POLLIN, 0};
+    if (poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) {
+        return true;
+    }
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = read(master, buffer, sizeof buffer);
+        if (count > 0) {
+            into.append(buffer, static_cast<std::size_t>(count));
+            continue;
+        }
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        return count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+}
+
+void write_all(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), bytes.size());
+        if (count < 0 && (errno == EINTR || errno == EAGAIN)) {
+            pollfd writable{descriptor, POLLOUT, 0};
+            poll(&writable, 1, 100);
+            continue;
+        }
+        if (count <= 0) {
+            return;
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(count));
+    }
+}
+
+// The CP437 byte a UTF-8 character shows, if any.
+std::optional<std::uint8_t> cp437_of(std::string_view character) {
+    for (int byte = 0; byte < 256; ++byte) {
+        if (cp437_to_utf8(static_cast<std::uint8_t>(byte)) == character) {
+            return static_cast<std::uint8_t>(byte);
+        }
+    }
+    return std::nullopt;
+}
+
+[[noreturn]] void exec_child(const std::filesystem::path& program,
+                             const std::vector<std::string>& arguments,
+                             const std::filesystem::path& working_directory,
+                             const std::vector<std::pair<std::string, std::string>>& environment) {
+    if (chdir(working_directory.c_str()) != 0) {
+        _exit(126);
+    }
+    for (const auto& [name, value] : environment) {
+        setenv(name.c_str(), value.c_str(), 1);
+    }
+    std::vector<char*> argv;
+    std::string program_name = program.string();
+    argv.push_back(program_name.data());
+    std::vector<std::string> copies = arguments;
+    for (std::string& argument : copies) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    execv(program_name.c_str(), argv.data());
+    _exit(127);
+}
+
+}  // namespace
+
+void TerminalScreen::feed(std::string_view bytes) {
+    std::string cp437;
+    pending_ += bytes;
+    std::size_t at = 0;
+    while (at < pending_.size()) {
+        const auto lead = static_cast<std::uint8_t>(pending_[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (at + length > pending_.size()) {
+            break;
+        }
+        if (length == 1) {
+            cp437 += pending_[at];
+        } else if (const auto byte = cp437_of(std::string_view(pending_).substr(at, length))) {
+            cp437 += static_cast<char>(*byte);
+        } else {
+            cp437 += '?';
+        }
+        at += length;
+    }
+    pending_.erase(0, at);
+    ansi_.feed(cp437);
+}
+
+std::string TerminalScreen::row(int number) const {
+    std::string text = screen_.row_text(number);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+std::string TerminalScreen::text() const {
+    std::string all;
+    for (int number = 1; number <= screen_rows; ++number) {
+        all += row(number) + "\n";
+    }
+    return all;
+}
+
+// The line keeps the settings of a new terminal until the door opens it and makes it raw.
+ModemLine::ModemLine() {
+    master_ = open_master(device_);
+}
+
+ModemLine::~ModemLine() {
+    hang_up();
+}
+
+void ModemLine::send(std::string_view bytes) {
+    write_all(master_, bytes);
+}
+
+bool ModemLine::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (received_.find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || master_ < 0) {
+            return false;
+        }
+        read_available(std::min(left, std::chrono::milliseconds(50)));
+    }
+    return true;
+}
+
+void ModemLine::read_available(std::chrono::milliseconds timeout) {
+    read_master(master_, received_, timeout);
+}
+
+void ModemLine::hang_up() {
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
+}
+
+PtyProgram::PtyProgram(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments,
+                       const std::filesystem::path& working_directory,
+                       const std::vector<std::pair<std::string, std::string>>& environment) {
+    std::string device;
+    master_ = open_master(device);
+    winsize size{};
+    size.ws_row = 25;
+    size.ws_col = 80;
+    ioctl(master_, TIOCSWINSZ, &size);
+    child_ = fork();
+    if (child_ < 0) {
+        throw std::runtime_error("cannot start the program");
+    }
+    if (child_ == 0) {
+        setsid();
+        const int slave = open(device.c_str(), O_RDWR);
+        if (slave < 0) {
+            _exit(125);
+        }
+        ioctl(slave, TIOCSCTTY, 0);
+        dup2(slave, 0);
+        dup2(slave, 1);
+        dup2(slave, 2);
+        if (slave > 2) {
+            close(slave);
+        }
+        exec_child(program, arguments, working_directory, environment);
+    }
+}
+
+PtyProgram::~PtyProgram() {
+    if (!status_ && child_ > 0) {
+        kill(child_, SIGKILL);
+        waitpid(child_, nullptr, 0);
+    }
+    if (master_ >= 0) {
+        close(master_);
+    }
+}
+
+void PtyProgram::send(std::string_view bytes) {
+    write_all(master_, bytes);
+}
+
+void PtyProgram::read_available(std::chrono::milliseconds timeout) {
+    const std::size_t before = output_.size();
+    read_master(master_, output_, timeout);
+    screen_.feed(std::string_view(output_).substr(before));
+}
+
+bool PtyProgram::wait_for_screen(std::string_view text, std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (screen_.text().find(text) == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        read_available(std::min(left, std::chrono::milliseconds(50)));
+    }
+    return true;
+}
+
+bool PtyProgram::wait_until_idle(std::chrono::milliseconds timeout) {
+    const std::string wchan = "/proc/" + std::to_string(child_) + "/wchan";
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < end) {
+        read_available(std::chrono::milliseconds(5));
+        std::ifstream file(wchan);
+        std::string waiting_in;
+        std::getline(file, waiting_in);
+        if (waiting_in.find("poll") != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<int> PtyProgram::wait_for_exit(std::chrono::milliseconds timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+        read_available(std::chrono::milliseconds(20));
+        int status = 0;
+        if (waitpid(child_, &status, WNOHANG) == child_) {
+            status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            read_available(std::chrono::milliseconds(20));
+            break;
+        }
+        if (std::chrono::steady_clock::now() >= end) {
+            return std::nullopt;
+        }
+    }
+    return status_;
+}
+
+bool PtyProgram::terminal_echoes() const {
+    termios settings{};
+    tcgetattr(master_, &settings);
+    return (settings.c_lflag & ECHO) != 0;
+}
+
+bool PtyProgram::terminal_is_canonical() const {
+    termios settings{};
+    tcgetattr(master_, &settings);
+    return (settings.c_lflag & ICANON) != 0;
+}
+
+std::string run_program_output(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& working_directory) {
+    int pipe_ends[2];
+    if (pipe(pipe_ends) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    const pid_t child = fork();
+    if (child == 0) {
+        dup2(pipe_ends[1], 1);
+        close(pipe_ends[0]);
+        close(pipe_ends[1]);
+        const int nothing = open("/dev/null", O_RDONLY);
+        dup2(nothing, 0);
+        exec_child(program, arguments, working_directory, {});
+    }
+    close(pipe_ends[1]);
+    std::string output;
+    char buffer[4096];
+    ssize_t count = 0;
+    while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0 ||
+           (count < 0 && errno == EINTR)) {
+        if (count > 0) {
+            output.append(buffer, static_cast<std::size_t>(count));
+        }
+    }
+    close(pipe_ends[0]);
+    waitpid(child, nullptr, 0);
+    return output;
+}
+
+}  // namespace sandmyre::testing

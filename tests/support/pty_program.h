@@ -1,0 +1,100 @@
+// End-to-end helpers: a real program run under a pseudo-terminal, as the sysop's console, with
+// what it shows read back through a small terminal screen; and a pseudo-terminal pair that stands
+// in for a modem line, the test holding the caller's end.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <sys/types.h>
+
+#include "platform/ansi_interpreter.h"
+#include "platform/screen_model.h"
+
+namespace sandmyre::testing {
+
+// An 80 x 25 terminal that shows what a program writes: UTF-8 turned back into CP437 and the
+// escape sequences through the door's own ANSI interpreter.
+class TerminalScreen {
+  public:
+    void feed(std::string_view bytes);
+    std::string row(int number) const;  // trailing blanks removed
+    // Every row, joined by line breaks.
+    std::string text() const;
+
+  private:
+    ScreenModel screen_;
+    AnsiInterpreter ansi_{screen_};
+    std::string pending_;  // an incomplete UTF-8 sequence
+};
+
+// The caller's end of a modem line: the master of a pseudo-terminal pair.
+class ModemLine {
+  public:
+    ModemLine();
+    ~ModemLine();
+    ModemLine(const ModemLine&) = delete;
+    ModemLine& operator=(const ModemLine&) = delete;
+
+    // The device the door opens (given to it as SANDMYRE_COM1).
+    const std::string& device() const { return device_; }
+    void send(std::string_view bytes);
+    // Reads what arrived until `text` is among it or the time is up; true when found.
+    bool wait_for(std::string_view text, std::chrono::milliseconds timeout);
+    const std::string& received() const { return received_; }
+    // The caller hangs up.
+    void hang_up();
+
+  private:
+    void read_available(std::chrono::milliseconds timeout);
+    int master_ = -1;
+    std::string device_;
+    std::string received_;
+};
+
+// A program started on a new pseudo-terminal of 80 x 25 as its controlling terminal.
+class PtyProgram {
+  public:
+    PtyProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+               const std::filesystem::path& working_directory,
+               const std::vector<std::pair<std::string, std::string>>& environment = {});
+    ~PtyProgram();
+    PtyProgram(const PtyProgram&) = delete;
+    PtyProgram& operator=(const PtyProgram&) = delete;
+
+    void send(std::string_view bytes);
+    // Reads until `text` shows on the screen or the time is up; true when found.
+    bool wait_for_screen(std::string_view text, std::chrono::milliseconds timeout);
+    // Waits until the program sleeps in poll(), waiting for input: a caller's answer sent before
+    // that would be type-ahead, which the door drops. True when it got there in time.
+    bool wait_until_idle(std::chrono::milliseconds timeout);
+    // Reads until the program ends or the time is up; its exit status, or nothing.
+    std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
+
+    const std::string& output() const { return output_; }
+    const TerminalScreen& screen() const { return screen_; }
+    pid_t process() const { return child_; }
+    // The terminal settings as the program left them.
+    bool terminal_echoes() const;
+    bool terminal_is_canonical() const;
+
+  private:
+    void read_available(std::chrono::milliseconds timeout);
+    int master_ = -1;
+    pid_t child_ = -1;
+    std::optional<int> status_;
+    std::string output_;
+    TerminalScreen screen_;
+};
+
+// Runs a program to its end with standard output in a pipe; what it printed.
+std::string run_program_output(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& working_directory);
+
+}  // namespace sandmyre::testing

@@ -1,0 +1,50 @@
+// A game directory for one test: a temporary directory with a complete desert of blank sectors,
+// an empty roster, small screen files that name themselves and a short instructions file.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/desert.h"
+#include "records/roster.h"
+#include "records/text_records.h"
+#include "tests/temporary_directory.h"
+
+namespace sandmyre::testing {
+
+// The screen files of the game by their spelling, ANSI forms first.
+const std::vector<std::string>& screen_file_names();
+
+// A sector with no roads and nothing in it.
+SectorRecord blank_sector(int sector_no);
+
+// A roster entry with the values a test cares about; numbers in number_text form.
+RosterEntry roster_entry(std::string_view alias, std::string_view real_name, double money = 50,
+                         int sector = 1, std::string_view last_played = "01-01-2026");
+
+class TestGame {
+  public:
+    TestGame();
+
+    const std::filesystem::path& path() const { return directory_.path(); }
+    std::filesystem::path file(std::string_view name) const { return path() / name; }
+
+    std::string read(std::string_view name) const;
+    void write(std::string_view name, std::string_view bytes) const;
+    bool exists(std::string_view name) const;
+
+    SectorRecord sector(int number) const;
+    void put_sector(const SectorRecord& record) const;
+
+    void write_roster(const std::vector<RosterEntry>& entries) const;
+    std::vector<RosterEntry> roster() const;
+
+    std::vector<TextFileRecord> text_records(std::string_view name) const;
+
+  private:
+    TemporaryDirectory directory_;
+};
+
+}  // namespace sandmyre::testing
