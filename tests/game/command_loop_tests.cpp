@@ -1,0 +1,116 @@
+// The command prompt: the help, what brings the prompt back, the screens before commands, the
+// small commands that live with the loop, and quitting.
+#include <gtest/gtest.h>
+
+#include "tests/game/playing.h"
+
+namespace sandmyre::testing {
+namespace {
+
+constexpr std::string_view prompt = " Your Command (? for Help) => ";
+
+TEST(Prompt, AnythingButACommandLetterBringsBackThePromptAlone) {
+    PlayingCall session;
+    for (const char* input : {"", "MM", " M", "X", "1"}) {
+        session.type(input);
+    }
+    session.quit();
+    session.play();
+    const std::string text = session.received_text();
+    EXPECT_EQ(count_of(text, " YOUR NOW IN SECTOR #"), 1u);
+    EXPECT_NE(text.find(std::string(prompt) + "\r\n\r\n" + std::string(prompt) + "MM\r\n\r\n" +
+                        std::string(prompt) + " M\r\n\r\n" + std::string(prompt) + "X\r\n\r\n" +
+                        std::string(prompt) + "1\r\n\r\n" + std::string(prompt) + "Q\r\n"),
+              std::string::npos);
+}
+
+TEST(Prompt, SmallHEntersTheOfficersClubNotTheHelp) {
+    PlayingCall session;
+    session.type("h");
+    session.type("");   // screen 9
+    session.type("E");  // leave the club
+    session.quit();
+    session.play();
+    const std::string text = session.received_text();
+    EXPECT_NE(text.find("<SCREEN9.ASC>"), std::string::npos);
+    EXPECT_NE(text.find("                   WELCOME TO THE OFFICERS CLUB!\r\n"), std::string::npos);
+    EXPECT_EQ(text.find(" M - <M>ove"), std::string::npos);
+    // Leaving the club shows the sector again.
+    EXPECT_EQ(count_of(text, " YOUR NOW IN SECTOR #"), 2u);
+}
+
+TEST(Instructions, ScreenTwoThenTheInstructionsInPagesThenThePrompt) {
+    PlayingCall session;
+    std::vector<TextFileRecord> lines;
+    for (int i = 1; i <= 45; ++i) {
+        lines.push_back({"INSTRUCTION " + std::to_string(i), "15"});
+    }
+    session.game.write("SANDMYRE.TXT", text_records_file_text(lines));
+    session.type("I");
+    for (int pause = 0; pause < 4; ++pause) {
+        session.type("");
+    }
+    session.quit();
+    session.play();
+    const std::string text = session.received_text();
+    const std::size_t screen = text.find("<screen2.asc>");
+    ASSERT_NE(screen, std::string::npos);
+    EXPECT_LT(screen, text.find("INSTRUCTION 1\r\n"));
+    // Screen 2's pause, the pauses before pages 2 and 3, the final pause.
+    const std::size_t back_at_prompt = text.find(prompt, screen);
+    EXPECT_EQ(
+        count_of(text.substr(screen, back_at_prompt - screen), "Press [ENTER] to continue..."), 4u);
+    EXPECT_NE(
+        text.find("INSTRUCTION 45\r\n                         Press [ENTER] to continue...\r\n" +
+                  std::string("\r\n") + std::string(prompt)),
+        std::string::npos);
+}
+
+TEST(ChangeArmy, RecordsTheArmyInTheSoldiersOwnEntryOnly) {
+    PlayingCall session;
+    session.roster.push_back(roster_entry("BOB", "BOB CALLER", 10));
+    session.type("C");
+    session.type("9");
+    session.type("4");
+    session.type("R");
+    session.quit();
+    session.play();
+    const std::vector<RosterEntry> roster = session.game.roster();
+    EXPECT_EQ(roster.at(0).alias, "DUSTY");
+    EXPECT_EQ(roster.at(0).army, " 4");
+    EXPECT_EQ(roster.at(1).army, " 1");
+    // Two showings of the menu, two turns.
+    EXPECT_NE(session.received_text().find(" # OF TURNS REMAINING TODAY =  98\r\n"),
+              std::string::npos);
+}
+
+TEST(Quit, ParksTheSoldierOverTheThirdOccupantWhenAllSlotsAreTaken) {
+    PlayingCall session;
+    SectorRecord sector = blank_sector(1);
+    sector.occupants = {FixedText<30>("ANN"), FixedText<30>("BOB"), FixedText<30>("CAL")};
+    session.game.put_sector(sector);
+    session.quit();
+    session.play();
+    const SectorRecord after = session.game.sector(1);
+    EXPECT_EQ(after.occupants[0].trimmed(), "ANN");
+    EXPECT_EQ(after.occupants[1].trimmed(), "BOB");
+    EXPECT_EQ(after.occupants[2].trimmed(), "DUSTY");
+    EXPECT_EQ(after.last_soldier.trimmed(), "DUSTY");
+    const std::string text = session.received_text();
+    EXPECT_NE(text.find("<screen5.asc>"), std::string::npos);
+    EXPECT_NE(
+        text.find("Game Complete...\r\n\r\n\r\n                         Updating Records...\r\n"),
+        std::string::npos);
+    EXPECT_EQ(session.call.exit_reason, 6);
+}
+
+TEST(Quit, NoScoreOfferAfterATimeOut) {
+    PlayingCall session;
+    session.play();
+    EXPECT_EQ(session.call.exit_reason, 7);
+    EXPECT_EQ(session.received_text().find("Do you wish to see the score's"), std::string::npos);
+    EXPECT_NE(session.received_text().find("Updating Records..."), std::string::npos);
+}
+
+}  // namespace
+}  // namespace sandmyre::testing

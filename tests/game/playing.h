@@ -1,0 +1,50 @@
+// Fixtures for whole calls of the game: a returning soldier at the command prompt, and the
+// typing that finishes a day.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "tests/support/door_session.h"
+
+namespace sandmyre::testing {
+
+inline std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+// DUSTY, the soldier of the caller JOE CALLER (army 1), at the command prompt in his sector,
+// with the day's turns of the door configuration. Scripted: the welcome screen's pause, the
+// greeting's pause and no lotto.
+struct PlayingCall : DoorSession {
+    explicit PlayingCall(RosterEntry soldier = roster_entry("DUSTY", "JOE CALLER", 100, 1),
+                         std::string_view daily_turns = "100", std::string_view graphics = "MONO") {
+        roster.push_back(std::move(soldier));
+        remote_caller("JOE CALLER", graphics, "60", daily_turns);
+        type("");
+        type("");
+        type("N");
+    }
+
+    // Writes the roster (the soldier and any others added) before the call runs.
+    int play() {
+        game.write_roster(roster);
+        return run();
+    }
+
+    // Q, the end-of-day screen's pause, and no scores.
+    void quit() {
+        type("Q");
+        type("");
+        type("N");
+    }
+
+    std::vector<RosterEntry> roster;
+};
+
+}  // namespace sandmyre::testing
