@@ -162,5 +162,61 @@ TEST(DoorProgram, CallerHangingUpAtAPromptStoresTheRecords) {
     EXPECT_EQ(game.roster().at(0).last_played, today());
 }
 
+// The caller answers at a prompt once the door waits for him (earlier keys would be type-ahead).
+void answer(PtyProgram& door, ModemLine& modem, std::string_view prompt, std::string_view reply) {
+    ASSERT_TRUE(modem.wait_for(prompt, patience)) << modem.received();
+    ASSERT_TRUE(door.wait_until_idle(patience));
+    modem.send(reply);
+}
+
+TEST(DoorProgram, NewCallerEnlistsWalksTwoSectorsQuitsAndIsRefusedTheSameDay) {
+    RemoteGame game("MONO");
+    SectorRecord first = blank_sector(1);
+    first.paths = {2, 0, 0, 0};
+    SectorRecord second = blank_sector(2);
+    second.paths = {1, 3, 0, 0};
+    game.put_sector(first);
+    game.put_sector(second);
+    {
+        ModemLine modem;
+        PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
+                        game.line_environment(modem));
+        answer(door, modem, "] to continue...", "\r");
+        answer(door, modem, "WOULD YOU LIKE TO USE AN ALIAS", "y\r");
+        answer(door, modem, "What Alias do you wish to use? ", "Dusty\r");
+        answer(door, modem, "Which Military do you wish to be affiliated with? ", "2\r");
+        answer(door, modem, "draft card lotto today? ([Y]/n)? ", "n\r");
+        answer(door, modem, "Your Command (? for Help) => ", "m\r");
+        answer(door, modem, "Move to which Sector? ", "2\r");
+        answer(door, modem, " YOUR NOW IN SECTOR # 2", "m\r");
+        answer(door, modem, " ROAD(S) TO OTHER SECTORS =>  1, 3,\r\n Move to which Sector? ",
+               "3\r");
+        answer(door, modem, " YOUR NOW IN SECTOR # 3", "q\r");
+        answer(door, modem, "<screen5.asc>", "\r");
+        answer(door, modem, "Do you wish to see the score's (Y) / N : ", "n\r");
+        EXPECT_TRUE(modem.wait_for("     See you later...\r\n", patience));
+        EXPECT_TRUE(
+            modem.wait_for("     Closing the Door and Returning to TEST BBS\r\n", patience));
+        ASSERT_EQ(door.wait_for_exit(patience), 0);
+        EXPECT_NE(modem.received().find(" # OF TURNS REMAINING TODAY =  98\r\n"),
+                  std::string::npos);
+    }
+    EXPECT_EQ(game.read("USER.DAT"), "\"DUSTY\",\"" + today() +
+                                         "\",\" 50\",\" 3\",\" 0\",\" 0\",\" 0\",\" 0\",\" 2\","
+                                         "\" 0\",\"JOE CALLER\",\" 0\",\" 0\"\r\n");
+    EXPECT_EQ(game.sector(3).occupants[0].trimmed(), "DUSTY");
+    EXPECT_EQ(game.sector(1).last_soldier.trimmed(), "DUSTY");
+
+    const std::string roster = game.read("USER.DAT");
+    ModemLine modem;
+    PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
+                    game.line_environment(modem));
+    answer(door, modem, "] to continue...", "\r");
+    answer(door, modem, " WELCOME BACK TO THE WAR DUSTY!!!", "\r");
+    answer(door, modem, "SEE YOU AGAIN TOMORROW!", "\r");
+    ASSERT_EQ(door.wait_for_exit(patience), 0);
+    EXPECT_EQ(game.read("USER.DAT"), roster);
+}
+
 }  // namespace
 }  // namespace sandmyre::testing

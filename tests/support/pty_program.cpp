@@ -152,14 +152,17 @@ void ModemLine::send(std::string_view bytes) {
 
 bool ModemLine::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (received_.find(text) == std::string::npos) {
+    std::size_t found = received_.find(text, searched_from_);
+    while (found == std::string::npos) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0 || master_ < 0) {
             return false;
         }
         read_available(std::min(left, std::chrono::milliseconds(50)));
+        found = received_.find(text, searched_from_);
     }
+    searched_from_ = found + text.size();
     return true;
 }
 

@@ -44,7 +44,8 @@ class ModemLine {
     // The device the door opens (given to it as SANDMYRE_COM1).
     const std::string& device() const { return device_; }
     void send(std::string_view bytes);
-    // Reads what arrived until `text` is among it or the time is up; true when found.
+    // Reads until `text` arrives after what an earlier wait found, or the time is up; true when
+    // found. Each wait moves on past its text, so a prompt shown twice is waited for twice.
     bool wait_for(std::string_view text, std::chrono::milliseconds timeout);
     const std::string& received() const { return received_; }
     // The caller hangs up.
@@ -55,6 +56,7 @@ class ModemLine {
     int master_ = -1;
     std::string device_;
     std::string received_;
+    std::size_t searched_from_ = 0;
 };
 
 // A program started on a new pseudo-terminal of 80 x 25 as its controlling terminal.
