@@ -23,6 +23,8 @@ MAX_ROWS = 22
 MAX_COLUMNS = 79
 MAX_SCREEN_BYTES = 6 * 1024
 PAGE_LINES = 20
+KEEP_TOGETHER = 8  # paragraphs up to this many lines never straddle a page break
+CONTINUATION = "      "  # a command's second line starts with six blanks
 
 # PC colour numbers; 8 to 15 are the bright halves of 0 to 7.
 COLOUR_NUMBERS = {
@@ -233,36 +235,56 @@ def plain_form(screen):
 
 
 def instructions(path):
-    """SANDMYRE.TXT from its source: '= ' starts a heading, an empty line ends a section."""
-    entries = []
+    """SANDMYRE.TXT from its source: '= ' starts a heading, an empty line ends a paragraph."""
+    paragraphs, paragraph = [], []
     for number, line in enumerate(path.read_text(encoding="utf-8").split("\n"), start=1):
-        where = f"{path.name}:{number}"
         if line.startswith(";"):
             continue
-        if line.startswith("= "):
-            entry = ("12", line[2:])
-        elif line.strip() == "":
-            entry = ("15", " ")
-        else:
-            entry = ("15", line.rstrip(" "))
-        text = entry[1]
+        text = line[2:] if line.startswith("= ") else line.rstrip(" ")
         if len(text) > MAX_COLUMNS or '"' in text or any(not " " <= c <= "~" for c in text):
-            raise SourceError(f"{where}: a line must be plain text of at most 79 columns, no quote")
-        entries.append(entry)
-    while entries and entries[-1][1] == " ":
-        entries.pop()
+            raise SourceError(f"{path.name}:{number}: a line must be plain text of at most "
+                              f"{MAX_COLUMNS} columns, without a double quote")
+        if line.startswith("= "):
+            if paragraph:
+                paragraphs.append(paragraph)
+            paragraphs.append([("12", text)])
+            paragraph = []
+        elif text == "":
+            if paragraph:
+                paragraphs.append(paragraph)
+            paragraph = []
+        else:
+            paragraph.append(("15", text))
+    if paragraph:
+        paragraphs.append(paragraph)
 
+    # A page break may not cut a block: a short paragraph whole, or in a longer one each line
+    # with the indented lines that continue it. A heading keeps the next block on its page.
+    def blocks_of(lines):
+        if len(lines) <= KEEP_TOGETHER:
+            return [lines]
+        blocks = []
+        for line in lines:
+            if line[1].startswith(CONTINUATION) and blocks:
+                blocks[-1].append(line)
+            else:
+                blocks.append([line])
+        return blocks
+
+    blank = ("15", " ")
     records = []
-    for index, (code, text) in enumerate(entries):
-        place = len(records) % PAGE_LINES
-        if text == " " and code == "15" and place == 0:
-            continue  # a page never starts with an empty line
-        if code == "12":
-            # A heading starts a new page unless it and two lines of its section still fit.
-            if place > PAGE_LINES - 3:
-                while len(records) % PAGE_LINES:
-                    records.append(("15", " "))
-        records.append((code, text))
+    after_heading = False
+    for index, lines in enumerate(paragraphs):
+        heading = lines[0][0] == "12"
+        if records and not after_heading and len(records) % PAGE_LINES:
+            records.append(blank)
+        following = blocks_of(paragraphs[index + 1])[0] if heading and index + 1 < len(paragraphs) else []
+        for block in blocks_of(lines):
+            place = len(records) % PAGE_LINES
+            if place and place + len(block) + len(following) > PAGE_LINES:
+                records.extend([blank] * (PAGE_LINES - place))
+            records.extend(block)
+        after_heading = heading
     return "".join(f'"{text}","{code}"\r\n' for code, text in records).encode("ascii")
 
 
