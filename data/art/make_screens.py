@@ -4,7 +4,10 @@
 The nine screens are drawn in screenN.txt: an `art` grid of characters (UTF-8, block, shade and
 line characters written as themselves), a `paint` grid of the same shape whose letters name
 colours from the file's own `colour` lines, and an optional `patch` grid that overrides single
-cells of the plain twin (a `~` there forces a blank). From each source this script writes the
+cells of the plain twin (a `~` there forces a blank). A source holds a `files ANSI PLAIN` line,
+`colour KEY FOREGROUND [on BACKGROUND]` lines (the key `blank` names the space; colours by their
+PC names, backgrounds from the dark eight), then the grids, each opened by its name and closed
+by `end`; lines starting with `;` are comments. From each source this script writes the
 ANSI form (CP437 bytes, SGR colours, cursor-forward for long blank runs, CR LF) and the plain
 twin (printable ASCII, CR LF) into the data directory. instructions.txt becomes SANDMYRE.TXT in
 the game's record format, laid out so that its 20-line pages never strand a heading.
@@ -57,7 +60,7 @@ class SourceError(Exception):
 
 def parse_screen(path):
     """Reads one screen source into its settings and its three grids."""
-    screen = {"colours": {}, "plain": {}, "art": [], "paint": [], "patch": []}
+    screen = {"colours": {}, "art": [], "paint": [], "patch": []}
     section = None
     for number, line in enumerate(path.read_text(encoding="utf-8").split("\n"), start=1):
         where = f"{path.name}:{number}"
@@ -86,8 +89,6 @@ def parse_screen(path):
                 if background > 7:
                     raise SourceError(f"{where}: a background must be one of the dark eight")
             screen["colours"][key] = (foreground, background)
-        elif keyword == "plain" and len(words) == 3 and len(words[1]) == 1 and len(words[2]) == 1:
-            screen["plain"][words[1]] = words[2]
         elif keyword in ("art", "paint", "patch") and len(words) == 1:
             section = keyword
         else:
@@ -219,8 +220,6 @@ def plain_form(screen):
                 text.append(" ")
             elif patch != " ":
                 text.append(patch)
-            elif glyph in screen["plain"]:
-                text.append(screen["plain"][glyph])
             elif " " <= glyph <= "~":
                 text.append(glyph)
             elif glyph in PLAIN_GLYPHS:
