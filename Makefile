@@ -31,8 +31,9 @@ test-sanitize: build-sanitize/build.ninja
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
 
 bench: build
-	cmake --build build --target benchmarks
+	cmake --build build --target benchmarks idle_door
 	build/bench/benchmarks
+	build/bench/idle_door
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
