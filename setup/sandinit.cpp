@@ -103,10 +103,23 @@ bool holds_data_files(const std::filesystem::path& directory) {
     return true;
 }
 
+// The installed data beside this program: bin/../share/sandmyre, wherever the tree was installed
+// (a DESTDIR staging tree or a moved prefix included).
+std::filesystem::path data_beside_program() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::filesystem::path()
+                 : program.parent_path().parent_path() / "share" / "sandmyre";
+}
+
 // --data when given; else the installed data when it is complete; else the source tree's.
 std::filesystem::path data_directory(const Options& options) {
     if (options.data) {
         return *options.data;
+    }
+    if (const std::filesystem::path beside = data_beside_program();
+        !beside.empty() && holds_data_files(beside)) {
+        return beside;
     }
     if (holds_data_files(SANDMYRE_INSTALLED_DATA_DIR)) {
         return SANDMYRE_INSTALLED_DATA_DIR;
