@@ -9,6 +9,7 @@
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "door/text.h"
+#include "game/depot.h"
 #include "game/enlistment.h"
 #include "game/officers_club.h"
 #include "game/sector_view.h"
@@ -55,6 +56,17 @@ AfterCommand quit_command(Call& call) {
     quit_game(call);
 }
 
+AfterCommand shop_command(Call& call) {
+    if (upper_case(call.sector.depot.trimmed()) != "YES") {
+        print_line(call);
+        print_in_colour(call, " SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!", Colour::green);
+        print_lines(call, 2);
+        return AfterCommand::sector_view;
+    }
+    show_screen(call, "SCREEN7.ANS", "SCREEN7.ASC");
+    return supply_depot(call);
+}
+
 AfterCommand officers_gambling_hall(Call& call) {
     show_screen(call, "SCREEN9.ANS", "SCREEN9.ASC");
     officers_club(call);
@@ -64,6 +76,7 @@ AfterCommand officers_gambling_hall(Call& call) {
 constexpr std::array commands = {
     Command{"M", " M - <M>ove to another Desert Sector", move_command},
     Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
+    Command{"S", " S - <S>hop for Items in Silly Wazoo's Used Supply Depot", shop_command},
     Command{"C", " C - <C>hange the Army you are aligned with", change_army},
     Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
     Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
