@@ -9,6 +9,7 @@
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "door/text.h"
+#include "game/bank.h"
 #include "game/depot.h"
 #include "game/enlistment.h"
 #include "game/officers_club.h"
@@ -77,6 +78,7 @@ constexpr std::array commands = {
     Command{"M", " M - <M>ove to another Desert Sector", move_command},
     Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
     Command{"S", " S - <S>hop for Items in Silly Wazoo's Used Supply Depot", shop_command},
+    Command{"W", " W - Deposit or <W>ithdraw from Swiss Bank Account", swiss_bank},
     Command{"C", " C - <C>hange the Army you are aligned with", change_army},
     Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
     Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
