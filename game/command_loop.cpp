@@ -12,6 +12,7 @@
 #include "game/bank.h"
 #include "game/depot.h"
 #include "game/enlistment.h"
+#include "game/messages.h"
 #include "game/officers_club.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
@@ -68,6 +69,11 @@ AfterCommand shop_command(Call& call) {
     return supply_depot(call);
 }
 
+AfterCommand post_command(Call& call) {
+    show_screen(call, "SCREEN8.ANS", "SCREEN8.ASC");
+    return post_message(call);
+}
+
 AfterCommand officers_gambling_hall(Call& call) {
     show_screen(call, "SCREEN9.ANS", "SCREEN9.ASC");
     officers_club(call);
@@ -82,8 +88,10 @@ constexpr std::array commands = {
     Command{"C", " C - <C>hange the Army you are aligned with", change_army},
     Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
     Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
+    Command{"N", " N - Read Desert <N>ews OR Public Messages", read_news_or_messages},
     Command{"I", " I - <I>nstructions (Basic Training!)", instructions},
     Command{"Q", " Q - <Q>uit For the Day!", quit_command},
+    Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
     Command{"?", "", help_command},
 };
