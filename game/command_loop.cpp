@@ -9,7 +9,10 @@
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "door/text.h"
+#include "game/bank.h"
+#include "game/depot.h"
 #include "game/enlistment.h"
+#include "game/messages.h"
 #include "game/officers_club.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
@@ -55,6 +58,22 @@ AfterCommand quit_command(Call& call) {
     quit_game(call);
 }
 
+AfterCommand shop_command(Call& call) {
+    if (upper_case(call.sector.depot.trimmed()) != "YES") {
+        print_line(call);
+        print_in_colour(call, " SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!", Colour::green);
+        print_lines(call, 2);
+        return AfterCommand::sector_view;
+    }
+    show_screen(call, "SCREEN7.ANS", "SCREEN7.ASC");
+    return supply_depot(call);
+}
+
+AfterCommand post_command(Call& call) {
+    show_screen(call, "SCREEN8.ANS", "SCREEN8.ASC");
+    return post_message(call);
+}
+
 AfterCommand officers_gambling_hall(Call& call) {
     show_screen(call, "SCREEN9.ANS", "SCREEN9.ASC");
     officers_club(call);
@@ -64,11 +83,15 @@ AfterCommand officers_gambling_hall(Call& call) {
 constexpr std::array commands = {
     Command{"M", " M - <M>ove to another Desert Sector", move_command},
     Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
+    Command{"S", " S - <S>hop for Items in Silly Wazoo's Used Supply Depot", shop_command},
+    Command{"W", " W - Deposit or <W>ithdraw from Swiss Bank Account", swiss_bank},
     Command{"C", " C - <C>hange the Army you are aligned with", change_army},
     Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
     Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
+    Command{"N", " N - Read Desert <N>ews OR Public Messages", read_news_or_messages},
     Command{"I", " I - <I>nstructions (Basic Training!)", instructions},
     Command{"Q", " Q - <Q>uit For the Day!", quit_command},
+    Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
     Command{"?", "", help_command},
 };

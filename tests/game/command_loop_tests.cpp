@@ -39,6 +39,35 @@ TEST(Prompt, SmallHEntersTheOfficersClubNotTheHelp) {
     EXPECT_EQ(count_of(text, " YOUR NOW IN SECTOR #"), 2u);
 }
 
+TEST(Prompt, ShopWithoutADepotIsRefusedWithoutATurn) {
+    PlayingCall session;
+    SectorRecord sector = blank_sector(1);
+    sector.depot = "NO";
+    session.game.put_sector(sector);
+    session.type("S");
+    session.quit();
+    session.play();
+    const std::string text = session.received_text();
+    EXPECT_NE(text.find("S\r\n\r\n SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!\r\n\r\n\r\n"
+                        " YOUR NOW IN SECTOR # 1"),
+              std::string::npos);
+    EXPECT_EQ(count_of(text, " # OF TURNS REMAINING TODAY =  100"), 2u);
+}
+
+TEST(Prompt, ShopWithADepotInSmallLettersShowsTheStorefront) {
+    PlayingCall session;
+    SectorRecord sector = blank_sector(1);
+    sector.depot = "yes  ";
+    session.game.put_sector(sector);
+    session.type("S");
+    session.type("");   // screen 7
+    session.type("6");  // leave the depot
+    session.quit();
+    session.play();
+    EXPECT_NE(session.received_text().find("<SCREEN7.ASC>"), std::string::npos);
+    EXPECT_EQ(session.received_text().find("NO SUPPLY DEPOT"), std::string::npos);
+}
+
 TEST(Instructions, ScreenTwoThenTheInstructionsInPagesThenThePrompt) {
     PlayingCall session;
     std::vector<TextFileRecord> lines;

@@ -1,0 +1,177 @@
+// Reading the news and the public messages (N) and posting a message (A) over whole calls, with
+// the message file checked byte for byte after the call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/game/playing.h"
+
+namespace sandmyre::testing {
+namespace {
+
+const std::string pause = "                         Press [ENTER] to continue...";
+const std::string reading_menu =
+    "\r\nWHICH DO YOU WISH TO READ? \r\n1. DESERT NEWS\r\n2. PUBLIC MESSAGE POSTINGS\r\n=>";
+
+class ReadingChoice : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReadingChoice, AnythingButOneOrTwoGoesBackToThePrompt) {
+    PlayingCall session;
+    session.game.write("SANDMYRE.NEW", text_records_file_text({{"NEWS OF THE DAY", "15"}}));
+    session.type("N");
+    session.type(GetParam());
+    session.quit();
+    session.play();
+    const std::string text = session.received_text();
+    EXPECT_NE(text.find("N\r\n" + reading_menu + GetParam() +
+                        "\r\n\r\n\r\n Your Command (? for Help) => Q"),
+              std::string::npos);
+    EXPECT_EQ(text.find("NEWS OF THE DAY"), std::string::npos);
+    EXPECT_FALSE(session.game.exists("MAIL.TXT"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, ReadingChoice, ::testing::Values("3", "", "12", "N"));
+
+TEST(ReadNews, FortyFiveRecordsInPagesOfTwentyTwentyAndFiveThenTheSectorView) {
+    PlayingCall session;
+    std::vector<TextFileRecord> news;
+    for (int i = 1; i <= 45; ++i) {
+        news.push_back({"NEWS " + std::to_string(i), i % 2 == 0 ? "12" : "15"});
+    }
+    session.game.write("SANDMYRE.NEW", text_records_file_text(news));
+    session.type("N");
+    session.type("1");
+    for (int page = 0; page < 3; ++page) {
+        session.type("");
+    }
+    session.quit();
+    session.play();
+    const std::string text = session.received_text();
+    const std::size_t first = text.find(reading_menu + "1\r\nNEWS 1\r\nNEWS 2\r\n");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_NE(text.find("NEWS 20\r\n" + pause + "\r\nNEWS 21\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 40\r\n" + pause + "\r\nNEWS 41\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 45\r\n" + pause + "\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"),
+              std::string::npos);
+    const std::size_t back = text.find(" YOUR NOW IN SECTOR #", first);
+    EXPECT_EQ(count_of(text.substr(first, back - first), pause), 3u);
+    EXPECT_EQ(count_of(text, "\r\nNEWS "), 45u);
+}
+
+TEST(ReadNews, NoMessagesYetShowAnEmptyPage) {
+    PlayingCall session;
+    session.type("N");
+    session.type("2");
+    session.type("");
+    session.quit();
+    session.play();
+    EXPECT_NE(session.received_text().find(reading_menu + "2\r\n" + pause +
+                                           "\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"),
+              std::string::npos);
+    EXPECT_FALSE(session.game.exists("MAIL.TXT"));
+    EXPECT_EQ(session.call.exit_reason, 6);
+}
+
+// A, screen 8's pause; `finish` shows the turns with R and ends the day.
+struct PostingCall : PlayingCall {
+    PostingCall() {
+        type("A");
+        type("");
+    }
+    void finish() {
+        type("R");
+        quit();
+        play();
+    }
+    bool shows_turns(int turns) const {
+        return received_text().find(" # OF TURNS REMAINING TODAY =  " + std::to_string(turns) +
+                                    "\r\n") != std::string::npos;
+    }
+};
+
+const std::string recipient_question = "\r\nWHO DO YOU WISH TO SEND THE MESSAGE TO? ";
+const std::string lines_instruction =
+    "<TYPE IN UP TO TWO 78 CHARACTER LINES OF TEXT-PRESS ENTER AFTER EACH>\r\n";
+
+TEST(PostMessage, EmptyRecipientWritesNothingAndCostsNoTurn) {
+    PostingCall session;
+    const std::string earlier = text_records_file_text({{"TO: ANN", "15"}});
+    session.game.write("MAIL.TXT", earlier);
+    session.type("");
+    session.finish();
+    EXPECT_EQ(session.game.read("MAIL.TXT"), earlier);
+    EXPECT_NE(session.received_text().find("<SCREEN8.ASC>" + pause + "\r\n" + recipient_question +
+                                           "\r\n\r\n Your Command (? for Help) => R"),
+              std::string::npos);
+    EXPECT_TRUE(session.shows_turns(100));
+}
+
+TEST(PostMessage, LongNamesAndLinesAreAskedAgainAndFiveRecordsAreAppended) {
+    PostingCall session;
+    const std::string earlier = text_records_file_text({{"OLDER MESSAGE", "15"}});
+    session.game.write("MAIL.TXT", earlier);
+    const std::string name20(20, 'N');
+    const std::string line78 = std::string(77, 'a') + "!";
+    const std::string line79(79, 'B');
+    session.type(name20 + "X");
+    session.type(name20);
+    session.type(line79);
+    session.type(line78);
+    session.type(line79);
+    session.type(std::string(78, 'C'));
+    session.finish();
+    const std::string first_line = std::string(77, 'A') + "!";
+    EXPECT_EQ(session.game.read("MAIL.TXT"), earlier + "\"TO: " + name20 + std::string(22, ' ') +
+                                                 "12-22-2026\",\"15\"\r\n"
+                                                 "\"FROM: : DUSTY\",\"15\"\r\n"
+                                                 "\"" +
+                                                 first_line + "\",\"15\"\r\n\"" +
+                                                 std::string(78, 'C') +
+                                                 "\",\"15\"\r\n"
+                                                 "\" \",\"15\"\r\n");
+    const std::string text = session.received_text();
+    EXPECT_NE(
+        text.find(recipient_question + name20 + "X\r\nNAME TOO LONG!\r\n" + recipient_question +
+                  name20 + "\r\n" + lines_instruction + "=>" + line79 +
+                  "\r\nLINE TOO LONG! TRY AGAIN!\r\n" + lines_instruction + "=>" + first_line +
+                  "\r\n=>" + line79 + "\r\nLINE TOO LONG! TRY AGAIN!\r\n=>" + std::string(78, 'C') +
+                  "\r\nMESSAGE HAS BEEN POSTED!\r\n\r\n"
+                  "\r\n Your Command (? for Help) => R"),
+        std::string::npos);
+    EXPECT_TRUE(session.shows_turns(99));
+}
+
+TEST(PostMessage, DoubleQuotesAreStoredAsApostrophesAndEmptyLinesAreKept) {
+    PostingCall session;
+    // Twenty characters as typed, quotes included.
+    session.type("\"BIG\" BOB, THE BRAVE");
+    session.type("");
+    session.type("");
+    session.finish();
+    const std::vector<TextFileRecord> records = session.game.text_records("MAIL.TXT");
+    ASSERT_EQ(records.size(), 5u);
+    EXPECT_EQ(records[0].text, "TO: 'BIG' BOB, THE BRAVE" + std::string(22, ' ') + "12-22-2026");
+    EXPECT_EQ(records[2].text, "");
+    EXPECT_EQ(records[3].text, "");
+    EXPECT_EQ(records[4].text, " ");
+    EXPECT_EQ(session.received_text().find("NAME TOO LONG!"), std::string::npos);
+}
+
+TEST(PostMessage, EachMessageCostsATurn) {
+    PostingCall session;
+    for (const char* line : {"ANN", "HELLO", "", "A", "", "BOB", "", ""}) {
+        session.type(line);
+    }
+    session.finish();
+    const std::vector<TextFileRecord> records = session.game.text_records("MAIL.TXT");
+    ASSERT_EQ(records.size(), 10u);
+    EXPECT_EQ(records[0].text.substr(0, 7), "TO: ANN");
+    EXPECT_EQ(records[2].text, "HELLO");
+    EXPECT_EQ(records[5].text.substr(0, 7), "TO: BOB");
+    EXPECT_EQ(count_of(session.received_text(), "<SCREEN8.ASC>"), 2u);
+    EXPECT_TRUE(session.shows_turns(98));
+}
+
+}  // namespace
+}  // namespace sandmyre::testing
