@@ -145,7 +145,11 @@ void show_help(Call& call) {
 }
 
 void quit_game(Call& call) {
-    park_soldier(call);
+    // Before the first sector view of the call (a time limit during the welcome) there is no
+    // sector record in memory to park the soldier in, only one that would overwrite a sector.
+    if (call.in_desert) {
+        park_soldier(call);
+    }
     show_screen(call, "screen5.ans", "screen5.asc");
     game_complete(call);
 }

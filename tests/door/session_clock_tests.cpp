@@ -70,6 +70,23 @@ TEST(MinuteClock, TicksGoOnDuringTheClosingScreensAndTheInactivityLimitStillAppl
     EXPECT_EQ(session.game.sector(5).occupants[0].trimmed(), "DUSTY");
 }
 
+TEST(MinuteClock, TimeLimitBeforeTheDesertLeavesTheSectorsAlone) {
+    DoorSession session;
+    session.game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 5)});
+    SectorRecord sector = blank_sector(5);
+    sector.paths = {4, 6, 0, 0};
+    session.game.put_sector(sector);
+    const std::string desert = session.game.read("SANDMYRE.DAT");
+    session.remote_caller("JOE CALLER", "MONO", "1");
+    session.pause(61s);  // the welcome screen's pause is not answered before the limit
+    session.type("");    // the end-of-day screen
+    session.type("N");   // no scores
+    session.run();
+    EXPECT_NE(session.received_text().find("Time Limit has been Exceeded!"), std::string::npos);
+    EXPECT_EQ(session.call.exit_reason, 6);
+    EXPECT_EQ(session.game.read("SANDMYRE.DAT"), desert);
+}
+
 TEST(MinuteClock, TheStatusBarCountsTheMinutesDown) {
     PromptCall session("60");
     session.run();
