@@ -9,6 +9,7 @@
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "door/text.h"
+#include "game/combat.h"
 #include "game/enlistment.h"
 #include "game/officers_club.h"
 #include "game/sector_view.h"
@@ -63,6 +64,7 @@ AfterCommand officers_gambling_hall(Call& call) {
 
 constexpr std::array commands = {
     Command{"M", " M - <M>ove to another Desert Sector", move_command},
+    Command{"F", " F - <F>ight Other Soldier", fight_command},
     Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
     Command{"C", " C - <C>hange the Army you are aligned with", change_army},
     Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
