@@ -12,6 +12,7 @@
 #include "game/combat.h"
 #include "game/enlistment.h"
 #include "game/officers_club.h"
+#include "game/radar.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
 
@@ -71,6 +72,7 @@ constexpr std::array commands = {
     Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
     Command{"I", " I - <I>nstructions (Basic Training!)", instructions},
     Command{"Q", " Q - <Q>uit For the Day!", quit_command},
+    Command{"D", " D - <D>irectional Radar Guideance", radar_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
     Command{"?", "", help_command},
 };
