@@ -334,6 +334,61 @@ TEST(Battle, SoldierEnlistedInThisCallIsStoredOnceBesideHisOpponent) {
     EXPECT_EQ(session.game.roster().size(), 2u);
 }
 
+TEST(TakeOver, OwnerFightsWithABonusAndHisGuardsAndLosesTheEnterprise) {
+    PlayingCall session;
+    RosterEntry bob = soldier("BOB", "BOB CALLER", 30, 2);
+    bob.industries = " 2";
+    session.roster.push_back(bob);
+    SectorRecord sector = occupied_sector({"BOB", "", ""});
+    sector.industry = "Oil Well";
+    sector.industry_owner = "bob";
+    sector.guards = 5;
+    sector.guard_owner = "BOB";
+    session.game.put_sector(sector);
+    // 25 + 5 guards * 5 + 100 for the owner: eight blows of 20 against one's 25.
+    for (int blow = 0; blow < 8; ++blow) {
+        session.platform.random.will_draw(8, 3);
+    }
+    session.platform.random.will_draw(5, 5);  // $100 for the kill
+    session.type("T");
+    session.type("Y");
+    session.type("2");
+    session.quit();
+    session.play();
+
+    const std::string text = session.received_text();
+    EXPECT_NE(
+        text.find("T\r\n\r\n\r\n YOU BEGIN THE TAKEOVER!!\r\n\r\n\r\n YOU WISH TO FIGHT: BOB"),
+        std::string::npos);
+    EXPECT_EQ(count_of(text, " Your strikes are effective!"), 8u);
+    EXPECT_NE(text.find(" You are also awarded  100 dollars for the kill!\r\n"
+                        " YOU NOW OWN A NEW INDUSTRY!!!\r\n"
+                        "\r\n YOUR NOW IN SECTOR # 1\r\n\r\n"
+                        " # OF TURNS REMAINING TODAY =  100\r\n"),
+              std::string::npos);
+    EXPECT_EQ(session.platform.random.draws_left(), 0u);
+    EXPECT_EQ(session.game.text_records("SANDMYRE.NEW"),
+              (std::vector<TextFileRecord>{
+                  {"12-22-2026 DUSTY attempted a takeover of a BOB Industry!", "12"},
+                  {"DUSTY TOOK OVER AN BOB INDUSTRY IN SECTOR  1 !", "15"},
+                  {"DUSTY LOST  0 MERCENARY SOLDIERS!", "15"},
+                  {"BOB LOST  0 MERCENARY SOLDIERS!", "15"},
+                  {"BOB is killed for the day!", "15"}}));
+    const SectorRecord after = session.game.sector(1);
+    EXPECT_EQ(after.industry.trimmed(), "Oil Well");
+    EXPECT_EQ(after.industry_owner.trimmed(), "DUSTY");
+    EXPECT_EQ(after.guards, 0);
+    EXPECT_TRUE(after.guard_owner.blank());
+    EXPECT_EQ(after.occupants[1].trimmed(), "");
+    const std::vector<RosterEntry> roster = session.game.roster();
+    ASSERT_EQ(roster.size(), 2u);
+    EXPECT_EQ(roster.at(0).alias, "DUSTY");
+    EXPECT_EQ(roster.at(0).money, " 230");
+    EXPECT_EQ(roster.at(0).industries, " 1");
+    EXPECT_EQ(roster.at(1).money, " 0");
+    EXPECT_EQ(roster.at(1).industries, " 1");
+}
+
 TEST(Fight, OpponentGoneFromTheRosterIsNoBattleAndLeavesTheSector) {
     PlayingCall session;
     const RosterEntry bob = soldier("BOB", "BOB CALLER", 50, 2);
