@@ -10,10 +10,13 @@
 #include "door/screen_files.h"
 #include "door/text.h"
 #include "game/bank.h"
+#include "game/combat.h"
 #include "game/depot.h"
 #include "game/enlistment.h"
 #include "game/messages.h"
 #include "game/officers_club.h"
+#include "game/radar.h"
+#include "game/sector_actions.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
 
@@ -82,7 +85,14 @@ AfterCommand officers_gambling_hall(Call& call) {
 
 constexpr std::array commands = {
     Command{"M", " M - <M>ove to another Desert Sector", move_command},
+    Command{"P", " P - <P>ick Up Money/Weapon left in Sector", pick_up_command},
+    Command{"F", " F - <F>ight Other Soldier", fight_command},
     Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
+    Command{"B", " B - Set a Landmine to <B>low up next Soldier that enters sector",
+            landmine_command},
+    Command{"O", " O - Search for m<O>ney in fallen soldiers pockets", search_pockets_command},
+    Command{"E", " E - Re-Open a destroyed <E>nterprise", reopen_enterprise_command},
+    Command{"T", " T - <T>ry to take over an Enterprise", take_over_command},
     Command{"S", " S - <S>hop for Items in Silly Wazoo's Used Supply Depot", shop_command},
     Command{"W", " W - Deposit or <W>ithdraw from Swiss Bank Account", swiss_bank},
     Command{"C", " C - <C>hange the Army you are aligned with", change_army},
@@ -91,6 +101,8 @@ constexpr std::array commands = {
     Command{"N", " N - Read Desert <N>ews OR Public Messages", read_news_or_messages},
     Command{"I", " I - <I>nstructions (Basic Training!)", instructions},
     Command{"Q", " Q - <Q>uit For the Day!", quit_command},
+    Command{"G", " G - Leave Paid Mercenary Soldier(s) to <G>uard Sector/Industry", guard_command},
+    Command{"D", " D - <D>irectional Radar Guideance", radar_command},
     Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
     Command{"?", "", help_command},

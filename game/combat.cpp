@@ -1,0 +1,436 @@
+// fight_command and engage_opponent: the choice of an opponent, the refusals, the exchanges of
+// blows, and the three ends of a battle with their money, mercenaries, sector and news.
+#include "game/combat.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "door/game_records.h"
+#include "door/input.h"
+#include "door/output.h"
+#include "door/screen_files.h"
+#include "door/text.h"
+#include "game/sector_view.h"
+#include "platform/random.h"
+#include "records/number_text.h"
+#include "records/text_records.h"
+
+namespace sandmyre {
+
+namespace {
+
+// Strength is counted in int: the largest, 25 + 20 * 9 + 5 * (32767 + 32767) + 100, is far past
+// the 16-bit counts it is made of.
+constexpr int base_strength = 25;
+constexpr int strength_per_weapon = 20;
+constexpr int strength_per_soldier = 5;  // each mercenary, and each guard of the side
+constexpr int take_over_bonus = 100;
+
+// On a fast line the blows of a fight to the finish would scroll past unread.
+constexpr double fast_line_baud = 9600;
+constexpr std::chrono::seconds pause_between_exchanges{1};
+
+struct Exchange {
+    std::string_view message;
+    Colour colour;
+    int own_damage;
+    int opponent_damage;
+};
+
+constexpr std::array<Exchange, 8> exchanges = {{
+    {" You strike hard and fast. Great offensive! ", Colour::red, 0, 10},
+    {" The enemy army fights with all its forces inflicting much damage!", Colour::blue, 10, 0},
+    {" Your strikes are effective! The enemy starts a retreat!", Colour::red, 0, 20},
+    {" You have to dig in! Incoming bombs are approaching!", Colour::green, 20, 0},
+    {" You launch a tremendous air strike! It is effective!", Colour::red, 0, 15},
+    {" You forces begin to fold! You are driven back!", Colour::cyan, 15, 0},
+    {" Your Army is awesome in combat! The enemy is staggered by your forces!", Colour::red, 0, 20},
+    {" You are no match for the strength of the opposition! You falter!", Colour::blue, 20, 0},
+}};
+
+constexpr std::array<int, 5> kill_awards = {500, 1000, 2000, 700, 100};
+
+enum class BattleEnd { goes_on, won, lost };
+
+struct Strengths {
+    int own = 0;
+    int opponent = 0;
+};
+
+// Occupant slots and aliases may differ in case and in blanks around the name.
+bool names_soldier(std::string_view slot, std::string_view alias) {
+    return upper_case(trim_both(slot)) == upper_case(trim_both(alias));
+}
+
+void remove_occupant(SectorRecord& sector, std::string_view alias) {
+    for (auto& occupant : sector.occupants) {
+        if (!occupant.blank() && names_soldier(occupant.trimmed(), alias)) {
+            occupant = "";
+        }
+    }
+}
+
+int strength_of(const SoldierRecord& side, const SectorRecord& sector) {
+    int strength =
+        base_strength + strength_per_weapon * side.weapon + strength_per_soldier * side.mercenaries;
+    if (same_alias(sector.guard_owner.trimmed(), side.alias)) {
+        strength += strength_per_soldier * sector.guards;
+    }
+    return strength;
+}
+
+std::string own_alias(const Call& call) {
+    return trim_trailing(call.soldier.alias);
+}
+
+std::string opponent_alias(const Call& call) {
+    return trim_trailing(call.opponent.alias);
+}
+
+std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
+    for (;;) {
+        print_in_colour(call, " WHICH PERSON DO YOU WISH TO ENGAGE IN BATTLE? ", Colour::yellow);
+        print_line(call);
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            print_in_colour(call, " " + std::to_string(i + 1) + ". " + names[i], Colour::white);
+            print_line(call);
+        }
+        print_in_colour(call, " => ", Colour::blue);
+        read_line(call);
+        const double choice = read_number(call.input_line);
+        if (call.input_line.size() <= 1 && choice >= 1 &&
+            choice <= static_cast<double>(names.size())) {
+            return names[static_cast<std::size_t>(choice) - 1];
+        }
+    }
+}
+
+// The opponent's alias has gone from USER.DAT (deleted, or an owner who left the game).
+void report_missing_opponent(Call& call, std::string_view name, BattleMode mode) {
+    print_line(call);
+    print_in_colour(call, " THAT SOLDIER IS NO LONGER IN THE WAR!", Colour::red);
+    print_lines(call, 2);
+    if (mode == BattleMode::fight) {
+        remove_occupant(call.sector, name);
+        save_sector(call, call.soldier.sector);
+    }
+}
+
+bool battle_allowed(Call& call) {
+    if (call.opponent.army == call.soldier.army) {
+        print_line(call);
+        print_in_colour(call, " You belong to the same army as they do! ", Colour::green);
+        print_line(call);
+        print_in_colour(call, " If you wish to fight them you will need to change armies!!",
+                        Colour::cyan);
+        print_lines(call, 2);
+        return false;
+    }
+    if (call.opponent.mercenaries > 0 && call.soldier.mercenaries == 0) {
+        print_line(call);
+        print_in_colour(call, " You don't have any mercenaries and they do! Go get some!",
+                        Colour::red);
+        print_lines(call, 2);
+        return false;
+    }
+    return true;
+}
+
+bool confirmed(Call& call) {
+    const OpponentCopy& opponent = call.opponent;
+    print_line(call);
+    print_in_colour(call, " YOU WISH TO FIGHT: ", Colour::blue);
+    print_in_colour(call, opponent.alias, Colour::cyan);
+    print_line(call);
+    print_in_colour(call, "                    Mercenaries = ", Colour::cyan);
+    print_in_colour(call, number_text(opponent.mercenaries), Colour::cyan);
+    print_line(call);
+    print_in_colour(call, "                    Weapon = ", Colour::cyan);
+    print_in_colour(call, weapon_name_of(opponent.weapon), Colour::cyan);
+    print_line(call);
+    print_in_colour(call, "                    Money  = ", Colour::cyan);
+    print_in_colour(call, number_text(opponent.money), Colour::cyan);
+    print_line(call);
+    do {
+        print_line(call);
+        print_in_colour(call, " (Y/N)", Colour::white);
+        print_in_colour(call, " => ", Colour::yellow);
+        read_line(call);
+    } while (call.input_line.size() > 1);
+    return call.input_line == "Y";
+}
+
+// The battle's start, shown again whenever the menu gets an answer it does not know.
+Strengths open_battle(Call& call, BattleMode mode) {
+    const CurrentSoldier& soldier = call.soldier;
+    const OpponentCopy& opponent = call.opponent;
+    append_news(call, mode == BattleMode::fight
+                          ? fight_news(call.today(), own_alias(call), opponent_alias(call))
+                          : takeover_news(call.today(), own_alias(call), opponent_alias(call)));
+    print_lines(call, 2);
+    Strengths strengths{strength_of(soldier, call.sector), strength_of(opponent, call.sector)};
+    if (mode == BattleMode::take_over) {
+        strengths.opponent += take_over_bonus;
+    }
+    print_in_colour(call, " The fight is On!!!", Colour::red);
+    print_lines(call, 3);
+    print_in_colour(call, " Weapon you own  = ", Colour::blue);
+    print_in_colour(call, soldier.weapon_name, Colour::cyan);
+    print_line(call);
+    print_in_colour(call, " Weapon they own = ", Colour::blue);
+    print_in_colour(call, weapon_name_of(opponent.weapon), Colour::cyan);
+    print_line(call);
+    if (soldier.mercenaries < 1) {
+        print_in_colour(call, " You don't have any Mercenaries! ", Colour::cyan);
+        print_line(call);
+    } else if (soldier.mercenaries > 1) {
+        print_in_colour(call, " You have ", Colour::cyan);
+        print_in_colour(call, number_text(soldier.mercenaries), Colour::white);
+        print_in_colour(call, " Mercenaries!", Colour::cyan);
+        print_line(call);
+    }
+    print_in_colour(call, " ", Colour::cyan);
+    print_in_colour(call, opponent.alias, Colour::cyan);
+    print_in_colour(call, " has ", Colour::cyan);
+    print_in_colour(call, number_text(opponent.mercenaries), Colour::white);
+    print_in_colour(call, " Mercenaries!", Colour::cyan);
+    print_lines(call, 3);
+    return strengths;
+}
+
+// 1, 2 or 3; 0 for anything else.
+int battle_menu_choice(Call& call) {
+    print_in_colour(call, " What do you wish to do?", Colour::yellow);
+    print_line(call);
+    print_in_colour(call, " 1. Attack or Continue Attack", Colour::white);
+    print_line(call);
+    print_in_colour(call, " 2. Fight to Finish (Non-Stop Til theres a winner!)", Colour::white);
+    print_line(call);
+    print_in_colour(call, " 3. Retreat (End Battle)", Colour::white);
+    print_line(call);
+    print_in_colour(call, " => ", Colour::yellow);
+    read_line(call);
+    const double choice = read_number(call.input_line);
+    if (call.input_line.size() > 1 || (choice != 1 && choice != 2 && choice != 3)) {
+        return 0;
+    }
+    return static_cast<int>(choice);
+}
+
+// A side without mercenaries loses none; otherwise the loser loses x of them and the winner a
+// quarter of x, for a roll x up to the side's count.
+int mercenary_loss(Call& call, int mercenaries, bool winner) {
+    if (mercenaries <= 0) {
+        return 0;
+    }
+    const int roll = random_whole_number(call.platform.random, mercenaries);
+    return winner ? roll / 4 : roll;
+}
+
+int kill_award(Call& call) {
+    const int roll =
+        random_whole_number(call.platform.random, static_cast<int>(kill_awards.size()));
+    return kill_awards[static_cast<std::size_t>(roll - 1)];
+}
+
+void show_losses(Call& call, int own_loss, int opponent_loss) {
+    print_in_colour(call, " Mercenary Soldiers you lost  = ", Colour::blue);
+    print_in_colour(call, number_text(own_loss), Colour::cyan);
+    print_line(call);
+    print_in_colour(call, " Mercenary Soldiers they lost = ", Colour::blue);
+    print_in_colour(call, number_text(opponent_loss), Colour::cyan);
+    print_lines(call, 2);
+}
+
+void show_award(Call& call, std::string_view who, int award) {
+    print_in_colour(call, who, Colour::blue);
+    print_in_colour(call, number_text(award), Colour::cyan);
+    print_in_colour(call, " dollars for the kill!", Colour::cyan);
+    print_line(call);
+}
+
+void battle_won(Call& call, BattleMode mode) {
+    CurrentSoldier& soldier = call.soldier;
+    OpponentCopy& opponent = call.opponent;
+    SectorRecord& sector = call.sector;
+    print_line(call);
+    const int own_loss = mercenary_loss(call, soldier.mercenaries, true);
+    const int opponent_loss = mercenary_loss(call, opponent.mercenaries, false);
+    soldier.mercenaries -= own_loss;
+    opponent.mercenaries -= opponent_loss;
+    show_losses(call, own_loss, opponent_loss);
+    print_in_colour(call, " Money you took from them = ", Colour::blue);
+    print_in_colour(call, number_text(opponent.money), Colour::cyan);
+    print_line(call);
+    soldier.money += opponent.money;
+    const int award = kill_award(call);
+    soldier.money += award;
+    show_award(call, " You are also awarded ", award);
+    remove_occupant(sector, opponent.alias);
+    save_sector(call, soldier.sector);
+    if (mode == BattleMode::take_over) {
+        print_in_colour(call, " YOU NOW OWN A NEW INDUSTRY!!!", Colour::cyan);
+        print_line(call);
+        soldier.industries += 1;
+        // An owner the sysop's editor gave the enterprise may not have it counted.
+        opponent.industries = std::max(opponent.industries - 1, 0);
+        sector.industry_owner = soldier.alias;
+        sector.guards = 0;
+        sector.guard_owner = "";
+        save_sector(call, soldier.sector);
+    }
+    const double money_taken = opponent.money;
+    opponent.money = 0;
+    append_news(call, mode == BattleMode::fight
+                          ? fight_won_news(own_alias(call), opponent_alias(call), money_taken,
+                                           own_loss, opponent_loss)
+                          : takeover_won_news(own_alias(call), opponent_alias(call), soldier.sector,
+                                              own_loss, opponent_loss));
+    sort_roster(call);
+    store_current_soldier(call);
+    store_opponent(call);
+    show_sector(call);
+}
+
+void battle_lost(Call& call) {
+    CurrentSoldier& soldier = call.soldier;
+    OpponentCopy& opponent = call.opponent;
+    SectorRecord& sector = call.sector;
+    const int own_loss = mercenary_loss(call, soldier.mercenaries, false);
+    const int opponent_loss = mercenary_loss(call, opponent.mercenaries, true);
+    soldier.mercenaries -= own_loss;
+    opponent.mercenaries -= opponent_loss;
+    print_line(call);
+    show_losses(call, own_loss, opponent_loss);
+    const int award = kill_award(call);
+    opponent.money += award;
+    show_award(call, " They are also awarded ", award);
+    print_in_colour(call, " Money they took from you = ", Colour::blue);
+    print_in_colour(call, number_text(soldier.money), Colour::cyan);
+    print_line(call);
+    opponent.money += soldier.money;
+    const double money_taken = soldier.money;
+    soldier.money = 0;
+    append_news(call, battle_lost_news(own_alias(call), opponent_alias(call), money_taken, own_loss,
+                                       opponent_loss));
+    store_current_soldier(call);
+    store_opponent(call);
+    sort_roster(call);
+    // The guards of the sector pay for the defeat, whoever owns them.
+    const int guards_left = sector.guards - opponent_loss;
+    if (guards_left <= 0) {
+        sector.guards = 0;
+        sector.guard_owner = "";
+    } else {
+        sector.guards = static_cast<std::int16_t>(guards_left);
+    }
+    save_sector(call, soldier.sector);
+}
+
+void retreat(Call& call, BattleMode mode) {
+    print_line(call);
+    append_news(call, retreat_news(own_alias(call)));
+    store_current_soldier(call);
+    store_opponent(call);
+    if (mode == BattleMode::take_over) {
+        if (call.sector.guards <= 0) {
+            call.sector.guard_owner = "";
+        }
+        save_sector(call, call.soldier.sector);
+    }
+}
+
+BattleEnd exchange_blows(Call& call, Strengths& strengths, BattleMode mode) {
+    print_lines(call, 2);
+    const int roll = random_whole_number(call.platform.random, static_cast<int>(exchanges.size()));
+    const Exchange& blow = exchanges[static_cast<std::size_t>(roll - 1)];
+    print_in_colour(call, blow.message, blow.colour);
+    print_line(call);
+    strengths.own -= blow.own_damage;
+    strengths.opponent -= blow.opponent_damage;
+    print_line(call);
+    if (strengths.own <= 0) {
+        print_line(call);
+        print_in_colour(call, " YOU LOSE THE BATTLE!!!!", Colour::red);
+        print_line(call);
+        battle_lost(call);
+        return BattleEnd::lost;
+    }
+    if (strengths.opponent <= 0) {
+        print_line(call);
+        print_in_colour(call, " YOU WIN !! ", Colour::red);
+        print_in_colour(call, "YOU HAVE DEFEATED THE OTHER ARMY!", Colour::white);
+        print_line(call);
+        battle_won(call, mode);
+        return BattleEnd::won;
+    }
+    return BattleEnd::goes_on;
+}
+
+void fight_battle(Call& call, BattleMode mode) {
+    for (;;) {
+        Strengths strengths = open_battle(call, mode);
+        int choice = battle_menu_choice(call);
+        while (choice == 1) {
+            if (exchange_blows(call, strengths, mode) != BattleEnd::goes_on) {
+                return;
+            }
+            choice = battle_menu_choice(call);
+        }
+        if (choice == 2) {
+            while (exchange_blows(call, strengths, mode) == BattleEnd::goes_on) {
+                print_line(call);
+                if (read_number(call.setup.baud_rate) >= fast_line_baud) {
+                    call.platform.clock.sleep_for(pause_between_exchanges);
+                }
+            }
+            return;
+        }
+        if (choice == 3) {
+            retreat(call, mode);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+AfterCommand fight_command(Call& call) {
+    show_screen(call, "screen3.ans", "screen3.asc");
+    clear_screen(call);
+    call.soldier.turns -= 1;
+    std::vector<std::string> names;
+    for (const auto& occupant : call.sector.occupants) {
+        if (!occupant.blank()) {
+            names.emplace_back(occupant.trimmed());
+        }
+    }
+    if (names.empty()) {
+        print_line(call);
+        print_in_colour(call, " THERE IS NO ONE ELSE HERE TO FIGHT!", Colour::blue);
+        print_lines(call, 2);
+        return AfterCommand::prompt;
+    }
+    const std::string name = names.size() == 1 ? names.front() : choose_occupant(call, names);
+    engage_opponent(call, name, BattleMode::fight);
+    return AfterCommand::prompt;
+}
+
+void engage_opponent(Call& call, std::string_view name, BattleMode mode) {
+    if (!load_opponent(call, name)) {
+        // Nothing of an earlier lookup may take part in a battle or be stored for this name.
+        call.opponent = OpponentCopy{};
+        report_missing_opponent(call, name, mode);
+        return;
+    }
+    if (!battle_allowed(call) || !confirmed(call)) {
+        return;
+    }
+    fight_battle(call, mode);
+}
+
+}  // namespace sandmyre
