@@ -1,0 +1,130 @@
+// What the tool's tests share: a game directory with a desert whose sectors all differ, a run of
+// a part of the tool over typed lines, and the screen it wrote without its colours.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "records/desert.h"
+#include "tests/temporary_directory.h"
+#include "tool/tool_console.h"
+
+namespace sandmyre::testing {
+
+// A sector whose every field tells it from the others.
+inline SectorRecord sample_sector(int number) {
+    const std::string tag = std::to_string(number);
+    SectorRecord record;
+    record.sector_no = static_cast<std::int16_t>(number);
+    record.last_soldier = "LAST " + tag;
+    record.paths = {static_cast<std::int16_t>(number % 1000 + 1), 0, -3,
+                    static_cast<std::int16_t>(number / 2)};
+    record.weapon_here = static_cast<std::int16_t>(number % 10);
+    record.hazard = number % 2 == 0 ? "GAS" : "SCUD";
+    record.money_here = static_cast<std::int16_t>(number * 3);
+    record.depot = "YES";
+    record.occupants = {FixedText<30>("  FIRST " + tag), FixedText<30>(), FixedText<30>("THIRD")};
+    record.landmine = "YES";
+    record.landmine_owner = "MINER " + tag;
+    record.industry = "Oil Well";
+    record.industry_owner = "OWNER " + tag;
+    record.guards = static_cast<std::int16_t>(number % 50);
+    record.guard_owner = "GUARD " + tag;
+    record.guard_army = static_cast<std::int16_t>(number % 5 + 1);
+    return record;
+}
+
+inline std::string desert_bytes(int sectors) {
+    std::string bytes;
+    for (int number = 1; number <= sectors; ++number) {
+        const SectorBytes record = encode_sector(sample_sector(number));
+        bytes.append(record.begin(), record.end());
+    }
+    return bytes;
+}
+
+// The desert of desert_bytes with one record replaced.
+inline std::string desert_with(int record_number, const SectorRecord& record) {
+    std::string bytes = desert_bytes(desert_sectors);
+    const SectorBytes replaced = encode_sector(record);
+    bytes.replace(static_cast<std::size_t>(record_number - 1) * sector_record_size,
+                  sector_record_size, reinterpret_cast<const char*>(replaced.data()),
+                  replaced.size());
+    return bytes;
+}
+
+class ToolDirectory {
+  public:
+    ToolDirectory() { write("SANDMYRE.DAT", desert_bytes(desert_sectors)); }
+
+    const std::filesystem::path& path() const { return directory_.path(); }
+    GameDirectory files() const { return GameDirectory(path()); }
+
+    std::string read(std::string_view name) const {
+        std::ifstream file(path() / name, std::ios::binary);
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        return contents.str();
+    }
+    void write(std::string_view name, std::string_view bytes) const {
+        std::ofstream file(path() / name, std::ios::binary | std::ios::trunc);
+        file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
+
+  private:
+    TemporaryDirectory directory_;
+};
+
+// Runs a part of the tool with these lines typed; what it wrote to the screen.
+template <typename Part>
+std::string run_typed(std::string_view typed, Part&& part) {
+    std::istringstream input{std::string(typed)};
+    std::ostringstream output;
+    ToolConsole console(input, output);
+    part(console);
+    return output.str();
+}
+
+// The screen without colours, each clearing of the screen shown as a form feed.
+inline std::string plain(std::string_view output) {
+    std::string text;
+    for (std::size_t at = 0; at < output.size();) {
+        if (output.substr(at, 7) == "\x1b[2J\x1b[H") {
+            text += '\f';
+            at += 7;
+        } else if (output[at] == '\x1b') {
+            at = output.find('m', at) + 1;
+        } else {
+            text += output[at++];
+        }
+    }
+    return text;
+}
+
+// The screens one after another: the plain text between two clearings.
+inline std::vector<std::string> screens(std::string_view output) {
+    std::vector<std::string> pages;
+    std::string text = plain(output);
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\f', start)) != std::string::npos; start = end + 1) {
+        pages.push_back(text.substr(start, end - start));
+    }
+    pages.push_back(text.substr(start));
+    return pages;
+}
+
+inline std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace sandmyre::testing

@@ -1,0 +1,34 @@
+// The run of the tool. It has no error trap of its own: a file error ends it, with a line that
+// says which file and why, and the terminal's colours put back on every way out.
+#include "tool/run_tool.h"
+
+#include <filesystem>
+#include <string>
+
+#include "platform/door_error.h"
+#include "tool/main_menu.h"
+#include "tool/start_screen.h"
+
+namespace sandmyre {
+
+int run_tool(ToolConsole& console, const GameDirectory& directory, std::ostream& error_output) {
+    try {
+        start_screen(console);
+        tool_main_menu(console, directory);
+        console.reset_colour();
+        return 0;
+    } catch (const InputEnded&) {
+        // The prompt's line has not been ended by the sysop's Enter.
+        console.reset_colour();
+        console.empty_line();
+        return 0;
+    } catch (const DoorError& error) {
+        console.reset_colour();
+        const std::string file = std::filesystem::path(error.file()).lexically_normal().string();
+        error_output << "SANDTOOL: " << (file.empty() ? "" : "cannot use " + file + ": ")
+                     << error.reason() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,15 @@
+// One run of sandtool from its start screen to its end, in a game directory.
+#pragma once
+
+#include <ostream>
+
+#include "platform/files.h"
+#include "tool/tool_console.h"
+
+namespace sandmyre {
+
+// The program's exit status: 0 when the sysop ends it or the input ends, 1 when a file error
+// ends it, after a line on `error_output` naming the file and what went wrong.
+int run_tool(ToolConsole& console, const GameDirectory& directory, std::ostream& error_output);
+
+}  // namespace sandmyre

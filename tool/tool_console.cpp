@@ -1,0 +1,222 @@
+// The tool's console: CP437 out as UTF-8 with ANSI colours, lines in as CP437, and the rules by
+// which a typed line is one value or is asked for again.
+#include "tool/tool_console.h"
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+#include "platform/cp437.h"
+#include "records/number_text.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr std::string_view blanks = " \t";
+
+std::string_view trimmed(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+bool is_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+std::size_t digits_from(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_digit(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
+// A sign, digits with an optional point and fraction (at least one digit), and an optional
+// exponent written with E or D: the whole text, nothing else.
+bool is_number(std::string_view text) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    const std::size_t whole_end = digits_from(text, at);
+    std::size_t mantissa_end = whole_end;
+    if (mantissa_end < text.size() && text[mantissa_end] == '.') {
+        mantissa_end = digits_from(text, mantissa_end + 1);
+    }
+    const std::size_t digit_count = mantissa_end - at - (mantissa_end > whole_end ? 1 : 0);
+    if (digit_count == 0) {
+        return false;
+    }
+    at = mantissa_end;
+    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        const std::size_t exponent_end = digits_from(text, at);
+        if (exponent_end == at) {
+            return false;
+        }
+        at = exponent_end;
+    }
+    return at == text.size();
+}
+
+// The value of a number reply, or nothing when the text is not one number within the kind's range.
+std::optional<double> number_of(std::string_view text, InputKind kind) {
+    if (text.empty()) {
+        return 0.0;
+    }
+    if (!is_number(text)) {
+        return std::nullopt;
+    }
+    double value = read_number(text);
+    if (kind == InputKind::whole_number) {
+        value = round_half_even(value);
+        if (value < INT16_MIN || value > INT16_MAX) {
+            return std::nullopt;
+        }
+        return value + 0.0;  // no minus zero
+    }
+    if (std::fabs(value) > FLT_MAX) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The reply a typed line makes, or nothing when it must be typed again.
+std::optional<ConsoleReply> reply_of(std::string_view line, InputKind kind) {
+    std::string_view text = trimmed(line);
+    if (!text.empty() && text.front() == '"') {
+        // Quotes keep blanks and commas; an unclosed quote runs to the line end.
+        const std::size_t closing = text.find('"', 1);
+        if (closing != std::string_view::npos && !trimmed(text.substr(closing + 1)).empty()) {
+            return std::nullopt;
+        }
+        if (kind != InputKind::text) {
+            return std::nullopt;
+        }
+        return ConsoleReply{
+            std::string(text.substr(
+                1, closing == std::string_view::npos ? std::string_view::npos : closing - 1)),
+            0};
+    }
+    if (text.find(',') != std::string_view::npos) {
+        return std::nullopt;
+    }
+    if (kind == InputKind::text) {
+        return ConsoleReply{std::string(text), 0};
+    }
+    const std::optional<double> number = number_of(text, kind);
+    if (!number) {
+        return std::nullopt;
+    }
+    return ConsoleReply{std::string(text), *number};
+}
+
+// The length of the UTF-8 sequence a byte starts, or 0 when it starts none.
+std::size_t sequence_length(unsigned char lead) {
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        return 2;
+    }
+    if (lead >= 0xE0 && lead <= 0xEF) {
+        return 3;
+    }
+    if (lead >= 0xF0 && lead <= 0xF4) {
+        return 4;
+    }
+    return 0;
+}
+
+char cp437_of(std::string_view character) {
+    for (int byte = 1; byte < 256; ++byte) {
+        if (cp437_to_utf8(static_cast<std::uint8_t>(byte)) == character) {
+            return static_cast<char>(byte);
+        }
+    }
+    return '?';
+}
+
+// What the sysop typed, in the game's character set: a character CP437 lacks becomes "?", and a
+// byte that is not UTF-8 is taken as the CP437 byte it already is.
+std::string cp437_of_utf8(std::string_view typed) {
+    std::string text;
+    std::size_t at = 0;
+    while (at < typed.size()) {
+        const std::size_t length = sequence_length(static_cast<unsigned char>(typed[at]));
+        bool whole = length != 0 && at + length <= typed.size();
+        for (std::size_t next = 1; whole && next < length; ++next) {
+            whole = (static_cast<unsigned char>(typed[at + next]) & 0xC0) == 0x80;
+        }
+        if (whole) {
+            text += cp437_of(typed.substr(at, length));
+            at += length;
+        } else {
+            text += typed[at++];
+        }
+    }
+    return text;
+}
+
+// ANSI colour numbers of the PC's eight base colours, which come in another order.
+constexpr std::array<char, 8> ansi_colour_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};
+
+}  // namespace
+
+ToolConsole::ToolConsole(std::istream& input, std::ostream& output)
+    : input_(input), output_(output) {}
+
+void ToolConsole::write(std::string_view text) {
+    output_ << cp437_text_to_utf8(text);
+}
+
+void ToolConsole::print(std::string_view text) {
+    write(text);
+    output_ << '\n';
+}
+
+void ToolConsole::empty_line() {
+    output_ << '\n';
+}
+
+void ToolConsole::set_colour(int pc_colour) {
+    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc[pc_colour & 7]
+            << ";40m";
+}
+
+void ToolConsole::clear_screen() {
+    output_ << "\x1b[2J\x1b[H";
+}
+
+void ToolConsole::reset_colour() {
+    output_ << "\x1b[0m" << std::flush;
+}
+
+ConsoleReply ToolConsole::console_input(std::string_view prompt, InputKind kind,
+                                        bool question_mark) {
+    for (;;) {
+        write(prompt);
+        if (question_mark) {
+            output_ << "? ";
+        }
+        output_.flush();
+        std::string line;
+        if (!std::getline(input_, line)) {
+            throw InputEnded{};
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        if (std::optional<ConsoleReply> reply = reply_of(cp437_of_utf8(line), kind)) {
+            return *std::move(reply);
+        }
+        print("Redo from start");
+    }
+}
+
+}  // namespace sandmyre
