@@ -21,7 +21,7 @@ TEST(InstalledGame, InstallsTheProgramsDataAndManPagesAndPlays) {
                                 "' --prefix '" + prefix.string() + "' > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
     for (const char* file :
-         {"bin/sandmyre", "bin/sandinit", "share/sandmyre/SCREEN1.ANS",
+         {"bin/sandmyre", "bin/sandinit", "bin/sandtool", "share/sandmyre/SCREEN1.ANS",
           "share/sandmyre/screen2.asc", "share/sandmyre/SANDMYRE.TXT", "share/man/man6/sandmyre.6",
           "share/man/man6/sandinit.6", "share/man/man8/sandtool.8"}) {
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;

@@ -9,6 +9,39 @@ namespace {
 
 constexpr std::string_view prompt = " Your Command (? for Help) => ";
 
+TEST(Prompt, QuestionMarkShowsTheTwentyHelpLinesInOrder) {
+    PlayingCall session;
+    session.type("?");
+    session.quit();
+    session.play();
+    EXPECT_NE(session.received_text().find(
+                  std::string(prompt) +
+                  "?\r\n\r\n"
+                  " M - <M>ove to another Desert Sector\r\n"
+                  " P - <P>ick Up Money/Weapon left in Sector\r\n"
+                  " F - <F>ight Other Soldier\r\n"
+                  " Y - <Y>our Soldier Statistics\r\n"
+                  " B - Set a Landmine to <B>low up next Soldier that enters sector\r\n"
+                  " O - Search for m<O>ney in fallen soldiers pockets\r\n"
+                  " E - Re-Open a destroyed <E>nterprise\r\n"
+                  " T - <T>ry to take over an Enterprise\r\n"
+                  " S - <S>hop for Items in Silly Wazoo's Used Supply Depot\r\n"
+                  " W - Deposit or <W>ithdraw from Swiss Bank Account\r\n"
+                  " C - <C>hange the Army you are aligned with\r\n"
+                  " R - <R>eprint Current Desert Sector and Roads\r\n"
+                  " L - <L>ist Statistics of All Soldiers\r\n"
+                  " N - Read Desert <N>ews OR Public Messages\r\n"
+                  " I - <I>nstructions (Basic Training!)\r\n"
+                  " Q - <Q>uit For the Day!\r\n"
+                  " G - Leave Paid Mercenary Soldier(s) to <G>uard Sector/Industry\r\n"
+                  " D - <D>irectional Radar Guideance\r\n"
+                  " A - Post <A> Public Message to Another Soldier\r\n"
+                  " H - Enter the Officers Gambling <H>all\r\n"
+                  "\r\n" +
+                  std::string(prompt)),
+              std::string::npos);
+}
+
 TEST(Prompt, AnythingButACommandLetterBringsBackThePromptAlone) {
     PlayingCall session;
     for (const char* input : {"", "MM", " M", "X", "1"}) {

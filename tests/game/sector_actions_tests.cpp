@@ -19,27 +19,6 @@ void play_lines(PlayingCall& session, std::initializer_list<std::string_view> li
     session.play();
 }
 
-TEST(Help, ListsTheCommandsOfTheSectorAtTheirPlaces) {
-    PlayingCall session;
-    session.type("?");
-    session.quit();
-    session.play();
-    const std::string text = session.received_text();
-    EXPECT_NE(text.find(" M - <M>ove to another Desert Sector\r\n"
-                        " P - <P>ick Up Money/Weapon left in Sector\r\n"
-                        " F - <F>ight Other Soldier\r\n"
-                        " Y - <Y>our Soldier Statistics\r\n"
-                        " B - Set a Landmine to <B>low up next Soldier that enters sector\r\n"
-                        " O - Search for m<O>ney in fallen soldiers pockets\r\n"
-                        " E - Re-Open a destroyed <E>nterprise\r\n"
-                        " T - <T>ry to take over an Enterprise\r\n"),
-              std::string::npos);
-    EXPECT_NE(text.find(" Q - <Q>uit For the Day!\r\n"
-                        " G - Leave Paid Mercenary Soldier(s) to <G>uard Sector/Industry\r\n"
-                        " D - <D>irectional Radar Guideance\r\n"),
-              std::string::npos);
-}
-
 TEST(PickUp, TakesMoneyAndWeaponAtOnceForNoTurnAndThenFindsNeither) {
     PlayingCall session;
     SectorRecord sector = blank_sector(1);
@@ -111,6 +90,56 @@ INSTANTIATE_TEST_SUITE_P(
                         {},
                         "\r\n There is no weapon in the sector to Pick Up!!!\r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+
+RosterEntry soldier_with_a_tank() {
+    RosterEntry entry = roster_entry("DUSTY", "JOE CALLER", 100, 1);
+    entry.weapon = " 5";
+    return entry;
+}
+
+// DUSTY owns a Tank (sold for $5,000) and finds a Bazooka lying in his sector, where a depot
+// stands.
+struct TankOverBazooka : PlayingCall {
+    TankOverBazooka() : PlayingCall(soldier_with_a_tank()) {
+        SectorRecord sector = blank_sector(1);
+        sector.weapon_here = 3;
+        sector.depot = "YES";
+        game.put_sector(sector);
+    }
+};
+
+TEST(PickUpSale, AcceptedSaleHandsOverTheWeaponLyingInTheSector) {
+    TankOverBazooka session;
+    session.type("P");
+    session.type("");   // an empty answer sells
+    session.type("Y");  // the offer accepted
+    session.type("");   // the pause after the sale
+    session.meanwhile([&] { EXPECT_EQ(session.game.sector(1).weapon_here, 0); });
+    session.quit();
+    session.play();
+    EXPECT_NE(
+        session.received_text().find("SOLD!!!! YOU NOW HAVE ON HAND $ 5100\r\n\r\n"
+                                     "OK, You Sold Your Weapon and Now Own a  Bazooka!!!!\r\n"),
+        std::string::npos);
+    const RosterEntry soldier = session.game.roster().at(0);
+    EXPECT_EQ(soldier.weapon, " 3");
+    EXPECT_EQ(soldier.money, " 5100");
+}
+
+TEST(PickUpSale, DeclinedSaleKeepsBothWeaponsAndALaterSaleAtTheDepotHandsOverNothing) {
+    TankOverBazooka session;
+    for (const char* line : {"P", "", "N",                   // the sale declined
+                             "S", "", "1", "S", "Y", ""}) {  // the Tank sold at the depot
+        session.type(line);
+    }
+    session.quit();
+    session.play();
+    EXPECT_EQ(session.received_text().find("Now Own a"), std::string::npos);
+    EXPECT_EQ(session.game.sector(1).weapon_here, 3);
+    const RosterEntry soldier = session.game.roster().at(0);
+    EXPECT_EQ(soldier.weapon, " 0");
+    EXPECT_EQ(soldier.money, " 5100");
+}
 
 TEST(SearchPockets, NineteenFindsInACallAndEverySearchCostsATurn) {
     PlayingCall session;
