@@ -7,7 +7,7 @@
 
 #include "door/error_handler.h"
 #include "door/output.h"
-#include "door/text.h"
+#include "records/text.h"
 #include "platform/door_error.h"
 #include "platform/files.h"
 #include "records/number_text.h"

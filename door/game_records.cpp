@@ -12,15 +12,15 @@ namespace {
 // The roster is a few kilobytes; anything near this is not a roster.
 constexpr std::size_t roster_size_limit = 16 * 1024 * 1024;
 
-std::string read_roster_bytes(Call& call) {
+}  // namespace
+
+std::string roster_file_bytes(Call& call) {
     return read_file(call.files.locate(roster_file_name), roster_size_limit);
 }
 
-}  // namespace
-
 void load_roster(Call& call) {
     LoadedRoster loaded =
-        load_roster(read_roster_bytes(call), call.setup.caller_name, call.today());
+        load_roster(roster_file_bytes(call), call.setup.caller_name, call.today());
     call.roster = std::move(loaded.roster);
     if (loaded.caller) {
         static_cast<SoldierRecord&>(call.soldier) = *loaded.caller;
@@ -56,7 +56,7 @@ bool load_opponent(Call& call, std::string_view alias) {
         }
     }
     std::optional<OpponentCopy> opponent =
-        load_opponent(call.roster, read_roster_bytes(call), alias, unsaved_entry);
+        load_opponent(call.roster, roster_file_bytes(call), alias, unsaved_entry);
     if (!opponent) {
         return false;
     }

@@ -10,6 +10,8 @@
 
 namespace sandmyre {
 
+// USER.DAT as it stands in the file.
+std::string roster_file_bytes(Call& call);
 // Reads USER.DAT whole and fills the current soldier from the caller's entry, when he has one.
 void load_roster(Call& call);
 void store_current_soldier(Call& call);

@@ -10,7 +10,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session_clock.h"
-#include "door/text.h"
+#include "records/text.h"
 #include "game/command_loop.h"
 #include "game/enlistment.h"
 #include "game/officers_club.h"

@@ -13,10 +13,10 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/screen_files.h"
-#include "door/text.h"
 #include "game/sector_view.h"
 #include "platform/random.h"
 #include "records/number_text.h"
+#include "records/text.h"
 #include "records/text_records.h"
 
 namespace sandmyre {

@@ -8,7 +8,6 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/screen_files.h"
-#include "door/text.h"
 #include "game/bank.h"
 #include "game/combat.h"
 #include "game/depot.h"
@@ -19,6 +18,7 @@
 #include "game/sector_actions.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
+#include "records/text.h"
 
 namespace sandmyre {
 

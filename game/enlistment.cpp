@@ -8,9 +8,8 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/screen_files.h"
-#include "door/text.h"
-#include "platform/files.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -28,10 +27,9 @@ void greet_returning_soldier(Call& call) {
 }
 
 bool alias_in_roster_file(Call& call, std::string_view alias) {
-    const std::string bytes = read_file(call.files.locate(roster_file_name), 16 * 1024 * 1024);
-    const std::vector<RosterFileEntry> entries = read_roster_file(bytes);
+    const std::vector<RosterFileEntry> entries = read_roster_file(roster_file_bytes(call));
     return std::any_of(entries.begin(), entries.end(), [&](const RosterFileEntry& read) {
-        return upper_case(read.entry.alias) == upper_case(alias);
+        return same_alias(read.entry.alias, alias);
     });
 }
 
@@ -126,23 +124,9 @@ void enlist(Call& call) {
     soldier.sector = 1;
     // The entry joins the roster only now, complete: a call that ends during the questions above
     // leaves no half-made entry behind.
-    RosterEntry entry;
-    entry.alias = soldier.alias;
-    entry.last_played = call.today();
-    entry.money = number_text(soldier.money);
-    entry.sector = number_text(soldier.sector);
-    entry.bank = number_text(soldier.bank);
-    entry.landmines = number_text(soldier.landmines);
-    entry.mercenaries = number_text(soldier.mercenaries);
-    entry.weapon = number_text(soldier.weapon);
-    entry.real_name = soldier.real_name;
-    call.roster.entries.push_back(entry);
+    call.roster.entries.push_back(roster_entry_for(soldier, call.today()));
     call.enlisted_unsaved = true;
     choose_army(call);
-    if (RosterEntry* own = own_roster_entry(call)) {
-        own->army = number_text(soldier.army);
-        own->industries = number_text(soldier.industries);
-    }
     print_line(call);
 }
 

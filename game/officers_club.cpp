@@ -5,8 +5,8 @@
 
 #include "door/input.h"
 #include "door/output.h"
-#include "door/text.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 

@@ -11,11 +11,11 @@
 #include "door/game_records.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "door/text.h"
 #include "game/combat.h"
 #include "game/depot.h"
 #include "platform/random.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 

@@ -7,8 +7,8 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/screen_files.h"
-#include "door/text.h"
 #include "records/number_text.h"
+#include "records/text.h"
 #include "records/text_records.h"
 
 namespace sandmyre {

@@ -82,7 +82,7 @@ inline constexpr int weapon_count = 9;
 // a missing file is error 53, one shorter than 1000 records error 62, and a record number outside
 // 1 to 1000 error 63.
 class DesertFile {
-public:
+  public:
     static DesertFile open(const std::filesystem::path& path);
     DesertFile(DesertFile&& other) noexcept;
     DesertFile& operator=(DesertFile&& other) noexcept;
@@ -93,7 +93,7 @@ public:
     SectorRecord read(int record_number);
     void write(int record_number, const SectorRecord& record);
 
-private:
+  private:
     DesertFile(int descriptor, std::filesystem::path path);
     int descriptor_ = -1;
     std::filesystem::path path_;

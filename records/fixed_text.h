@@ -11,7 +11,7 @@ namespace sandmyre {
 
 template <std::size_t Width>
 class FixedText {
-public:
+  public:
     FixedText() { bytes_.fill(' '); }
     FixedText(std::string_view value) { assign(value); }  // NOLINT: converts like the field does
     FixedText& operator=(std::string_view value) {
@@ -35,7 +35,7 @@ public:
 
     friend bool operator==(const FixedText&, const FixedText&) = default;
 
-private:
+  private:
     void assign(std::string_view value) {
         bytes_.fill(' ');
         value.copy(bytes_.data(), Width);

@@ -8,6 +8,7 @@
 #include "platform/door_error.h"
 #include "records/number_text.h"
 #include "records/quoted_fields.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -15,43 +16,29 @@ namespace {
 
 constexpr std::size_t fields_per_entry = roster_fields.size();
 
-// Capitals of the Latin letters only, as the game has always compared names.
-std::string upper_case(std::string_view text) {
-    std::string upper(text);
-    for (char& c : upper) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return upper;
-}
-
-std::string count_text(int count) {
-    return number_text(count);
-}
-
-// The fields that store_current_soldier and store_opponent write, from the typed values.
-void write_values(RosterEntry& entry, const SoldierRecord& soldier, std::string_view date) {
-    entry.alias = soldier.alias;
-    entry.last_played = date;
-    entry.money = number_text(soldier.money);
-    entry.sector = count_text(soldier.sector);
-    entry.bank = number_text(soldier.bank);
-    entry.landmines = count_text(soldier.landmines);
-    entry.mercenaries = count_text(soldier.mercenaries);
-    entry.weapon = count_text(soldier.weapon);
-    entry.army = count_text(soldier.army);
-    entry.industries = count_text(soldier.industries);
-    entry.real_name = soldier.real_name;
-    entry.patriots = count_text(soldier.patriots);
-    entry.gas_masks = count_text(soldier.gas_masks);
-}
-
 int count_of(const std::string& field) {
     return to_count(read_number(field));
 }
 
 }  // namespace
+
+RosterEntry roster_entry_for(const SoldierRecord& soldier, std::string_view last_played) {
+    RosterEntry entry;
+    entry.alias = soldier.alias;
+    entry.last_played = last_played;
+    entry.money = number_text(soldier.money);
+    entry.sector = number_text(soldier.sector);
+    entry.bank = number_text(soldier.bank);
+    entry.landmines = number_text(soldier.landmines);
+    entry.mercenaries = number_text(soldier.mercenaries);
+    entry.weapon = number_text(soldier.weapon);
+    entry.army = number_text(soldier.army);
+    entry.industries = number_text(soldier.industries);
+    entry.real_name = soldier.real_name;
+    entry.patriots = number_text(soldier.patriots);
+    entry.gas_masks = number_text(soldier.gas_masks);
+    return entry;
+}
 
 std::vector<RosterFileEntry> read_roster_file(std::string_view bytes) {
     std::vector<RosterFileEntry> entries;
@@ -136,7 +123,7 @@ void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
                            std::string_view today) {
     for (RosterEntry& entry : roster.entries) {
         if (entry.real_name == soldier.real_name) {
-            write_values(entry, soldier, today);
+            entry = roster_entry_for(soldier, today);
         }
     }
 }
@@ -145,11 +132,10 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry) {
     std::optional<OpponentCopy> opponent;
-    const std::string wanted = upper_case(alias);
     std::vector<RosterEntry> entries;
     for (RosterFileEntry& read : read_roster_file(file_bytes)) {
         const RosterEntry& entry = entries.emplace_back(std::move(read.entry));
-        if (upper_case(entry.alias) == wanted) {
+        if (same_alias(entry.alias, alias)) {
             opponent = OpponentCopy{typed_values(entry), std::string(alias),
                                     static_cast<int>(entries.size())};
         }
@@ -164,7 +150,7 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
 void store_opponent(PlayerRoster& roster, const OpponentCopy& opponent) {
     for (RosterEntry& entry : roster.entries) {
         if (entry.real_name == opponent.real_name) {
-            write_values(entry, opponent, opponent.last_played);
+            entry = roster_entry_for(opponent, opponent.last_played);
         }
     }
 }

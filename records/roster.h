@@ -63,10 +63,10 @@ struct RosterEntry {
 
 // The 13 fields in file order.
 inline constexpr std::array<std::string RosterEntry::*, 13> roster_fields = {
-    &RosterEntry::alias,     &RosterEntry::last_played, &RosterEntry::money,
-    &RosterEntry::sector,    &RosterEntry::bank,        &RosterEntry::landmines,
-    &RosterEntry::mercenaries, &RosterEntry::weapon,    &RosterEntry::army,
-    &RosterEntry::industries, &RosterEntry::real_name,  &RosterEntry::patriots,
+    &RosterEntry::alias,       &RosterEntry::last_played, &RosterEntry::money,
+    &RosterEntry::sector,      &RosterEntry::bank,        &RosterEntry::landmines,
+    &RosterEntry::mercenaries, &RosterEntry::weapon,      &RosterEntry::army,
+    &RosterEntry::industries,  &RosterEntry::real_name,   &RosterEntry::patriots,
     &RosterEntry::gas_masks};
 
 // An entry with the bytes of the file it was read from, line break included, so that a file can
@@ -100,6 +100,8 @@ struct SoldierRecord {
 };
 
 SoldierRecord typed_values(const RosterEntry& entry);
+// The entry that holds the soldier's values, numbers in number_text form.
+RosterEntry roster_entry_for(const SoldierRecord& soldier, std::string_view last_played);
 
 // The soldier who is playing: his typed values, and what exists only during the call.
 struct CurrentSoldier : SoldierRecord {
@@ -141,8 +143,9 @@ void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
                            std::string_view today);
 
 // Refreshes the roster from the file and finds the entry whose alias equals `alias` once both are
-// in capitals (the last one wins). `unsaved_entry` is the entry of a soldier who enlisted in this
-// call and has not reached the file yet: it follows the file's entries. Nothing found: no copy.
+// in capitals without trailing blanks (the last one wins). `unsaved_entry` is the entry of a
+// soldier who enlisted in this call and has not reached the file yet: it follows the file's
+// entries. Nothing found: no copy.
 std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view file_bytes,
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry);

@@ -367,6 +367,15 @@ TEST_F(LoadedRosterTest, LoadOpponentBringsInWhatOtherCallsStored) {
     EXPECT_EQ(roster.count(), 3);
 }
 
+TEST_F(LoadedRosterTest, LoadOpponentIgnoresTrailingBlanksOfAnAlias) {
+    // An alias typed with a blank at its end is parked, and looked up, without it.
+    PlayerRoster roster;
+    const std::string file = file_of({soldier("BOB ", "RB", " 7")});
+    const auto opponent = load_opponent(roster, file, "bob", std::nullopt);
+    ASSERT_TRUE(opponent.has_value());
+    EXPECT_EQ(opponent->real_name, "RB");
+}
+
 TEST_F(LoadedRosterTest, LoadOpponentLeavesTheRosterAsItWasWhenTheFileIsBroken) {
     PlayerRoster roster;
     roster.entries = {soldier("ALPHA", "RA", " 300")};

@@ -1,5 +1,5 @@
 // Text operations on blanks and capitals, byte for byte (CP437 letters beyond z stay as they are).
-#include "door/text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
