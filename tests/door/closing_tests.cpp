@@ -6,6 +6,7 @@
 #include "door/game_records.h"
 #include "door/input.h"
 #include "door/session_clock.h"
+#include "tests/file_size_limit.h"
 #include "tests/support/door_session.h"
 
 namespace sandmyre::testing {
@@ -139,6 +140,36 @@ TEST(ErrorTrap, ShortDesertIsErrorSixtyTwo) {
     session.run("LOCAL");
     EXPECT_EQ(session.screen_row(2), "Error  62");
     EXPECT_EQ(session.game.read("SANDMYRE.DAT").size(), 313u * 999);
+}
+
+TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
+    DoorSession session;
+    std::vector<RosterEntry> roster;
+    for (int i = 0; i < 9; ++i) {
+        roster.push_back(
+            roster_entry("SOLDIER" + std::to_string(i), "CALLER " + std::to_string(i)));
+    }
+    roster.push_back(roster_entry("DUSTY", "JOE CALLER", 100, 1));
+    session.game.write_roster(roster);
+    const std::string roster_before = session.game.read("USER.DAT");
+    // Room for the error log and the first sector's record, none for a roster of ten lines.
+    constexpr std::size_t room = 500;
+    ASSERT_GT(roster_before.size(), room);
+    session.remote_caller("JOE CALLER");
+    for (const char* line : {"", "", "N", "Q", ""}) {
+        session.type(line);
+    }
+    {
+        FileSizeLimit full_disk(room);
+        session.run();
+    }
+    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_NE(session.received_text().find("Updating Records...\r\n"
+                                           "Please notify SYSOP, Program failure in SAND-MYRES!\r\n"
+                                           "Error  61\r\n"),
+              std::string::npos);
+    EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
+    EXPECT_NE(session.game.read("SANDMYRE.Err").find("ERROR 61"), std::string::npos);
 }
 
 TEST(Carrier, LostBeforeTheRosterIsReadStoresNothing) {

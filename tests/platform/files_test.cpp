@@ -2,8 +2,6 @@
 // appending, replacing that survives a full disk, and the lines of DOS text.
 #include "platform/files.h"
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -13,6 +11,7 @@
 #include <functional>
 
 #include "platform/door_error.h"
+#include "tests/file_size_limit.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -113,34 +112,12 @@ TEST_F(GameFiles, ReplaceWritesTheNewContentsAndKeepsThePermissions) {
     EXPECT_EQ(contents_of("NEW.DAT"), "first");
 }
 
-// Makes the disk look full past `bytes`: writes beyond fail with EFBIG instead of a signal.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        ::getrlimit(RLIMIT_FSIZE, &saved_limit_);
-        saved_handler_ = ::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_limit_;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit() {
-        ::setrlimit(RLIMIT_FSIZE, &saved_limit_);
-        ::signal(SIGXFSZ, saved_handler_);
-    }
-    FileSizeLimit(const FileSizeLimit&) = delete;
-    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
-
-  private:
-    rlimit saved_limit_{};
-    sighandler_t saved_handler_;
-};
-
 TEST_F(GameFiles, AFullDiskLeavesTheOldFileWholeAndNoTemporaryBehind) {
     const std::string old_roster(3000, 'o');
     make("USER.DAT", old_roster);
     int number = 0;
     {
-        FileSizeLimit limit(4096);
+        testing::FileSizeLimit limit(4096);
         number = error_number_of(
             [&] { replace_file(directory_.path() / "USER.DAT", std::string(10000, 'n')); });
     }
