@@ -71,14 +71,7 @@ AfterCommand radar_command(Call& call) {
     if (call.input_line != "Y") {
         return AfterCommand::prompt;
     }
-    call.view.sector_being_left = soldier.sector;
-    soldier.sector = target;
-    soldier.turns -= moves;
-    if (warn_low_turns(call)) {
-        return AfterCommand::prompt;
-    }
-    save_sector(call, call.view.sector_being_left);
-    show_sector(call);
+    travel_to(call, target, moves);
     return AfterCommand::prompt;
 }
 

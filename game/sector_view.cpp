@@ -260,14 +260,21 @@ AfterCommand move_command(Call& call) {
         print_line(call);
         return AfterCommand::prompt;
     }
-    soldier.sector = *road;
-    soldier.turns -= 1;
+    travel_to(call, *road, 1);
+    return AfterCommand::prompt;
+}
+
+void travel_to(Call& call, int destination, int turns) {
+    CurrentSoldier& soldier = call.soldier;
+    call.view.sector_being_left = soldier.sector;
+    soldier.sector = destination;
+    soldier.turns -= turns;
     if (warn_low_turns(call)) {
-        return AfterCommand::prompt;
+        return;
     }
+    // The record in memory still belongs to the sector left.
     save_sector(call, call.view.sector_being_left);
     show_sector(call);
-    return AfterCommand::prompt;
 }
 
 }  // namespace sandmyre

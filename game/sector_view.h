@@ -19,6 +19,10 @@ std::string road_text_of(const SectorRecord& record);
 // below 0 the out-of-turns rule, which puts the soldier back where he was; true in that case.
 bool warn_low_turns(Call& call);
 
+// Leaves the soldier's sector for `destination` at the cost of `turns`: with too few turns the
+// soldier stays where he was; otherwise the sector left is saved and the new one shown.
+void travel_to(Call& call, int destination, int turns);
+
 // M: along a road to a neighbouring sector, one turn.
 AfterCommand move_command(Call& call);
 

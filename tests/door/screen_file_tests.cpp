@@ -6,6 +6,7 @@
 #include "door/screen_files.h"
 #include "door/session_clock.h"
 #include "platform/door_error.h"
+#include "tests/count_of.h"
 #include "tests/support/door_session.h"
 
 namespace sandmyre::testing {
@@ -23,15 +24,6 @@ struct ScreenCall : DoorSession {
         arm_handlers(call);
     }
 };
-
-std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
 
 TEST(ScreenFiles, PlainCallerGetsThePlainFormByteForByte) {
     ScreenCall session("MONO");

@@ -2,21 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "door/session_clock.h"
+#include "tests/count_of.h"
 #include "tests/support/door_session.h"
 
 namespace sandmyre::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
 
 // A returning soldier who reaches the command prompt and then stops typing.
 struct PromptCall : DoorSession {

@@ -5,18 +5,10 @@
 #include <string>
 #include <string_view>
 
+#include "tests/count_of.h"
 #include "tests/support/door_session.h"
 
 namespace sandmyre::testing {
-
-inline std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
-}
 
 // DUSTY, the soldier of the caller JOE CALLER (army 1), at the command prompt in his sector,
 // with the day's turns of the door configuration. Scripted: the welcome screen's pause, the

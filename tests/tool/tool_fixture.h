@@ -11,6 +11,7 @@
 
 #include "platform/files.h"
 #include "records/desert.h"
+#include "tests/count_of.h"
 #include "tests/temporary_directory.h"
 #include "tool/tool_console.h"
 
@@ -116,15 +117,6 @@ inline std::vector<std::string> screens(std::string_view output) {
     }
     pages.push_back(text.substr(start));
     return pages;
-}
-
-inline std::size_t count_of(std::string_view text, std::string_view part) {
-    std::size_t count = 0;
-    for (std::size_t at = text.find(part); at != std::string_view::npos;
-         at = text.find(part, at + part.size())) {
-        ++count;
-    }
-    return count;
 }
 
 }  // namespace sandmyre::testing

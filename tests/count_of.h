@@ -1,0 +1,18 @@
+// How often a text stands in another: screens and transcripts are checked by counting.
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+
+namespace sandmyre::testing {
+
+inline std::size_t count_of(std::string_view text, std::string_view part) {
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos;
+         at = text.find(part, at + part.size())) {
+        ++count;
+    }
+    return count;
+}
+
+}  // namespace sandmyre::testing
