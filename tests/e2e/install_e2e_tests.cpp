@@ -1,5 +1,6 @@
-// The installed game: `cmake --install` into a staging tree, a game laid out there by the
-// installed sandinit from the installed data, and a local call played to its closing lines.
+// The installed game: installed into a staging tree (DESTDIR, as `make install DESTDIR=...` does),
+// a game laid out by the staged sandinit from the data staged beside it, and a local call played
+// to its closing lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +17,9 @@ constexpr auto patience = 20s;
 
 TEST(InstalledGame, InstallsTheProgramsDataAndManPagesAndPlays) {
     TemporaryDirectory staging;
-    const std::filesystem::path prefix = staging.path() / "usr";
-    const std::string install = std::string("cmake --install '") + SANDMYRE_BUILD_DIR +
-                                "' --prefix '" + prefix.string() + "' > /dev/null";
+    const std::filesystem::path prefix = staging.path() / "usr/local";
+    const std::string install = "DESTDIR='" + staging.path().string() + "' cmake --install '" +
+                                SANDMYRE_BUILD_DIR + "' --prefix /usr/local > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
     for (const char* file :
          {"bin/sandmyre", "bin/sandinit", "bin/sandtool", "share/sandmyre/SCREEN1.ANS",
