@@ -241,15 +241,40 @@ bool PtyProgram::wait_for_screen(std::string_view text, std::chrono::millisecond
     return true;
 }
 
+namespace {
+
+// Whether a process sleeps in poll(): its wait channel says so, or where the kernel keeps that to
+// itself, the number of the system call it is in.
+std::optional<bool> sleeps_in_poll(pid_t process) {
+    const std::string proc = "/proc/" + std::to_string(process);
+    std::string waiting_in;
+    std::getline(std::ifstream(proc + "/wchan"), waiting_in);
+    if (!waiting_in.empty() && waiting_in != "0") {
+        return waiting_in.find("poll") != std::string::npos;
+    }
+    long call = -1;
+    if (std::ifstream(proc + "/syscall") >> call) {
+#if defined(__x86_64__)
+        return call == 7 || call == 271;  // poll, ppoll
+#elif defined(__aarch64__)
+        return call == 73;  // ppoll
+#endif
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 bool PtyProgram::wait_until_idle(std::chrono::milliseconds timeout) {
-    const std::string wchan = "/proc/" + std::to_string(child_) + "/wchan";
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    while (std::chrono::steady_clock::now() < end) {
+    const auto start = std::chrono::steady_clock::now();
+    while (std::chrono::steady_clock::now() - start < timeout) {
         read_available(std::chrono::milliseconds(5));
-        std::ifstream file(wchan);
-        std::string waiting_in;
-        std::getline(file, waiting_in);
-        if (waiting_in.find("poll") != std::string::npos) {
+        const std::optional<bool> idle = sleeps_in_poll(child_);
+        if (idle.value_or(false)) {
+            return true;
+        }
+        // With nothing to tell, a pause long enough for the door to reach its wait.
+        if (!idle && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300)) {
             return true;
         }
     }
