@@ -18,6 +18,7 @@
 #include "game/sector_actions.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
+#include "records/text_records.h"
 #include "records/text.h"
 
 namespace sandmyre {
@@ -53,7 +54,7 @@ AfterCommand soldier_statistics(Call& call) {
 AfterCommand instructions(Call& call) {
     show_screen(call, "screen2.ans", "screen2.asc");
     clear_screen(call);
-    show_text_file(call, "SANDMYRE.TXT", MissingTextFile::is_an_error);
+    show_text_file(call, instructions_file_name, MissingTextFile::is_an_error);
     return AfterCommand::prompt;
 }
 

@@ -86,7 +86,6 @@ OpenedLine FakeSerialPorts::open(const SerialSettings& settings) {
 
 void ScriptedInput::wait_for_input(std::span<const int>,
                                    std::optional<std::chrono::milliseconds> timeout) {
-    ++waits_;
     if (steps_.empty()) {
         if (!timeout) {
             throw std::logic_error("the door waits for input that the script never gives");

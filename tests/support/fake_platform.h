@@ -123,7 +123,6 @@ class ScriptedInput : public InputWaiter {
         steps_.push_back({kind, std::move(bytes), delay, std::move(action)});
     }
     std::size_t steps_left() const { return steps_.size(); }
-    int waits() const { return waits_; }
 
   private:
     void perform(const ScriptStep& step);
@@ -132,7 +131,6 @@ class ScriptedInput : public InputWaiter {
     FakeKeyboard& keyboard_;
     FakeSerialLine& line_;
     std::deque<ScriptStep> steps_;
-    int waits_ = 0;
 };
 
 struct FakePlatform {
