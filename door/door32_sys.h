@@ -36,6 +36,8 @@ struct Door32Info {
     std::string graphics_mode;  // "COLOR" for emulation 1 and above, else "MONO"
     int minutes_left = 0;       // the BBS's count; the door's clock keeps its own
     int node_number = 0;
+
+    friend bool operator==(const Door32Info&, const Door32Info&) = default;
 };
 
 // Reads a DOOR32.SYS from its bytes. A comm type other than 0, 1 or 2, and a handle that is not a

@@ -18,6 +18,17 @@ std::string door32_lines(std::initializer_list<std::string_view> lines,
     return file;
 }
 
+}  // namespace
+
+// Failures show every field.
+void PrintTo(const Door32Info& info, std::ostream* out) {
+    *out << "{comm type " << info.comm_type << ", handle " << info.comm_handle << ", baud \""
+         << info.baud_rate << "\", name \"" << info.caller_name << "\", " << info.graphics_mode
+         << ", " << info.minutes_left << " minutes, node " << info.node_number << "}";
+}
+
+namespace {
+
 struct Door32Case {
     const char* name;
     std::string file;
@@ -27,15 +38,7 @@ struct Door32Case {
 class Door32Layouts : public ::testing::TestWithParam<Door32Case> {};
 
 TEST_P(Door32Layouts, YieldWhatTheDoorNeeds) {
-    const Door32Info info = read_door32_sys("DOOR32.SYS", GetParam().file);
-    const Door32Info& expected = GetParam().expected;
-    EXPECT_EQ(info.comm_type, expected.comm_type);
-    EXPECT_EQ(info.comm_handle, expected.comm_handle);
-    EXPECT_EQ(info.baud_rate, expected.baud_rate);
-    EXPECT_EQ(info.caller_name, expected.caller_name);
-    EXPECT_EQ(info.graphics_mode, expected.graphics_mode);
-    EXPECT_EQ(info.minutes_left, expected.minutes_left);
-    EXPECT_EQ(info.node_number, expected.node_number);
+    EXPECT_EQ(read_door32_sys("DOOR32.SYS", GetParam().file), GetParam().expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
