@@ -20,24 +20,33 @@ constexpr std::size_t shown_text_limit = 32;
 
 // The whole text as a whole number, or nothing (no digits, other bytes, too big).
 std::optional<int> whole_number(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
     int value = 0;
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (text.empty() || error != std::errc() || stop != end) {
+    if (error != std::errc() || stop != end) {
         return std::nullopt;
     }
     return value;
+}
+
+std::string found_text(std::string_view found) {
+    const std::string shown = without_control_characters(found.substr(0, shown_text_limit));
+    if (!shown.empty()) {
+        return "\"" + shown + "\"";
+    }
+    return found.empty() ? "nothing" : "only control codes";
 }
 
 // A value the door cannot use: the drop file does not say what the door needs, which the error
 // table calls input past end, as for a drop file too short to read.
 [[noreturn]] void throw_bad_line(std::string_view file_name, int line, std::string_view field,
                                  std::string_view found, std::string_view expected) {
-    const std::string shown = without_control_characters(found.substr(0, shown_text_limit));
     throw DoorError(error_number::input_past_end, std::string(file_name),
                     "line " + std::to_string(line) + " (" + std::string(field) + ") holds " +
-                        (shown.empty() ? std::string("nothing") : "\"" + shown + "\"") + ", not " +
-                        std::string(expected));
+                        found_text(found) + ", not " + std::string(expected));
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
             "JunkIsShownWithoutItsControlsAndCut",
             door32_lines({"\x1b[2J" + std::string(40, '9') + "\x07"}),
             "line 1 (the comm type) holds \"" + std::string(28, '9') + "\"" + not_a_comm_type},
+        BadDoor32Case{
+            "OnlyControlCodes", door32_lines({"\x1b[2J\x07"}),
+            std::string("line 1 (the comm type) holds only control codes") + not_a_comm_type},
         BadDoor32Case{"SocketHandleInWords", door32_lines({"2", "abc", "38400"}),
                       std::string("line 2 (the comm handle) holds \"abc\"") + not_a_handle},
         BadDoor32Case{"SerialHandleMissing", door32_lines({"1"}),
