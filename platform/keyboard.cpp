@@ -1,5 +1,5 @@
-// The local keyboard: the decoder that turns a terminal's bytes into PC keys, and standard input
-// read without waiting.
+// The decoder that turns a terminal's bytes into PC keys, for the sysop's terminal and the
+// caller's line, and the local keyboard: standard input read without waiting.
 #include "platform/keyboard.h"
 
 #include <fcntl.h>

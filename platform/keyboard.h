@@ -1,5 +1,6 @@
-// The local keyboard, read without waiting. Keys come as the PC delivered them: one character,
-// or for a special key the pair 0 and its scan code. F10, the sysop's key, is an event of its own.
+// The local keyboard, read without waiting, and the decoder of a terminal's bytes that it shares
+// with the caller's line. Keys come as the PC delivered them: one character, or for a special key
+// the pair 0 and its scan code. F10, the sysop's key, is an event of its own.
 #pragma once
 
 #include <cstdint>
