@@ -8,6 +8,7 @@
 #include "door/game_records.h"
 #include "door/output.h"
 #include "door/session_clock.h"
+#include "platform/keyboard.h"
 
 namespace sandmyre {
 
@@ -82,6 +83,9 @@ void read_line(Call& call) {
     call.input_line.clear();
     const int start_minutes = call.session.minutes_left;
     call.line->flush_input();
+    // The caller's keys: DEL erases, an arrow key's sequence goes whole, however the bytes come.
+    // A new decoder each time: half a sequence sent before the prompt went with the type-ahead.
+    KeyDecoder caller_keys(KeySource::caller_line);
     for (;;) {
         serve_events(call);
         if (start_minutes - call.session.minutes_left >= 3) {
@@ -101,8 +105,11 @@ void read_line(Call& call) {
         while (call.line->character_waiting()) {
             const char received = static_cast<char>(call.line->read_character());
             check_carrier(call);
-            if (handle_piece(call, std::string(1, received))) {
-                return;
+            caller_keys.feed(std::string_view(&received, 1));
+            while (const std::optional<Key> key = caller_keys.next_key()) {
+                if (handle_piece(call, piece_of(*key))) {
+                    return;
+                }
             }
         }
     }

@@ -49,9 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"BackspaceErasesOnBothScreens", "AB\bC\r", "AC", "AB\b \bC\r\n"},
                       TypedCase{"ControlAndHighBytesIgnored",
                                 "\x01"
-                                "A\x1b\xe9\x7f"
+                                "A\x1b\xe9"
                                 "B\t\r",
                                 "AB", "AB\r\n"},
+                      TypedCase{"DeleteErasesLikeBackspace",
+                                "AB\x7f\x7f\x7f"
+                                "C\r",
+                                "C", "AB\b \b\b \bC\r\n"},
+                      TypedCase{"ArrowAndFunctionKeysAreSwallowedWhole",
+                                "\x1b[AN\x1bOP\x1b[1;5DE\x1b[21~W\r", "NEW", "NEW\r\n"},
                       TypedCase{"BlanksAreKept", " M \r", " M ", " M \r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
@@ -68,6 +74,17 @@ TEST(ReadLineLimits, TypeAheadBeforeThePromptIsDropped) {
     session.type("N");
     EXPECT_EQ(session.read(), "Y");
     EXPECT_EQ(session.read(), "N");
+}
+
+TEST(ReadLineLimits, ASequenceSplitAcrossReadsIsSwallowedWhole) {
+    ReadingCall session;
+    session.type_bytes("N\x1b");
+    session.type_bytes("[");
+    session.type_bytes("BO\x7f\x1bO");
+    session.type_bytes("SO\r");
+    EXPECT_EQ(session.read(), "NO");
+    EXPECT_EQ(session.received(), "NO\b \bO\r\n");
+    EXPECT_EQ(session.platform.input.steps_left(), 0u);
 }
 
 TEST(ReadLineLimits, LocalKeyboardWorksInARemoteCallAndSpecialKeysAreIgnored) {
