@@ -44,6 +44,19 @@ struct DoorSetup {
 // Thrown by close_door once the call has ended; only the top of the call catches it.
 struct CallEnded {};
 
+struct Call;
+
+// The game's operations that the door itself starts. The program's start-up puts them in, so that
+// the door needs nothing of the game.
+struct GameHooks {
+    // The welcome, the daily entry, the lotto and the command loop; never returns.
+    void (*play_day)(Call& call) = nullptr;
+    // The time limit's end of the game: parks the soldier and ends the game; never returns.
+    void (*end_game)(Call& call) = nullptr;
+    // The ranking of all soldiers, offered at the end of a normal game.
+    void (*show_scores)(Call& call) = nullptr;
+};
+
 // The minute clock and the sysop's key, served between the steps of the game.
 struct SessionClock {
     int minutes_left = 0;
@@ -67,6 +80,7 @@ struct Call {
     Platform& platform;
     GameDirectory files;
     DoorSetup setup;
+    GameHooks hooks;
 
     std::unique_ptr<SerialLine> line = std::make_unique<NoPortLine>();
     bool port_opened = false;  // a port other than 0 was opened

@@ -4,7 +4,6 @@
 #include "door/game_records.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/statistics.h"
 
 namespace sandmyre {
 
@@ -28,7 +27,7 @@ void offer_scores(Call& call) {
     print_in_colour(call, "     Do you wish to see the score's (Y) / N : ", Colour::white);
     read_line(call);
     if (call.input_line != "N") {
-        show_all_soldiers(call);
+        call.hooks.show_scores(call);
         return;
     }
     print_line(call);

@@ -7,7 +7,6 @@
 #include "door/close_door.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/command_loop.h"
 #include "records/number_text.h"
 
 namespace sandmyre {
@@ -154,7 +153,7 @@ void minute_tick(Call& call) {
         call.exit_reason = 9;
         // Ticks go on while the game is being ended, so the inactivity limit still applies.
         guard.leave();
-        quit_game(call);
+        call.hooks.end_game(call);
     }
 }
 

@@ -1,6 +1,7 @@
 // The start-up and the main flow of a call, and the trap that every run-time error ends in.
 #include "door/start_up.h"
 
+#include <cassert>
 #include <new>
 
 #include "door/close_door.h"
@@ -10,12 +11,9 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session_clock.h"
-#include "records/text.h"
-#include "game/command_loop.h"
-#include "game/enlistment.h"
-#include "game/officers_club.h"
 #include "platform/door_error.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -91,9 +89,7 @@ void main_flow(Call& call) {
     if (call.roster.full() && call.soldier.alias.empty()) {
         no_room(call);
     }
-    welcome(call);
-    draft_lotto(call);
-    command_loop(call);
+    call.hooks.play_day(call);
 }
 
 }  // namespace
@@ -118,6 +114,7 @@ std::vector<std::string_view> invalid_command_line_text() {
 }
 
 int run_door(Call& call, std::string_view tail) {
+    assert(call.hooks.play_day && call.hooks.end_game && call.hooks.show_scores);
     call.pockets_left = 20;
     // DOS paths know no case, but these do: the argument keeps its letters for the file name.
     const std::string argument = trim_leading(tail);
