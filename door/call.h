@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "door/exit_reason.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
@@ -39,6 +40,14 @@ struct DoorSetup {
     int irq_number = 0;
     std::string connection_label;  // "Local" or "Current", for the status bar
     bool local_mode = false;
+};
+
+// The phases of a call, in the order it passes through them; it never goes back.
+enum class CallPhase {
+    starting_up,
+    roster_loaded,  // from just before USER.DAT is read: a lost carrier or a time-out stores it
+    in_desert,      // the command loop has shown the sector view: a lost carrier parks the soldier
+    closing,        // close_door has begun
 };
 
 // Thrown by close_door once the call has ended; only the top of the call catches it.
@@ -85,10 +94,8 @@ struct Call {
     std::unique_ptr<SerialLine> line = std::make_unique<NoPortLine>();
     bool port_opened = false;  // a port other than 0 was opened
 
-    int exit_reason = 0;
-    bool roster_loaded = false;
-    bool in_desert = false;
-    bool closing = false;  // close_door has begun
+    ExitReason exit_reason = ExitReason::failure;
+    CallPhase phase = CallPhase::starting_up;
     int pockets_left = 20;
 
     std::string output_line;

@@ -9,10 +9,6 @@ namespace sandmyre {
 
 namespace {
 
-bool stores_records(int exit_reason) {
-    return exit_reason != 0 && exit_reason != 1 && exit_reason != 2 && exit_reason != 10;
-}
-
 void store_records(Call& call) {
     print_line(call);
     print_in_colour(call, "                         Updating Records...", Colour::white);
@@ -38,11 +34,12 @@ void offer_scores(Call& call) {
 }  // namespace
 
 void close_door(Call& call) {
-    const bool first_entry = !call.closing;
-    call.closing = true;
-    if (first_entry && stores_records(call.exit_reason)) {
+    const bool first_entry = call.phase != CallPhase::closing;
+    call.phase = CallPhase::closing;
+    const Ending& ending = ending_of(call.exit_reason);
+    if (first_entry && ending.stores_records) {
         store_records(call);
-        if (call.exit_reason == 6) {
+        if (ending.offers_scores) {
             offer_scores(call);
         }
     }

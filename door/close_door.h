@@ -5,8 +5,8 @@
 
 namespace sandmyre {
 
-// Stores the records for the normal endings (exit reasons 6, 7, 8), offers the scores after a
-// normal game, shows the closing lines, closes the port and ends the call by throwing CallEnded.
+// Stores the records and offers the scores as the call's ending says, shows the closing lines,
+// closes the port and ends the call by throwing CallEnded.
 // Entered again while closing (a lost carrier, a time-out, an error), it only shows the closing
 // lines: records are never stored twice.
 [[noreturn]] void close_door(Call& call);

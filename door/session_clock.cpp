@@ -144,13 +144,13 @@ void minute_tick(Call& call) {
         return;
     }
     // A call that is already closing is not ended a second time.
-    if (minutes <= 0 && !session.time_limit_reached && !call.closing) {
+    if (minutes <= 0 && !session.time_limit_reached && call.phase != CallPhase::closing) {
         session.time_limit_reached = true;
         print_in_colour(call, Colour::red);
         call.screen().write("Time Limit has been Exceeded!");
         call.screen().line_break();
         transmit(call, "Time Limit has been Exceeded!" + std::string(line_break_bytes));
-        call.exit_reason = 9;
+        call.exit_reason = ExitReason::time_limit;
         // Ticks go on while the game is being ended, so the inactivity limit still applies.
         guard.leave();
         call.hooks.end_game(call);
@@ -172,7 +172,7 @@ void sysop_return(Call& call) {
     print_line(call);
     print_in_colour(call, Colour::white);
     print_line(call);
-    call.exit_reason = 10;
+    call.exit_reason = ExitReason::sysop_return;
     guard.leave();
     close_door(call);
 }

@@ -69,7 +69,7 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     call.session.minutes_left = to_count(read_number(call.setup.minutes_allowed));
     arm_handlers(call);
     draw_status_bar(call);
-    call.roster_loaded = true;
+    call.phase = CallPhase::roster_loaded;
     load_roster(call);
 }
 
@@ -81,7 +81,7 @@ void no_room(Call& call) {
     print_in_colour(call, "                    Try again later...", Colour::yellow);
     print_line(call);
     wait_for_enter(call);
-    call.exit_reason = 1;
+    call.exit_reason = ExitReason::no_room;
     close_door(call);
 }
 

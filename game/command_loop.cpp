@@ -134,7 +134,7 @@ std::span<const Command> command_table() {
 
 void command_loop(Call& call) {
     for (;;) {
-        call.in_desert = true;
+        call.phase = CallPhase::in_desert;
         show_sector(call);
         for (;;) {
             show_prompt(call);
@@ -160,7 +160,7 @@ void show_help(Call& call) {
 void quit_game(Call& call) {
     // Before the first sector view of the call (a time limit during the welcome) there is no
     // sector record in memory to park the soldier in, only one that would overwrite a sector.
-    if (call.in_desert) {
+    if (call.phase == CallPhase::in_desert) {
         park_soldier(call);
     }
     show_screen(call, "screen5.ans", "screen5.asc");

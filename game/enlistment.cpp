@@ -143,7 +143,7 @@ void daily_entry(Call& call) {
         print_in_colour(call, "                        SEE YOU AGAIN TOMORROW!", Colour::red);
         print_lines(call, 3);
         wait_for_enter(call);
-        call.exit_reason = 2;
+        call.exit_reason = ExitReason::played_today;
         close_door(call);
     }
     soldier.army_name = army_name_of(soldier.army);
