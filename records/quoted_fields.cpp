@@ -1,19 +1,13 @@
 // Lines and quoted fields of the game's text files.
 #include "records/quoted_fields.h"
 
+#include "records/text.h"
+
 namespace sandmyre {
 
 namespace {
 
 constexpr char end_of_text = 26;
-
-std::string_view without_blanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 

@@ -10,20 +10,14 @@
 
 #include "platform/cp437.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
 namespace {
 
+// A reply typed at the console may be set off by tabs as well.
 constexpr std::string_view blanks = " \t";
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 bool is_digit(char c) {
     return c >= '0' && c <= '9';
@@ -91,11 +85,12 @@ std::optional<double> number_of(std::string_view text, InputKind kind) {
 
 // The reply a typed line makes, or nothing when it must be typed again.
 std::optional<ConsoleReply> reply_of(std::string_view line, InputKind kind) {
-    std::string_view text = trimmed(line);
+    std::string_view text = without_blanks(line, blanks);
     if (!text.empty() && text.front() == '"') {
         // Quotes keep blanks and commas; an unclosed quote runs to the line end.
         const std::size_t closing = text.find('"', 1);
-        if (closing != std::string_view::npos && !trimmed(text.substr(closing + 1)).empty()) {
+        if (closing != std::string_view::npos &&
+            !without_blanks(text.substr(closing + 1), blanks).empty()) {
             return std::nullopt;
         }
         if (kind != InputKind::text) {
