@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/door_error.h"
+#include "platform/files.h"
 #include "records/number_text.h"
 #include "records/quoted_fields.h"
 #include "records/text.h"
