@@ -97,16 +97,11 @@ bool write_fully(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// The order of red, green and blue differs between the PC palette and ANSI; the map is its own
-// inverse.
-constexpr std::array<int, 8> ansi_of_pc_colour = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void append_rendition(std::string& out, std::uint8_t attribute) {
     const int foreground = foreground_of(attribute);
-    const int shown_foreground = foreground < 8 ? 30 + ansi_of_pc_colour[foreground]
-                                                : 90 + ansi_of_pc_colour[foreground - 8];
+    const int shown_foreground = (foreground < 8 ? 30 : 90) + ansi_colour_of_pc(foreground);
     out += "\x1b[0;" + std::to_string(shown_foreground) + ";" +
-           std::to_string(40 + ansi_of_pc_colour[background_of(attribute)]);
+           std::to_string(40 + ansi_colour_of_pc(background_of(attribute)));
     out += (attribute & 0x80) != 0 ? ";5m" : "m";
 }
 

@@ -2,13 +2,13 @@
 // which a typed line is one value or is asked for again.
 #include "tool/tool_console.h"
 
-#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/screen_model.h"
 #include "records/number_text.h"
 #include "records/text.h"
 
@@ -124,9 +124,6 @@ std::string cp437_of_utf8(std::string_view typed) {
     return text;
 }
 
-// ANSI colour numbers of the PC's eight base colours, which come in another order.
-constexpr std::array<char, 8> ansi_colour_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
 }  // namespace
 
 ToolConsole::ToolConsole(std::istream& input, std::ostream& output)
@@ -146,7 +143,7 @@ void ToolConsole::empty_line() {
 }
 
 void ToolConsole::set_colour(int pc_colour) {
-    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc[pc_colour & 7]
+    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc(pc_colour)
             << ";40m";
 }
 
