@@ -33,6 +33,17 @@ void offer_scores(Call& call) {
 
 }  // namespace
 
+void show_closing_lines(Call& call, std::string_view indent, Colour bbs_name_colour) {
+    print_in_colour(call, std::string(indent) + "Closing the ", Colour::white);
+    print_in_colour(call, "Door and Returning to ", Colour::white);
+    print_in_colour(call, call.setup.bbs_name, bbs_name_colour);
+    print_line(call);
+    print_in_colour(call, std::string(indent) + "Please Wait...", Colour::white);
+    print_line(call);
+    print_in_colour(call, Colour::white);
+    print_line(call);
+}
+
 void close_door(Call& call) {
     const bool first_entry = call.phase != CallPhase::closing;
     call.phase = CallPhase::closing;
@@ -44,14 +55,7 @@ void close_door(Call& call) {
         }
     }
     print_line(call);
-    print_in_colour(call, "     Closing the ", Colour::white);
-    print_in_colour(call, "Door and Returning to ", Colour::white);
-    print_in_colour(call, call.setup.bbs_name, Colour::red);
-    print_line(call);
-    print_in_colour(call, "     Please Wait...", Colour::white);
-    print_line(call);
-    print_in_colour(call, Colour::white);
-    print_line(call);
+    show_closing_lines(call, "     ", Colour::red);
     if (!call.setup.local_mode && call.port_opened) {
         call.line->close();
     }

@@ -164,14 +164,7 @@ void sysop_return(Call& call) {
     print_in_colour(call, "Sysop has requested that you return to ", Colour::red);
     print_in_colour(call, call.setup.bbs_name, Colour::yellow);
     print_lines(call, 3);
-    print_in_colour(call, "Closing the ", Colour::white);
-    print_in_colour(call, "Door and Returning to ", Colour::white);
-    print_in_colour(call, call.setup.bbs_name, Colour::white);
-    print_line(call);
-    print_in_colour(call, "Please Wait...", Colour::white);
-    print_line(call);
-    print_in_colour(call, Colour::white);
-    print_line(call);
+    show_closing_lines(call, "", Colour::white);
     call.exit_reason = ExitReason::sysop_return;
     guard.leave();
     close_door(call);
