@@ -75,11 +75,12 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
 
 void no_room(Call& call) {
     print_line(call);
-    print_in_colour(call, "                    Sorry, there is no room available in", Colour::cyan);
-    print_in_colour(call, "this game at the time.", Colour::cyan);
-    print_lines(call, 2);
-    print_in_colour(call, "                    Try again later...", Colour::yellow);
-    print_line(call);
+    constexpr ColouredText no_room_text[] = {
+        {"                    Sorry, there is no room available in", Colour::cyan},
+        {"this game at the time.", Colour::cyan, 2},
+        {"                    Try again later...", Colour::yellow, 1},
+    };
+    print_block(call, no_room_text);
     wait_for_enter(call);
     call.exit_reason = ExitReason::no_room;
     close_door(call);

@@ -111,12 +111,10 @@ constexpr std::array commands = {
 
 void show_prompt(Call& call) {
     print_line(call);
-    print_in_colour(call, " Your Command ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "?", Colour::cyan);
-    print_in_colour(call, " for Help", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, " => ", Colour::red);
+    constexpr ColouredText prompt[] = {{" Your Command ", Colour::white}, {"(", Colour::red},
+                                       {"?", Colour::cyan},           {" for Help", Colour::white},
+                                       {")", Colour::red},            {" => ", Colour::red}};
+    print_block(call, prompt);
 }
 
 const Command* command_for(std::string_view input) {
