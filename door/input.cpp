@@ -24,7 +24,7 @@ constexpr char carriage_return = 13;
     print_lines(call, 2);
     print_in_colour(call, "Exiting the game...", Colour::white);
     print_line(call);
-    call.exit_reason = 7;
+    call.exit_reason = ExitReason::no_input;
     close_door(call);
 }
 
@@ -136,19 +136,13 @@ void check_carrier(Call& call) {
     screen.line_break();
     call.setup.local_mode = true;
     // A carrier lost while the call is already closing only cuts the closing short.
-    if (call.closing) {
+    if (call.phase == CallPhase::closing) {
         close_door(call);
     }
-    if (call.roster_loaded) {
-        call.exit_reason = 8;
-    }
-    if (call.in_desert) {
+    call.exit_reason =
+        call.phase >= CallPhase::roster_loaded ? ExitReason::carrier_lost : ExitReason::failure;
+    if (call.phase == CallPhase::in_desert) {
         park_soldier(call);
-        call.exit_reason = 8;
-        close_door(call);
-    }
-    if (!call.roster_loaded) {
-        call.exit_reason = 0;
     }
     close_door(call);
 }
@@ -158,7 +152,7 @@ void game_complete(Call& call) {
     print_line(call);
     print_in_colour(call, "Game Complete...", Colour::white);
     print_lines(call, 2);
-    call.exit_reason = 6;
+    call.exit_reason = ExitReason::game_complete;
     close_door(call);
 }
 

@@ -20,7 +20,6 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::size_t roster_size_limit = 16 * 1024 * 1024;
 constexpr int listing_page_lines = 21;
 
 // USER.DAT as read: its entries with the bytes of each, and whatever follows the last entry.

@@ -2,69 +2,29 @@
 // which a typed line is one value or is asked for again.
 #include "tool/tool_console.h"
 
-#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/screen_model.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
 namespace {
 
+// A reply typed at the console may be set off by tabs as well.
 constexpr std::string_view blanks = " \t";
 
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::size_t digits_from(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_digit(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-// A sign, digits with an optional point and fraction (at least one digit), and an optional
-// exponent written with E or D: the whole text, nothing else.
+// The whole text is one number, and an exponent letter has its digits.
 bool is_number(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    const std::size_t whole_end = digits_from(text, at);
-    std::size_t mantissa_end = whole_end;
-    if (mantissa_end < text.size() && text[mantissa_end] == '.') {
-        mantissa_end = digits_from(text, mantissa_end + 1);
-    }
-    const std::size_t digit_count = mantissa_end - at - (mantissa_end > whole_end ? 1 : 0);
-    if (digit_count == 0) {
-        return false;
-    }
-    at = mantissa_end;
-    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        const std::size_t exponent_end = digits_from(text, at);
-        if (exponent_end == at) {
-            return false;
-        }
-        at = exponent_end;
-    }
-    return at == text.size();
+    const WrittenNumber number = written_number(text);
+    return number.has_digits() &&
+           (number.exponent_letter.empty() || !number.exponent_digits.empty()) &&
+           number.length() == text.size();
 }
 
 // The value of a number reply, or nothing when the text is not one number within the kind's range.
@@ -91,11 +51,12 @@ std::optional<double> number_of(std::string_view text, InputKind kind) {
 
 // The reply a typed line makes, or nothing when it must be typed again.
 std::optional<ConsoleReply> reply_of(std::string_view line, InputKind kind) {
-    std::string_view text = trimmed(line);
+    std::string_view text = without_blanks(line, blanks);
     if (!text.empty() && text.front() == '"') {
         // Quotes keep blanks and commas; an unclosed quote runs to the line end.
         const std::size_t closing = text.find('"', 1);
-        if (closing != std::string_view::npos && !trimmed(text.substr(closing + 1)).empty()) {
+        if (closing != std::string_view::npos &&
+            !without_blanks(text.substr(closing + 1), blanks).empty()) {
             return std::nullopt;
         }
         if (kind != InputKind::text) {
@@ -163,9 +124,6 @@ std::string cp437_of_utf8(std::string_view typed) {
     return text;
 }
 
-// ANSI colour numbers of the PC's eight base colours, which come in another order.
-constexpr std::array<char, 8> ansi_colour_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
 }  // namespace
 
 ToolConsole::ToolConsole(std::istream& input, std::ostream& output)
@@ -185,7 +143,7 @@ void ToolConsole::empty_line() {
 }
 
 void ToolConsole::set_colour(int pc_colour) {
-    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc[pc_colour & 7]
+    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc(pc_colour)
             << ";40m";
 }
 

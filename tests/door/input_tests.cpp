@@ -100,7 +100,7 @@ TEST(Inactivity, CallerWhoNeverPressesEnterIsTimedOutAfterThreeTicks) {
         session.type_bytes("A", 20s);
     }
     EXPECT_THROW(session.read(), CallEnded);
-    EXPECT_EQ(session.call.exit_reason, 7);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::no_input);
     EXPECT_EQ(session.call.session.minutes_left, 57);
     const std::string text = session.received_text();
     EXPECT_NE(text.find("No input in 3 minutes!\r\n\r\nExiting the game...\r\n"),
