@@ -34,7 +34,7 @@ std::string error_log_line(int error_number, const LocalTime& time) {
 }
 
 void append_to_error_log(Call& call, std::string_view line) {
-    append_to_file(call.files.locate(error_log_name), line);
+    call.files.append(error_log_name, line);
 }
 
 void error_handler(Call& call, const DoorError& error) {

@@ -24,7 +24,9 @@ class MachinePlatform {
           console_(renderer_.get()),
           keyboard_(terminal_.erase_character()) {}
 
-    Platform parts() { return {console_, keyboard_, clock_, random_, waiter_, serial_ports_}; }
+    Platform parts() {
+        return {console_, keyboard_, clock_, random_, waiter_, serial_ports_, posix_file_system()};
+    }
 
   private:
     TerminalSession terminal_;

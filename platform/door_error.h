@@ -15,6 +15,7 @@ inline constexpr int out_of_memory = 7;
 inline constexpr int out_of_string_space = 14;
 inline constexpr int file_not_found = 53;
 inline constexpr int device_io_error = 57;
+inline constexpr int bad_record_length = 59;
 inline constexpr int disk_full = 61;
 inline constexpr int input_past_end = 62;
 inline constexpr int bad_record_number = 63;

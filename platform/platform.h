@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/input_waiter.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
@@ -18,6 +19,7 @@ struct Platform {
     Random& random;
     InputWaiter& waiter;
     SerialPorts& serial_ports;
+    FileSystem& file_system;
 };
 
 }  // namespace sandmyre

@@ -176,7 +176,7 @@ std::string maintenance_menu(ToolConsole& console) {
 // sectors is reported here, and never created or grown. Other errors end the tool.
 std::optional<DesertFile> open_desert(ToolConsole& console, const GameDirectory& directory) {
     try {
-        return DesertFile::open(directory.locate(desert_file_name));
+        return DesertFile::open(directory);
     } catch (const DoorError& error) {
         if (error.number() == error_number::file_not_found) {
             console.print(" THERE IS NO SANDMYRE.DAT IN THIS DIRECTORY!");
@@ -202,9 +202,12 @@ void show_record(ToolConsole& console, const SectorRecord& record) {
     }
 }
 
-// Edits the record until the sysop wants no more, writing it back after every choice.
+// Edits the record until the sysop wants no more, writing it back after every choice. What he
+// changed is merged into the record as the file holds it then, so that a call in progress keeps
+// what it wrote to the other fields.
 void edit_record(ToolConsole& console, DesertFile& desert, int record_number,
                  SectorRecord& record) {
+    SectorRecord loaded = record;
     for (;;) {
         console.empty_line();
         console.empty_line();
@@ -214,7 +217,8 @@ void edit_record(ToolConsole& console, DesertFile& desert, int record_number,
                 editor_fields[number - 1].edit(console, record);
             }
         }
-        desert.write(record_number, record);
+        record = desert.save(record_number, loaded, record);
+        loaded = record;
         console.empty_line();
         const std::string more =
             ask_text(console, "DO YOU WISH TO EDIT MORE IN THIS DESERT? (Y/N) => ");

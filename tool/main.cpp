@@ -21,5 +21,5 @@ void reset_colour() {
 int main() {
     const sandmyre::FatalSignalGuard fatal_signals(reset_colour);
     sandmyre::ToolConsole console(std::cin, std::cout);
-    return sandmyre::run_tool(console, sandmyre::GameDirectory("."), std::cerr);
+    return sandmyre::run_tool(console, sandmyre::GameDirectory(".", sandmyre::posix_file_system()), std::cerr);
 }

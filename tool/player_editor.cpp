@@ -1,7 +1,9 @@
 // The player editor. The roster is held as the file's own bytes, entry by entry, so that a
 // deletion takes out the deleted soldier's line and leaves every other byte as it was, fields the
-// tool never looks at included; the new file replaces the old one atomically. The editor takes
-// the whole file, however many entries a hand-edited roster holds.
+// tool never looks at included; the new file replaces the old one atomically. The deletion is
+// made under the roster's lock on the file as it is then, so that what calls in progress saved
+// since the listing survives. The editor takes the whole file, however many entries a hand-edited
+// roster holds.
 #include "tool/player_editor.h"
 
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "platform/screen_model.h"
 #include "records/number_text.h"
 #include "records/roster.h"
+#include "records/roster_file.h"
 
 namespace sandmyre {
 
@@ -24,15 +27,12 @@ constexpr int listing_page_lines = 21;
 
 // USER.DAT as read: its entries with the bytes of each, and whatever follows the last entry.
 struct RosterText {
-    std::filesystem::path path;
     std::vector<RosterFileEntry> entries;
     std::string tail;
 };
 
-RosterText load_roster_text(const GameDirectory& directory) {
+RosterText roster_text_of(std::string_view bytes) {
     RosterText roster;
-    roster.path = directory.locate(roster_file_name);
-    const std::string bytes = read_file(roster.path, roster_size_limit);
     roster.entries = read_roster_file(bytes);
     std::size_t entry_bytes = 0;
     for (const RosterFileEntry& entry : roster.entries) {
@@ -40,6 +40,25 @@ RosterText load_roster_text(const GameDirectory& directory) {
     }
     roster.tail = bytes.substr(entry_bytes);
     return roster;
+}
+
+// Where the soldier chosen from a listing stands in the roster as it is now: the entry of his
+// real name and alias, at his old place when he is still there. Nothing when he has gone.
+std::optional<std::size_t> place_now(const RosterText& now, const RosterEntry& chosen,
+                                     std::size_t old_place) {
+    const auto is_chosen = [&](std::size_t index) {
+        const RosterEntry& entry = now.entries[index].entry;
+        return entry.real_name == chosen.real_name && entry.alias == chosen.alias;
+    };
+    if (old_place <= now.entries.size() && is_chosen(old_place - 1)) {
+        return old_place - 1;
+    }
+    for (std::size_t index = 0; index < now.entries.size(); ++index) {
+        if (is_chosen(index)) {
+            return index;
+        }
+    }
+    return std::nullopt;
 }
 
 // True when the bytes hold exactly the entries [first, end) of the roster.
@@ -179,15 +198,25 @@ std::optional<std::size_t> choose_player(ToolConsole& console, const RosterText&
     }
 }
 
-void delete_player(ToolConsole& console, const RosterText& roster, std::size_t place) {
-    replace_file(roster.path, roster_without(roster, place - 1));
-    for (std::size_t other = 1; other <= roster.entries.size(); ++other) {
-        const std::string& alias = roster.entries[other - 1].entry.alias;
-        console.print(other == place ? " *** DELETING " + alias : "RE-WRITING " + alias);
+void delete_player(ToolConsole& console, const GameDirectory& directory, const RosterEntry& chosen,
+                   std::size_t place) {
+    RosterText now;
+    std::optional<std::size_t> deleted;
+    rewrite_roster(directory, [&](std::string_view bytes) -> std::optional<std::string> {
+        now = roster_text_of(bytes);
+        deleted = place_now(now, chosen, place);
+        if (!deleted) {
+            return std::nullopt;
+        }
+        return roster_without(now, *deleted);
+    });
+    for (std::size_t index = 0; index < now.entries.size(); ++index) {
+        const std::string& alias = now.entries[index].entry.alias;
+        console.print(index == deleted ? " *** DELETING " + alias : "RE-WRITING " + alias);
     }
     console.empty_line();
     console.set_colour(pc_colour::light_red);
-    console.print(roster.entries[place - 1].entry.alias + " " + "WAS DELETED!");
+    console.print(chosen.alias + " " + "WAS DELETED!");
     console.empty_line();
     console.empty_line();
     wait_for_enter(console, " PRESS <ENTER> TO CONTINUE!");
@@ -197,13 +226,14 @@ void delete_player(ToolConsole& console, const RosterText& roster, std::size_t p
 
 void player_editor(ToolConsole& console, const GameDirectory& directory) {
     for (;;) {
-        const RosterText roster = load_roster_text(directory);
+        const RosterText roster =
+            roster_text_of(directory.read(roster_file_name, roster_size_limit));
         const std::optional<std::size_t> place = choose_player(console, roster);
         if (!place) {
             console.clear_screen();
             return;
         }
-        delete_player(console, roster, *place);
+        delete_player(console, directory, roster.entries[*place - 1].entry, *place);
     }
 }
 

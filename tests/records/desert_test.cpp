@@ -147,6 +147,14 @@ class DesertFileTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
+    // The whole record written over what stands there.
+    static SectorRecord put(DesertFile& desert, int number, const SectorRecord& record) {
+        return desert.update(number, [&](SectorRecord& stored) {
+            stored = record;
+            return true;
+        });
+    }
+
     int error_of(auto&& operation) {
         try {
             operation();
@@ -157,16 +165,17 @@ class DesertFileTest : public ::testing::Test {
     }
 
     testing::TemporaryDirectory directory;
+    GameDirectory files{directory.path(), posix_file_system()};
 };
 
 TEST_F(DesertFileTest, AMissingFileIsError53AndIsNotCreated) {
-    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 53);
+    EXPECT_EQ(error_of([&] { DesertFile::open(files); }), 53);
     EXPECT_FALSE(std::filesystem::exists(desert_path()));
 }
 
 TEST_F(DesertFileTest, AShortFileIsError62) {
     write_desert(1000 * 313 - 1);
-    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 62);
+    EXPECT_EQ(error_of([&] { DesertFile::open(files); }), 62);
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313 - 1);
 }
 
@@ -176,16 +185,16 @@ TEST_F(DesertFileTest, AReadOnlyFileIsError70) {
     }
     write_desert(1000 * 313);
     std::filesystem::permissions(desert_path(), std::filesystem::perms::owner_read);
-    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 70);
+    EXPECT_EQ(error_of([&] { DesertFile::open(files); }), 70);
 }
 
 TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
     write_desert(1000 * 313);
-    DesertFile desert = DesertFile::open(desert_path());
+    DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
     for (int number : {0, -1, 1001}) {
         EXPECT_EQ(error_of([&] { desert.read(number); }), 63) << number;
-        EXPECT_EQ(error_of([&] { desert.write(number, record); }), 63) << number;
+        EXPECT_EQ(error_of([&] { put(desert, number, record); }), 63) << number;
     }
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313);
 }
@@ -193,11 +202,11 @@ TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
 TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
     write_desert(1000 * 313);
     const std::string before = file_bytes();
-    DesertFile desert = DesertFile::open(desert_path());
+    DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
-    desert.write(1, record);
-    desert.write(1000, record);
-    desert.write(2, desert.read(3));
+    put(desert, 1, record);
+    put(desert, 1000, record);
+    put(desert, 2, desert.read(3));
     EXPECT_EQ(desert.read(1), record);
     EXPECT_EQ(desert.read(1000), record);
 
@@ -213,7 +222,7 @@ TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
 
 TEST_F(DesertFileTest, ARecordCutShortAfterOpeningIsError62) {
     write_desert(1000 * 313);
-    DesertFile desert = DesertFile::open(desert_path());
+    DesertFile desert = DesertFile::open(files);
     std::filesystem::resize_file(desert_path(), 999 * 313 + 100);
     EXPECT_NO_THROW(desert.read(999));
     EXPECT_EQ(error_of([&] { desert.read(1000); }), 62);
@@ -221,10 +230,10 @@ TEST_F(DesertFileTest, ARecordCutShortAfterOpeningIsError62) {
 
 TEST_F(DesertFileTest, AMovedFileKeepsWorking) {
     write_desert(1000 * 313);
-    DesertFile first = DesertFile::open(desert_path());
+    DesertFile first = DesertFile::open(files);
     DesertFile second = std::move(first);
-    second.write(5, known_record());
-    DesertFile third = DesertFile::open(desert_path());
+    put(second, 5, known_record());
+    DesertFile third = DesertFile::open(files);
     third = std::move(second);
     EXPECT_EQ(third.read(5), known_record());
 }

@@ -1,5 +1,6 @@
 // A fake machine for session tests: a scripted caller and local keyboard, the local screen model
-// to read back, a virtual clock that advances only while the door waits, and scripted dice.
+// to read back, a virtual clock that advances only while the door waits, scripted dice, and the
+// machine's files behind a seam that can fail any operation.
 // A whole call runs in-process in milliseconds, minute ticks and the three-minute limit included.
 #pragma once
 
@@ -14,6 +15,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace sandmyre::testing {
 
@@ -141,8 +143,9 @@ struct FakePlatform {
     FakeSerialPorts serial_ports{line};
     ScriptedInput input{clock, keyboard, line};
     LocalConsole console;
+    FaultyFileSystem files;
 
-    Platform parts() { return {console, keyboard, clock, random, input, serial_ports}; }
+    Platform parts() { return {console, keyboard, clock, random, input, serial_ports, files}; }
 };
 
 }  // namespace sandmyre::testing
