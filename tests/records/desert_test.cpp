@@ -238,5 +238,53 @@ TEST_F(DesertFileTest, AMovedFileKeepsWorking) {
     EXPECT_EQ(third.read(5), known_record());
 }
 
+TEST_F(DesertFileTest, ADesertOfNoWholeNumberOfRecordsIsNeitherGrownNorCut) {
+    struct Case {
+        std::size_t size;
+        int record;
+        int error;
+    };
+    const Case cases[] = {{1000 * 313 + 5, 1, 59}, {1000 * 313 + 312, 1000, 59}};
+    for (const Case& test : cases) {
+        write_desert(test.size);
+        const std::string before = file_bytes();
+        DesertFile desert = DesertFile::open(files);
+        EXPECT_EQ(error_of([&] { put(desert, test.record, known_record()); }), test.error);
+        EXPECT_EQ(file_bytes(), before) << test.size;
+    }
+    write_desert(1000 * 313);
+    DesertFile desert = DesertFile::open(files);
+    std::filesystem::resize_file(desert_path(), 999 * 313);
+    EXPECT_EQ(error_of([&] { put(desert, 1000, known_record()); }), 62);
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), 999U * 313);
+}
+
+TEST_F(DesertFileTest, AnUpdateDecidesOnTheRecordAsAnotherProgramLeftIt) {
+    write_desert(1000 * 313);
+    DesertFile one_node = DesertFile::open(files);
+    DesertFile other_node = DesertFile::open(files);
+    const SectorRecord loaded = one_node.read(5);
+    SectorRecord dropped = loaded;
+    dropped.money_here = 900;
+    put(other_node, 5, dropped);
+
+    int seen = 0;
+    const std::string before = file_bytes();
+    one_node.update(5, [&](SectorRecord& record) {
+        seen = record.money_here;
+        record.money_here = 0;
+        return false;
+    });
+    EXPECT_EQ(seen, 900);
+    EXPECT_EQ(file_bytes(), before);
+
+    SectorRecord mined = loaded;
+    mined.landmine = "YES";
+    const SectorRecord saved = one_node.save(5, loaded, mined);
+    EXPECT_EQ(saved.money_here, 900);
+    EXPECT_EQ(saved.landmine.trimmed(), "YES");
+    EXPECT_EQ(other_node.read(5), saved);
+}
+
 }  // namespace
 }  // namespace sandmyre

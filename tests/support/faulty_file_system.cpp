@@ -16,6 +16,16 @@ void FaultyFileSystem::shorten_at(std::size_t at) {
     shorten_at_ = at;
 }
 
+std::optional<std::size_t> FaultyFileSystem::number_of(std::string_view name,
+                                                       std::string_view path) const {
+    for (std::size_t index = 0; index < operations_.size(); ++index) {
+        if (operations_[index].name == name && operations_[index].path == path) {
+            return index + 1;
+        }
+    }
+    return std::nullopt;
+}
+
 FaultyFileSystem::Outcome FaultyFileSystem::begin(FileOperation operation) {
     const bool writes = operation.writes;
     operations_.push_back(std::move(operation));

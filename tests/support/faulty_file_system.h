@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -35,6 +36,8 @@ class FaultyFileSystem : public FileSystem {
     void after_each(std::function<void(std::size_t)> action) { after_each_ = std::move(action); }
 
     const std::vector<FileOperation>& operations() const { return operations_; }
+    // The number of the first operation so far of that name on that path, if there was one.
+    std::optional<std::size_t> number_of(std::string_view name, std::string_view path) const;
     // Whether the chosen fault has struck.
     bool struck() const { return struck_; }
 

@@ -1,0 +1,194 @@
+// Replacing a file whole: through symbolic links, keeping its mode and owner, refusing a file
+// that may not be written, falling back to a named temporary, and leaving nothing behind.
+#include "platform/file_replacement.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "platform/door_error.h"
+#include "tests/support/faulty_file_system.h"
+#include "tests/temporary_directory.h"
+
+namespace sandmyre {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultyFileSystem;
+
+class Replacement : public ::testing::Test {
+  protected:
+    fs::path at(const fs::path& relative) const { return directory_.path() / relative; }
+    void make(const fs::path& relative, std::string_view contents) const {
+        fs::create_directories(at(relative).parent_path());
+        std::ofstream(at(relative), std::ios::binary) << contents;
+    }
+    std::string contents_of(const fs::path& relative) const {
+        std::ifstream file(at(relative), std::ios::binary);
+        std::ostringstream contents;
+        contents << file.rdbuf();
+        return contents.str();
+    }
+    std::vector<std::string> names_in(const fs::path& relative = {}) const {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(at(relative))) {
+            names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+    // The number of an operation of a fault-free run of `action` (which does what it does).
+    static std::size_t number_in_clean_run(const std::function<void(FileSystem&)>& action,
+                                           std::string_view name, const fs::path& path) {
+        FaultyFileSystem counting;
+        action(counting);
+        const std::optional<std::size_t> number = counting.number_of(name, path.string());
+        EXPECT_TRUE(number) << name << " " << path;
+        return number.value_or(0);
+    }
+
+    testing::TemporaryDirectory directory_;
+};
+
+DoorError error_of(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const DoorError& error) {
+        return error;
+    }
+    ADD_FAILURE() << "no error";
+    return DoorError(0, "", "");
+}
+
+TEST_F(Replacement, ASymbolicLinkIsWrittenThroughToItsTargetAndStaysALink) {
+    make("shared/ROSTER.DAT", "old");
+    fs::create_directories(at("node1"));
+    // A relative link to a relative link, as nodes sharing one roster set them up.
+    fs::create_symlink("../shared/ROSTER.DAT", at("node1/LINK.DAT"));
+    fs::create_symlink("LINK.DAT", at("node1/USER.DAT"));
+    EXPECT_EQ(link_target(posix_file_system(), at("node1/USER.DAT")),
+              (at("shared/ROSTER.DAT")).lexically_normal());
+
+    replace_file(posix_file_system(), at("node1/USER.DAT"), "new");
+    EXPECT_TRUE(fs::is_symlink(at("node1/USER.DAT")));
+    EXPECT_TRUE(fs::is_symlink(at("node1/LINK.DAT")));
+    EXPECT_EQ(contents_of("shared/ROSTER.DAT"), "new");
+    EXPECT_EQ(names_in("shared"), std::vector<std::string>{"ROSTER.DAT"});
+    EXPECT_EQ(names_in("node1"), (std::vector<std::string>{"LINK.DAT", "USER.DAT"}));
+}
+
+TEST_F(Replacement, TheNewFileKeepsTheOldOnesModeAndOwner) {
+    make("USER.DAT", "old");
+    fs::permissions(at("USER.DAT"), fs::perms::owner_read | fs::perms::owner_write |
+                                        fs::perms::group_read | fs::perms::group_write);
+    // The superuser may give the file to another, as a sysop's set-up does; others keep theirs.
+    const uid_t owner = geteuid() == 0 ? 65534 : geteuid();
+    const gid_t group = geteuid() == 0 ? 65534 : getegid();
+    ASSERT_EQ(::chown(at("USER.DAT").c_str(), owner, group), 0);
+
+    replace_file(posix_file_system(), at("USER.DAT"), "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(at("USER.DAT").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0660u);
+    EXPECT_EQ(status.st_uid, owner);
+    EXPECT_EQ(status.st_gid, group);
+    EXPECT_EQ(contents_of("USER.DAT"), "new");
+}
+
+TEST_F(Replacement, AFileThatMayNotBeWrittenIsNotReplaced) {
+    make("USER.DAT", "old");
+    // Refused as a read-only file is refused to anyone but the superuser.
+    const auto replace = [&](FileSystem& files) { replace_file(files, at("USER.DAT"), "new"); };
+    const std::size_t open_for_writing = number_in_clean_run(replace, "open", at("USER.DAT"));
+    make("USER.DAT", "old");
+    FaultyFileSystem refusing;
+    refusing.fail_at(open_for_writing, EACCES);
+    EXPECT_EQ(error_of([&] { replace(refusing); }).number(), error_number::permission_denied);
+    EXPECT_EQ(contents_of("USER.DAT"), "old");
+    EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"});
+}
+
+TEST_F(Replacement, WithoutUnnamedFilesANamedTemporaryIsUsedAndRemoved) {
+    make("USER.DAT", "old");
+    const auto replace = [&](FileSystem& files) { replace_file(files, at("USER.DAT"), "new"); };
+    // The O_TMPFILE open is the one on the directory.
+    const std::size_t unnamed = number_in_clean_run(replace, "open", directory_.path());
+    for (const int errno_value : {EOPNOTSUPP, EISDIR, EINVAL}) {
+        FaultyFileSystem old_kernel;
+        old_kernel.fail_at(unnamed, errno_value);
+        replace(old_kernel);
+        EXPECT_EQ(contents_of("USER.DAT"), "new") << errno_value;
+        EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"}) << errno_value;
+        EXPECT_TRUE(old_kernel.number_of(
+            "open",
+            (directory_.path() / (".USER.DAT." + std::to_string(getpid()) + ".tmp")).string()))
+            << errno_value;
+        make("USER.DAT", "old");
+    }
+}
+
+TEST_F(Replacement, AFailedRenameLeavesTheOldFileAndNoTemporary) {
+    make("USER.DAT", "old");
+    const auto replace = [&](FileSystem& files) { replace_file(files, at("USER.DAT"), "new"); };
+    const std::size_t rename = number_in_clean_run(replace, "rename", at("USER.DAT"));
+    make("USER.DAT", "old");
+    FaultyFileSystem failing;
+    failing.fail_at(rename, EIO);
+    EXPECT_EQ(error_of([&] { replace(failing); }).number(), error_number::device_io_error);
+    EXPECT_EQ(contents_of("USER.DAT"), "old");
+    EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"});
+}
+
+TEST_F(Replacement, StaleTemporariesOfTheTargetAloneAreRemoved) {
+    for (const char* name : {"USER.DAT", ".USER.DAT.123.tmp", ".USER.DAT.9.tmp", ".USER.DAT.tmp",
+                             ".USER.DAT.5.txt", ".SANDMYRE.DAT.5.tmp", "USER.DAT.7.tmp"}) {
+        make(name, "x");
+    }
+    remove_stale_temporaries(posix_file_system(), at("USER.DAT"));
+    EXPECT_EQ(names_in(),
+              (std::vector<std::string>{".SANDMYRE.DAT.5.tmp", ".USER.DAT.5.txt", ".USER.DAT.tmp",
+                                        "USER.DAT", "USER.DAT.7.tmp"}));
+}
+
+TEST_F(Replacement, TheCheckSaysWhatWouldFailAndLeavesNothing) {
+    make("USER.DAT", "old");
+    EXPECT_NO_THROW(check_replaceable(posix_file_system(), at("USER.DAT")));
+    EXPECT_NO_THROW(check_replaceable(posix_file_system(), at("NEW.DAT")));
+    EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"});
+
+    const auto check = [&](FileSystem& files) { check_replaceable(files, at("USER.DAT")); };
+    struct Case {
+        std::string_view name;
+        fs::path path;
+        std::string_view says;
+    };
+    const Case cases[] = {
+        {"open", at("USER.DAT"), "cannot be written: Permission denied"},
+        {"open", directory_.path(),
+         "takes no new file (Permission denied), so USER.DAT cannot be replaced"},
+    };
+    for (const Case& refused : cases) {
+        FaultyFileSystem refusing;
+        refusing.fail_at(number_in_clean_run(check, refused.name, refused.path), EACCES);
+        const DoorError error = error_of([&] { check(refusing); });
+        EXPECT_EQ(error.number(), error_number::permission_denied) << refused.says;
+        EXPECT_EQ(error.file(), refused.path.string());
+        EXPECT_EQ(error.reason(), refused.says);
+    }
+    // Any reason the directory gives is error 70 here: nobody could store the day.
+    FaultyFileSystem full;
+    full.fail_at(number_in_clean_run(check, "open", directory_.path()), ENOSPC);
+    EXPECT_EQ(error_of([&] { check(full); }).number(), error_number::permission_denied);
+    EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"});
+}
+
+}  // namespace
+}  // namespace sandmyre
