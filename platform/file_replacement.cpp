@@ -150,8 +150,7 @@ void check_replaceable(FileSystem& file_system, const std::filesystem::path& pat
     std::filesystem::path target;
     try {
         target = link_target(file_system, path);
-        struct stat status {};
-        if (file_system.stat(target, status) == 0) {
+        if (file_exists(file_system, target)) {
             OpenFile::open(file_system, target, O_WRONLY).close();
         }
     } catch (const DoorError& error) {

@@ -82,8 +82,7 @@ void GameDirectory::replace(std::string_view name, std::string_view bytes) const
 
 void GameDirectory::sync(std::string_view name) const {
     const std::filesystem::path path = locate(name);
-    struct stat status {};
-    if (file_system_->stat(path, status) != 0) {
+    if (!file_exists(*file_system_, path)) {
         return;
     }
     OpenFile file = OpenFile::open(*file_system_, path, O_RDONLY);
@@ -93,9 +92,8 @@ void GameDirectory::sync(std::string_view name) const {
 
 void GameDirectory::check_appendable(std::string_view name) const {
     const std::filesystem::path path = locate(name);
-    struct stat status {};
     try {
-        if (file_system_->stat(path, status) == 0) {
+        if (file_exists(*file_system_, path)) {
             OpenFile::open(*file_system_, path, O_WRONLY | O_APPEND).close();
             return;
         }

@@ -151,4 +151,15 @@ void OpenFile::close() {
     }
 }
 
+bool file_exists(FileSystem& file_system, const std::filesystem::path& path) {
+    struct stat status {};
+    if (file_system.stat(path, status) == 0) {
+        return true;
+    }
+    if (errno != ENOENT) {
+        throw_errno_error(errno, path.string());
+    }
+    return false;
+}
+
 }  // namespace sandmyre

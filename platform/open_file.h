@@ -1,6 +1,6 @@
 // A file opened through the file seam. It is closed on every way out, its operations carry on
 // after an interrupted call and a short count, and every failure becomes the DoorError that names
-// the file.
+// the file. And the question whether a file is there at all, asked the same way.
 #pragma once
 
 #include <cstddef>
@@ -52,5 +52,9 @@ class OpenFile {
     int descriptor_ = -1;
     std::filesystem::path path_;
 };
+
+// Whether a file is there (its links followed). Not being able to tell is an error, so that a
+// failing disk is never taken for a missing file.
+bool file_exists(FileSystem& file_system, const std::filesystem::path& path);
 
 }  // namespace sandmyre

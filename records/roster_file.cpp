@@ -45,8 +45,7 @@ void check_roster_rewritable(const GameDirectory& files) {
     FileSystem& file_system = files.file_system();
     check_replaceable(file_system, files.locate(roster_file_name));
     const RosterPaths paths = roster_paths(files);
-    struct stat status {};
-    if (file_system.stat(paths.lock, status) == 0) {
+    if (file_exists(file_system, paths.lock)) {
         open_lock_file(file_system, paths.lock);
     }
 }
