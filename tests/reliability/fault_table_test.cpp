@@ -17,6 +17,7 @@
 
 #include "platform/door_error.h"
 #include "platform/file_lock.h"
+#include "tests/reliability/war_room.h"
 #include "tests/support/door_session.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
@@ -45,16 +46,6 @@ struct Files {
 Files files_in(const fs::path& game) {
     return {file_bytes(game / "USER.DAT"),
             std::hash<std::string>{}(file_bytes(game / "SANDMYRE.DAT"))};
-}
-
-std::vector<std::string> temporaries_in(const fs::path& game) {
-    std::vector<std::string> found;
-    for (const auto& entry : fs::directory_iterator(game)) {
-        if (entry.path().filename().string().starts_with(".")) {
-            found.push_back(entry.path().filename().string());
-        }
-    }
-    return found;
 }
 
 // True when nobody holds the roster's lock any more.
