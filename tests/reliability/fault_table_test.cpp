@@ -226,6 +226,8 @@ TEST(FaultTable, EveryFileOperationOfAToolDeletionFailedInTurn) {
     ASSERT_NE(after.back(), after.front());
     const std::vector<FileOperation> operations = counting.operations();
 
+    int tried = 0;
+    int refused = 0;
     for (std::size_t at = 1; at <= operations.size(); ++at) {
         for (const Fault& fault : faults) {
             if (!applies(fault, operations[at - 1])) {
@@ -233,6 +235,7 @@ TEST(FaultTable, EveryFileOperationOfAToolDeletionFailedInTurn) {
             }
             SCOPED_TRACE(std::string(fault.name) + " at operation " + std::to_string(at) + ", " +
                          operations[at - 1].name + " " + operations[at - 1].path);
+            ++tried;
             TestGame game;
             set_up(game);
             FaultyFileSystem files;
@@ -245,11 +248,14 @@ TEST(FaultTable, EveryFileOperationOfAToolDeletionFailedInTurn) {
                 EXPECT_EQ(files_in(game.path()), after.back());
                 continue;
             }
+            ++refused;
             EXPECT_TRUE(fault.errno_value != 0 && fault.errno_value != EINTR);
             EXPECT_TRUE(run.errors.starts_with("SANDTOOL: ")) << run.errors;
             EXPECT_EQ(files_in(game.path()), after[at - 1]);
         }
     }
+    std::printf("%zu file operations, %d failures tried: %d ended the tool, %d carried past\n",
+                operations.size(), tried, refused, tried - refused);
 }
 
 }  // namespace
