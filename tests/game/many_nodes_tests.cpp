@@ -99,13 +99,10 @@ TEST(ManyNodes, ANewSoldierWhoseAliasWasTakenIsNotStoredWhenNobodyIsThereToChoos
     session.run();
     EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
     // The caller has gone: the sysop's screen tells it.
-    std::string screen;
-    for (int row = 1; row <= 25; ++row) {
-        screen += session.screen_row(row) + "\n";
-    }
-    EXPECT_NE(screen.find("Updating Records...\n\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!"),
+    EXPECT_NE(session.local_screen_text().find(
+                  "Updating Records...\n\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!"),
               std::string::npos)
-        << screen;
+        << session.local_screen_text();
     EXPECT_EQ(session.game.roster(), (std::vector<RosterEntry>{bob, session.other}));
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "platform/door_error.h"
+#include "tests/door_error_of.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -23,14 +24,7 @@ namespace fs = std::filesystem;
 
 constexpr auto short_patience = 50ms;
 
-std::optional<DoorError> error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DoorError& error) {
-        return error;
-    }
-    return std::nullopt;
-}
+using testing::door_error_of;
 
 class Locks : public ::testing::Test {
   protected:
@@ -59,7 +53,7 @@ TEST_F(Locks, AnExclusiveLockKeepsEveryOtherOutUntilItIsLetGo) {
         std::optional<FileLock> held(std::in_place, posix_file_system(), lock_path(), test.held,
                                      short_patience);
         const auto started = std::chrono::steady_clock::now();
-        const std::optional<DoorError> error = error_of([&] { lock(test.wanted); });
+        const std::optional<DoorError> error = door_error_of([&] { lock(test.wanted); });
         ASSERT_EQ(error.has_value(), test.waits_in_vain);
         if (error) {
             EXPECT_EQ(error->number(), error_number::permission_denied);
@@ -68,13 +62,13 @@ TEST_F(Locks, AnExclusiveLockKeepsEveryOtherOutUntilItIsLetGo) {
             EXPECT_GE(std::chrono::steady_clock::now() - started, short_patience);
         }
         held.reset();
-        EXPECT_FALSE(error_of([&] { lock(test.wanted); }));
+        EXPECT_FALSE(door_error_of([&] { lock(test.wanted); }));
     }
 }
 
 TEST_F(Locks, ALockFileThatCannotBeOpenedIsError70) {
     fs::create_directory(lock_path());
-    const std::optional<DoorError> error = error_of([&] { lock(LockKind::exclusive); });
+    const std::optional<DoorError> error = door_error_of([&] { lock(LockKind::exclusive); });
     ASSERT_TRUE(error);
     EXPECT_EQ(error->number(), error_number::permission_denied);
     EXPECT_EQ(error->reason(), "cannot be used as a lock file: Is a directory");
@@ -87,7 +81,7 @@ TEST_F(Locks, RangesOfOneFileConflictOnlyWhereTheyOverlap) {
     OpenFile other = OpenFile::open(posix_file_system(), path, O_RDWR);
     const RangeLock record_two(holder, 313, 313, LockKind::exclusive, short_patience);
     const auto try_range = [&](off_t start, LockKind kind) {
-        return error_of([&] { RangeLock(other, start, 313, kind, short_patience); });
+        return door_error_of([&] { RangeLock(other, start, 313, kind, short_patience); });
     };
     EXPECT_TRUE(try_range(313, LockKind::shared));
     EXPECT_TRUE(try_range(400, LockKind::exclusive));

@@ -10,13 +10,12 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <fstream>
 #include <functional>
-#include <sstream>
 
 #include "platform/door_error.h"
+#include "tests/door_error_of.h"
+#include "tests/scratch_directory.h"
 #include "tests/support/faulty_file_system.h"
-#include "tests/temporary_directory.h"
 
 namespace sandmyre {
 namespace {
@@ -26,24 +25,15 @@ using testing::FaultyFileSystem;
 
 class Replacement : public ::testing::Test {
   protected:
-    fs::path at(const fs::path& relative) const { return directory_.path() / relative; }
+    fs::path at(const fs::path& relative) const { return directory_.at(relative); }
     void make(const fs::path& relative, std::string_view contents) const {
-        fs::create_directories(at(relative).parent_path());
-        std::ofstream(at(relative), std::ios::binary) << contents;
+        directory_.make(relative, contents);
     }
     std::string contents_of(const fs::path& relative) const {
-        std::ifstream file(at(relative), std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
+        return directory_.contents_of(relative);
     }
     std::vector<std::string> names_in(const fs::path& relative = {}) const {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(at(relative))) {
-            names.push_back(entry.path().filename().string());
-        }
-        std::sort(names.begin(), names.end());
-        return names;
+        return directory_.names_in(relative);
     }
     // The number of an operation of a fault-free run of `action` (which does what it does).
     static std::size_t number_in_clean_run(const std::function<void(FileSystem&)>& action,
@@ -55,17 +45,13 @@ class Replacement : public ::testing::Test {
         return number.value_or(0);
     }
 
-    testing::TemporaryDirectory directory_;
+    testing::ScratchDirectory directory_;
 };
 
 DoorError error_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DoorError& error) {
-        return error;
-    }
-    ADD_FAILURE() << "no error";
-    return DoorError(0, "", "");
+    const std::optional<DoorError> error = testing::door_error_of(action);
+    EXPECT_TRUE(error) << "no error";
+    return error.value_or(DoorError(0, "", ""));
 }
 
 TEST_F(Replacement, ASymbolicLinkIsWrittenThroughToItsTargetAndStaysALink) {
@@ -103,17 +89,30 @@ TEST_F(Replacement, TheNewFileKeepsTheOldOnesModeAndOwner) {
     EXPECT_EQ(contents_of("USER.DAT"), "new");
 }
 
-TEST_F(Replacement, AFileThatMayNotBeWrittenIsNotReplaced) {
-    make("USER.DAT", "old");
-    // Refused as a read-only file is refused to anyone but the superuser.
+TEST_F(Replacement, AFailureOnTheWayLeavesTheOldFileAndNoTemporary) {
+    struct Case {
+        const char* what;
+        std::string_view operation;
+        int errno_value;
+        int error_number;
+    };
+    // The open for writing refused is how a read-only file is refused to anyone but the
+    // superuser.
+    const Case cases[] = {
+        {"a file that may not be written", "open", EACCES, error_number::permission_denied},
+        {"a failed rename", "rename", EIO, error_number::device_io_error},
+    };
     const auto replace = [&](FileSystem& files) { replace_file(files, at("USER.DAT"), "new"); };
-    const std::size_t open_for_writing = number_in_clean_run(replace, "open", at("USER.DAT"));
-    make("USER.DAT", "old");
-    FaultyFileSystem refusing;
-    refusing.fail_at(open_for_writing, EACCES);
-    EXPECT_EQ(error_of([&] { replace(refusing); }).number(), error_number::permission_denied);
-    EXPECT_EQ(contents_of("USER.DAT"), "old");
-    EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"});
+    for (const Case& test : cases) {
+        make("USER.DAT", "old");
+        const std::size_t failing = number_in_clean_run(replace, test.operation, at("USER.DAT"));
+        make("USER.DAT", "old");
+        FaultyFileSystem files;
+        files.fail_at(failing, test.errno_value);
+        EXPECT_EQ(error_of([&] { replace(files); }).number(), test.error_number) << test.what;
+        EXPECT_EQ(contents_of("USER.DAT"), "old") << test.what;
+        EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"}) << test.what;
+    }
 }
 
 TEST_F(Replacement, WithoutUnnamedFilesANamedTemporaryIsUsedAndRemoved) {
@@ -133,18 +132,6 @@ TEST_F(Replacement, WithoutUnnamedFilesANamedTemporaryIsUsedAndRemoved) {
             << errno_value;
         make("USER.DAT", "old");
     }
-}
-
-TEST_F(Replacement, AFailedRenameLeavesTheOldFileAndNoTemporary) {
-    make("USER.DAT", "old");
-    const auto replace = [&](FileSystem& files) { replace_file(files, at("USER.DAT"), "new"); };
-    const std::size_t rename = number_in_clean_run(replace, "rename", at("USER.DAT"));
-    make("USER.DAT", "old");
-    FaultyFileSystem failing;
-    failing.fail_at(rename, EIO);
-    EXPECT_EQ(error_of([&] { replace(failing); }).number(), error_number::device_io_error);
-    EXPECT_EQ(contents_of("USER.DAT"), "old");
-    EXPECT_EQ(names_in(), std::vector<std::string>{"USER.DAT"});
 }
 
 TEST_F(Replacement, StaleTemporariesOfTheTargetAloneAreRemoved) {

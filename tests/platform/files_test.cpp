@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/door_error.h"
+#include "tests/door_error_of.h"
 #include "tests/file_size_limit.h"
 #include "tests/temporary_directory.h"
 
@@ -41,14 +42,7 @@ class GameFiles : public ::testing::Test {
     GameDirectory game{directory_.path(), posix_file_system()};
 };
 
-int error_number_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DoorError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using testing::error_number_of;
 
 TEST_F(GameFiles, LocateFindsTheExactNameThenAnyCaseThenKeepsTheGamesSpelling) {
     make("USER.DAT");

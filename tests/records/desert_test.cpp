@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/door_error.h"
+#include "tests/door_error_of.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -155,27 +156,18 @@ class DesertFileTest : public ::testing::Test {
         });
     }
 
-    int error_of(auto&& operation) {
-        try {
-            operation();
-        } catch (const DoorError& error) {
-            return error.number();
-        }
-        return 0;
-    }
-
     testing::TemporaryDirectory directory;
     GameDirectory files{directory.path(), posix_file_system()};
 };
 
 TEST_F(DesertFileTest, AMissingFileIsError53AndIsNotCreated) {
-    EXPECT_EQ(error_of([&] { DesertFile::open(files); }), 53);
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 53);
     EXPECT_FALSE(std::filesystem::exists(desert_path()));
 }
 
 TEST_F(DesertFileTest, AShortFileIsError62) {
     write_desert(1000 * 313 - 1);
-    EXPECT_EQ(error_of([&] { DesertFile::open(files); }), 62);
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 62);
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313 - 1);
 }
 
@@ -185,7 +177,7 @@ TEST_F(DesertFileTest, AReadOnlyFileIsError70) {
     }
     write_desert(1000 * 313);
     std::filesystem::permissions(desert_path(), std::filesystem::perms::owner_read);
-    EXPECT_EQ(error_of([&] { DesertFile::open(files); }), 70);
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 70);
 }
 
 TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
@@ -193,8 +185,8 @@ TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
     DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
     for (int number : {0, -1, 1001}) {
-        EXPECT_EQ(error_of([&] { desert.read(number); }), 63) << number;
-        EXPECT_EQ(error_of([&] { put(desert, number, record); }), 63) << number;
+        EXPECT_EQ(testing::error_number_of([&] { desert.read(number); }), 63) << number;
+        EXPECT_EQ(testing::error_number_of([&] { put(desert, number, record); }), 63) << number;
     }
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313);
 }
@@ -225,7 +217,7 @@ TEST_F(DesertFileTest, ARecordCutShortAfterOpeningIsError62) {
     DesertFile desert = DesertFile::open(files);
     std::filesystem::resize_file(desert_path(), 999 * 313 + 100);
     EXPECT_NO_THROW(desert.read(999));
-    EXPECT_EQ(error_of([&] { desert.read(1000); }), 62);
+    EXPECT_EQ(testing::error_number_of([&] { desert.read(1000); }), 62);
 }
 
 TEST_F(DesertFileTest, AMovedFileKeepsWorking) {
@@ -249,13 +241,14 @@ TEST_F(DesertFileTest, ADesertOfNoWholeNumberOfRecordsIsNeitherGrownNorCut) {
         write_desert(test.size);
         const std::string before = file_bytes();
         DesertFile desert = DesertFile::open(files);
-        EXPECT_EQ(error_of([&] { put(desert, test.record, known_record()); }), test.error);
+        EXPECT_EQ(testing::error_number_of([&] { put(desert, test.record, known_record()); }),
+                  test.error);
         EXPECT_EQ(file_bytes(), before) << test.size;
     }
     write_desert(1000 * 313);
     DesertFile desert = DesertFile::open(files);
     std::filesystem::resize_file(desert_path(), 999 * 313);
-    EXPECT_EQ(error_of([&] { put(desert, 1000, known_record()); }), 62);
+    EXPECT_EQ(testing::error_number_of([&] { put(desert, 1000, known_record()); }), 62);
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 999U * 313);
 }
 

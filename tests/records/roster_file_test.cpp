@@ -9,13 +9,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "platform/door_error.h"
 #include "platform/file_lock.h"
-#include "tests/temporary_directory.h"
+#include "tests/door_error_of.h"
+#include "tests/scratch_directory.h"
 
 namespace sandmyre {
 namespace {
@@ -27,29 +26,19 @@ class LockedRoster : public ::testing::Test {
   protected:
     LockedRoster() { files_.set_lock_patience(50ms); }
 
-    fs::path at(const fs::path& relative) const { return directory_.path() / relative; }
+    fs::path at(const fs::path& relative) const { return directory_.at(relative); }
     void make(const fs::path& relative, std::string_view contents) const {
-        fs::create_directories(at(relative).parent_path());
-        std::ofstream(at(relative), std::ios::binary) << contents;
+        directory_.make(relative, contents);
     }
     std::string contents_of(const fs::path& relative) const {
-        std::ifstream file(at(relative), std::ios::binary);
-        std::ostringstream contents;
-        contents << file.rdbuf();
-        return contents.str();
-    }
-    int error_of(const std::function<void()>& action) {
-        try {
-            action();
-        } catch (const DoorError& error) {
-            return error.number();
-        }
-        return 0;
+        return directory_.contents_of(relative);
     }
 
-    testing::TemporaryDirectory directory_;
+    testing::ScratchDirectory directory_;
     GameDirectory files_{directory_.path(), posix_file_system()};
 };
+
+using testing::error_number_of;
 
 TEST_F(LockedRoster, TheRewriteSeesTheFileAsItIsAndLeavesNoTemporary) {
     make("USER.DAT", "now");
@@ -86,12 +75,12 @@ TEST_F(LockedRoster, ALockHeldByAnotherOrUnusableWritesNothing) {
     };
     {
         const FileLock other_node(posix_file_system(), at("USER.LCK"), LockKind::exclusive, 0ms);
-        EXPECT_EQ(error_of(rewrite), 70);
+        EXPECT_EQ(error_number_of(rewrite), 70);
     }
     fs::remove(at("USER.LCK"));
     fs::create_directory(at("USER.LCK"));
-    EXPECT_EQ(error_of(rewrite), 70);
-    EXPECT_EQ(error_of([&] { check_roster_rewritable(files_); }), 70);
+    EXPECT_EQ(error_number_of(rewrite), 70);
+    EXPECT_EQ(error_number_of([&] { check_roster_rewritable(files_); }), 70);
     EXPECT_FALSE(rewritten);
     EXPECT_EQ(contents_of("USER.DAT"), "now");
 }

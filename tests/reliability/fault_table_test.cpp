@@ -107,32 +107,38 @@ struct ScriptedCall : DoorSession {
     }
 };
 
-// The sysop's screen, row under row: the trap's lines show there even before the caller's line
-// is open.
-std::string local_screen(const DoorSession& session) {
-    std::string rows;
-    for (int row = 1; row <= 25; ++row) {
-        rows += session.screen_row(row) + "\n";
-    }
-    return rows;
-}
-
 const std::regex trap_lines(
     "Please notify SYSOP, Program failure in SAND-MYRES!\nError  ?(-?\\d+)\n");
 
-TEST(FaultTable, EveryFileOperationOfAWholeCallFailedInTurn) {
-    ScriptedCall clean;
-    std::vector<Files> after;  // after[k]: the files once operation k is done; after[0] before any
-    after.push_back(files_in(clean.game.path()));
-    clean.platform.files.after_each(
-        [&](std::size_t) { after.push_back(files_in(clean.game.path())); });
-    clean.run();
-    ASSERT_NE(clean.call.exit_reason, ExitReason::failure);
-    const std::vector<FileOperation> operations = clean.platform.files.operations();
-    ASSERT_GT(operations.size(), 100u);
+// What the files held after each operation of a run: after[0] before the first.
+class FileHistory {
+  public:
+    FileHistory(FaultyFileSystem& files, const fs::path& game) : files_(files), game_(game) {
+        after.push_back(files_in(game_));
+        files_.after_each([this](std::size_t) { after.push_back(files_in(game_)); });
+    }
+    // The files go on being closed after the history has gone.
+    ~FileHistory() { files_.after_each({}); }
+    FileHistory(const FileHistory&) = delete;
+    FileHistory& operator=(const FileHistory&) = delete;
 
+    std::vector<Files> after;
+
+  private:
+    FaultyFileSystem& files_;
+    fs::path game_;
+};
+
+struct Tally {
     int tried = 0;
-    int trapped = 0;
+    int ended = 0;  // in the error trap, or with the tool's error
+};
+
+// Each fault that applies to each operation in turn; `attempt` makes one run and says whether it
+// ended in failure.
+Tally fail_each_in_turn(const std::vector<FileOperation>& operations,
+                        const std::function<bool(std::size_t at, const Fault& fault)>& attempt) {
+    Tally tally;
     for (std::size_t at = 1; at <= operations.size(); ++at) {
         for (const Fault& fault : faults) {
             if (!applies(fault, operations[at - 1])) {
@@ -140,45 +146,59 @@ TEST(FaultTable, EveryFileOperationOfAWholeCallFailedInTurn) {
             }
             SCOPED_TRACE(std::string(fault.name) + " at operation " + std::to_string(at) + ", " +
                          operations[at - 1].name + " " + operations[at - 1].path);
-            ++tried;
-            ScriptedCall session;
-            inject(session.platform.files, at, fault);
-            session.run();
-            ASSERT_TRUE(session.platform.files.struck());
-            const fs::path game = session.game.path();
-            EXPECT_EQ(temporaries_in(game), std::vector<std::string>{});
-            EXPECT_TRUE(lock_released(game));
-            if (session.call.exit_reason != ExitReason::failure) {
-                // Carried past: as if nothing had happened.
-                EXPECT_TRUE(session.received_text() == clean.received_text());
-                EXPECT_EQ(files_in(game), after.back());
-                continue;
+            ++tally.tried;
+            if (attempt(at, fault)) {
+                ++tally.ended;
+                EXPECT_TRUE(fault.errno_value != 0 && fault.errno_value != EINTR)
+                    << "an interrupted call and a short write are carried past";
             }
-            ++trapped;
-            EXPECT_TRUE(fault.errno_value != 0 && fault.errno_value != EINTR)
-                << "a call must carry on past an interrupted call and a short write";
-            EXPECT_EQ(files_in(game), after[at - 1]);
-            const std::string screen = local_screen(session);
-            std::smatch shown;
-            ASSERT_TRUE(std::regex_search(screen, shown, trap_lines)) << screen;
-            EXPECT_NE(file_bytes(game / "SANDMYRE.Err")
-                          .find("SAND-MYRES! ERROR " + shown[1].str() + " on 12-22-2026 at "),
-                      std::string::npos);
         }
     }
+    return tally;
+}
+
+TEST(FaultTable, EveryFileOperationOfAWholeCallFailedInTurn) {
+    ScriptedCall clean;
+    FileHistory history(clean.platform.files, clean.game.path());
+    clean.run();
+    ASSERT_NE(clean.call.exit_reason, ExitReason::failure);
+    const std::vector<FileOperation> operations = clean.platform.files.operations();
+    ASSERT_GT(operations.size(), 100u);
+
+    const Tally tally = fail_each_in_turn(operations, [&](std::size_t at, const Fault& fault) {
+        ScriptedCall session;
+        inject(session.platform.files, at, fault);
+        session.run();
+        EXPECT_TRUE(session.platform.files.struck());
+        const fs::path game = session.game.path();
+        EXPECT_EQ(temporaries_in(game), std::vector<std::string>{});
+        EXPECT_TRUE(lock_released(game));
+        if (session.call.exit_reason != ExitReason::failure) {
+            // Carried past: as if nothing had happened.
+            EXPECT_TRUE(session.received_text() == clean.received_text());
+            EXPECT_EQ(files_in(game), history.after.back());
+            return false;
+        }
+        EXPECT_EQ(files_in(game), history.after[at - 1]);
+        const std::string screen = session.local_screen_text();
+        std::smatch shown;
+        EXPECT_TRUE(std::regex_search(screen, shown, trap_lines)) << screen;
+        EXPECT_NE(file_bytes(game / "SANDMYRE.Err")
+                      .find("SAND-MYRES! ERROR " + shown[1].str() + " on 12-22-2026 at "),
+                  std::string::npos);
+        return true;
+    });
     // Most operations matter: the table would prove nothing if none of them ended a call.
-    EXPECT_GT(trapped, 100);
+    EXPECT_GT(tally.ended, 100);
     std::printf(
-        "%zu file operations, %d failures tried: %d ended in the error trap, %d carried past\n",
-        operations.size(), tried, trapped, tried - trapped);
+        "%zu file operations, %d failures tried: %d ended in the error trap, %d carried "
+        "past\n",
+        operations.size(), tally.tried, tally.ended, tally.tried - tally.ended);
 }
 
 TEST(FaultTable, EveryOperationFailingFromSomePointOnEndsTheCallWithoutAMix) {
     ScriptedCall clean;
-    std::vector<Files> after;
-    after.push_back(files_in(clean.game.path()));
-    clean.platform.files.after_each(
-        [&](std::size_t) { after.push_back(files_in(clean.game.path())); });
+    FileHistory history(clean.platform.files, clean.game.path());
     clean.run();
     const std::size_t operations = clean.platform.files.operations().size();
     for (std::size_t at = 1; at <= operations; at += 7) {
@@ -188,8 +208,9 @@ TEST(FaultTable, EveryOperationFailingFromSomePointOnEndsTheCallWithoutAMix) {
         session.run();
         const fs::path game = session.game.path();
         // The error log cannot be written either: the call ends all the same.
-        EXPECT_TRUE(std::regex_search(local_screen(session), trap_lines)) << local_screen(session);
-        EXPECT_EQ(files_in(game), after[at - 1]);
+        EXPECT_TRUE(std::regex_search(session.local_screen_text(), trap_lines))
+            << session.local_screen_text();
+        EXPECT_EQ(files_in(game), history.after[at - 1]);
         EXPECT_EQ(temporaries_in(game), std::vector<std::string>{});
         EXPECT_TRUE(lock_released(game));
     }
@@ -219,43 +240,30 @@ TEST(FaultTable, EveryFileOperationOfAToolDeletionFailedInTurn) {
     TestGame clean_game;
     set_up(clean_game);
     FaultyFileSystem counting;
-    std::vector<Files> after;
-    after.push_back(files_in(clean_game.path()));
-    counting.after_each([&](std::size_t) { after.push_back(files_in(clean_game.path())); });
+    FileHistory history(counting, clean_game.path());
     ASSERT_EQ(delete_first_soldier(clean_game, counting).status, 0);
-    ASSERT_NE(after.back(), after.front());
+    ASSERT_NE(history.after.back(), history.after.front());
     const std::vector<FileOperation> operations = counting.operations();
 
-    int tried = 0;
-    int refused = 0;
-    for (std::size_t at = 1; at <= operations.size(); ++at) {
-        for (const Fault& fault : faults) {
-            if (!applies(fault, operations[at - 1])) {
-                continue;
-            }
-            SCOPED_TRACE(std::string(fault.name) + " at operation " + std::to_string(at) + ", " +
-                         operations[at - 1].name + " " + operations[at - 1].path);
-            ++tried;
-            TestGame game;
-            set_up(game);
-            FaultyFileSystem files;
-            inject(files, at, fault);
-            const ToolRun run = delete_first_soldier(game, files);
-            ASSERT_TRUE(files.struck());
-            EXPECT_EQ(temporaries_in(game.path()), std::vector<std::string>{});
-            EXPECT_TRUE(lock_released(game.path()));
-            if (run.status == 0) {
-                EXPECT_EQ(files_in(game.path()), after.back());
-                continue;
-            }
-            ++refused;
-            EXPECT_TRUE(fault.errno_value != 0 && fault.errno_value != EINTR);
-            EXPECT_TRUE(run.errors.starts_with("SANDTOOL: ")) << run.errors;
-            EXPECT_EQ(files_in(game.path()), after[at - 1]);
+    const Tally tally = fail_each_in_turn(operations, [&](std::size_t at, const Fault& fault) {
+        TestGame game;
+        set_up(game);
+        FaultyFileSystem files;
+        inject(files, at, fault);
+        const ToolRun run = delete_first_soldier(game, files);
+        EXPECT_TRUE(files.struck());
+        EXPECT_EQ(temporaries_in(game.path()), std::vector<std::string>{});
+        EXPECT_TRUE(lock_released(game.path()));
+        if (run.status == 0) {
+            EXPECT_EQ(files_in(game.path()), history.after.back());
+            return false;
         }
-    }
+        EXPECT_TRUE(run.errors.starts_with("SANDTOOL: ")) << run.errors;
+        EXPECT_EQ(files_in(game.path()), history.after[at - 1]);
+        return true;
+    });
     std::printf("%zu file operations, %d failures tried: %d ended the tool, %d carried past\n",
-                operations.size(), tried, refused, tried - refused);
+                operations.size(), tally.tried, tally.ended, tally.tried - tally.ended);
 }
 
 }  // namespace
