@@ -7,13 +7,6 @@
 
 namespace sandmyre {
 
-namespace {
-
-// The roster is a few kilobytes; anything near this is not a roster.
-constexpr std::size_t roster_size_limit = 16 * 1024 * 1024;
-
-}  // namespace
-
 std::string roster_file_bytes(Call& call) {
     return read_file(call.files.locate(roster_file_name), roster_size_limit);
 }

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ inline constexpr std::string_view roster_file_name = "USER.DAT";
 
 // The game's roster holds 51 soldiers; a new caller is turned away when 51 entries exist.
 inline constexpr int roster_places = 51;
+
+// The roster is a few kilobytes; anything near this is not a roster, and is not read.
+inline constexpr std::size_t roster_size_limit = 16 * 1024 * 1024;
 
 // One entry as texts, exactly as read or as last stored.
 struct RosterEntry {

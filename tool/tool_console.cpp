@@ -168,6 +168,15 @@ constexpr std::array<char, 8> ansi_colour_of_pc = {'0', '4', '2', '6', '1', '5',
 
 }  // namespace
 
+std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind) {
+    return reply_of(cp437_of_utf8(typed), kind);
+}
+
+std::string pc_colour_sequence(int pc_colour) {
+    return std::string("\x1b[") + (pc_colour >= 8 ? '1' : '0') + ";3" +
+           ansi_colour_of_pc[static_cast<std::size_t>(pc_colour & 7)] + ";40m";
+}
+
 ToolConsole::ToolConsole(std::istream& input, std::ostream& output)
     : input_(input), output_(output) {}
 
@@ -185,8 +194,7 @@ void ToolConsole::empty_line() {
 }
 
 void ToolConsole::set_colour(int pc_colour) {
-    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc[pc_colour & 7]
-            << ";40m";
+    output_ << pc_colour_sequence(pc_colour);
 }
 
 void ToolConsole::clear_screen() {
@@ -212,7 +220,7 @@ ConsoleReply ToolConsole::console_input(std::string_view prompt, InputKind kind,
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (std::optional<ConsoleReply> reply = reply_of(cp437_of_utf8(line), kind)) {
+        if (std::optional<ConsoleReply> reply = read_reply(line, kind)) {
             return *std::move(reply);
         }
         print("Redo from start");

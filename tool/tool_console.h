@@ -5,6 +5,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ struct ConsoleReply {
     std::string text;   // blanks trimmed, a quoted reply without its quotes
     double number = 0;  // the value of a number kind; 0 for an empty reply and for text
 };
+
+// The value a line typed in UTF-8 makes, by console_input's rules, or nothing when console_input
+// would ask again. Texts come back in CP437.
+std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind);
+
+// The ANSI sequence that sets a PC text colour (0 to 15) on black.
+std::string pc_colour_sequence(int pc_colour);
 
 class ToolConsole {
   public:
