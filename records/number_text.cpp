@@ -77,7 +77,43 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
+std::size_t digits_from(std::string_view text, std::size_t at) {
+    while (at < text.size() && is_digit(text[at])) {
+        ++at;
+    }
+    return at;
+}
+
 }  // namespace
+
+bool is_number_text(std::string_view text) {
+    std::size_t at = 0;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+        ++at;
+    }
+    const std::size_t whole_end = digits_from(text, at);
+    std::size_t mantissa_end = whole_end;
+    if (mantissa_end < text.size() && text[mantissa_end] == '.') {
+        mantissa_end = digits_from(text, mantissa_end + 1);
+    }
+    const std::size_t digit_count = mantissa_end - at - (mantissa_end > whole_end ? 1 : 0);
+    if (digit_count == 0) {
+        return false;
+    }
+    at = mantissa_end;
+    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
+        ++at;
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            ++at;
+        }
+        const std::size_t exponent_end = digits_from(text, at);
+        if (exponent_end == at) {
+            return false;
+        }
+        at = exponent_end;
+    }
+    return at == text.size();
+}
 
 std::string number_text(double value) {
     if (std::isnan(value)) {

@@ -20,6 +20,10 @@ std::string number_text(double value);
 
 double read_number(std::string_view text);
 
+// True when the whole text is one number: a sign, digits with an optional point and fraction (at
+// least one digit), and an optional exponent written with E or D; no blanks.
+bool is_number_text(std::string_view text);
+
 // The nearest whole number, halves to the even one (2.5 gives 2, 3.5 gives 4).
 double round_half_even(double value);
 

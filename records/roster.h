@@ -72,6 +72,10 @@ inline constexpr std::array<std::string RosterEntry::*, 13> roster_fields = {
     &RosterEntry::mercenaries, &RosterEntry::weapon,      &RosterEntry::army,
     &RosterEntry::industries,  &RosterEntry::real_name,   &RosterEntry::patriots,
     &RosterEntry::gas_masks};
+inline constexpr std::array<std::string_view, 13> roster_field_names = {
+    "alias",      "last_played", "money",      "sector",    "bank",
+    "landmines",  "mercenaries", "weapon",     "army",      "industries",
+    "real_name",  "patriots",    "gas_masks"};
 
 // An entry with the bytes of the file it was read from, line break included, so that a file can
 // be written again with the entries it keeps exactly as they were.

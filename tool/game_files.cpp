@@ -93,14 +93,18 @@ bool update_sector(DesertFile& desert, int number,
     return true;
 }
 
-TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name) {
+std::string read_text_file_bytes(const GameDirectory& directory, std::string_view name) {
     const std::filesystem::path path = directory.locate(name);
-    // Only a file that plainly is not there is empty: the door creates it with its first record.
+    // Only a file that plainly is not there is empty; one that cannot be looked at is an error.
     std::error_code error;
     if (!std::filesystem::exists(path, error) && !error) {
         return {};
     }
-    return read_sourced_text_records(read_file(path, text_file_size_limit));
+    return read_file(path, text_file_size_limit);
+}
+
+TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name) {
+    return read_sourced_text_records(read_text_file_bytes(directory, name));
 }
 
 void replace_text_file(const GameDirectory& directory, std::string_view name,

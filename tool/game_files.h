@@ -38,7 +38,9 @@ DesertFile open_desert(const GameDirectory& directory);
 bool update_sector(DesertFile& desert, int number,
                    const std::function<bool(SectorRecord& record)>& change);
 
-// A news or message file; one that does not exist yet holds no records.
+// A news or message file, as bytes and as records; one that does not exist yet is empty, for the
+// door creates it with its first record.
+std::string read_text_file_bytes(const GameDirectory& directory, std::string_view name);
 TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name);
 // Replaces a news or message file atomically.
 void replace_text_file(const GameDirectory& directory, std::string_view name,

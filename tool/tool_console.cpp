@@ -25,54 +25,12 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
 }
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-std::size_t digits_from(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_digit(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
-// A sign, digits with an optional point and fraction (at least one digit), and an optional
-// exponent written with E or D: the whole text, nothing else.
-bool is_number(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    const std::size_t whole_end = digits_from(text, at);
-    std::size_t mantissa_end = whole_end;
-    if (mantissa_end < text.size() && text[mantissa_end] == '.') {
-        mantissa_end = digits_from(text, mantissa_end + 1);
-    }
-    const std::size_t digit_count = mantissa_end - at - (mantissa_end > whole_end ? 1 : 0);
-    if (digit_count == 0) {
-        return false;
-    }
-    at = mantissa_end;
-    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        const std::size_t exponent_end = digits_from(text, at);
-        if (exponent_end == at) {
-            return false;
-        }
-        at = exponent_end;
-    }
-    return at == text.size();
-}
-
 // The value of a number reply, or nothing when the text is not one number within the kind's range.
 std::optional<double> number_of(std::string_view text, InputKind kind) {
     if (text.empty()) {
         return 0.0;
     }
-    if (!is_number(text)) {
+    if (!is_number_text(text)) {
         return std::nullopt;
     }
     double value = read_number(text);
@@ -142,8 +100,8 @@ char cp437_of(std::string_view character) {
     return '?';
 }
 
-// What the sysop typed, in the game's character set: a character CP437 lacks becomes "?", and a
-// byte that is not UTF-8 is taken as the CP437 byte it already is.
+}  // namespace
+
 std::string cp437_of_utf8(std::string_view typed) {
     std::string text;
     std::size_t at = 0;
@@ -162,6 +120,8 @@ std::string cp437_of_utf8(std::string_view typed) {
     }
     return text;
 }
+
+namespace {
 
 // ANSI colour numbers of the PC's eight base colours, which come in another order.
 constexpr std::array<char, 8> ansi_colour_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};

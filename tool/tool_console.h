@@ -27,6 +27,10 @@ struct ConsoleReply {
     double number = 0;  // the value of a number kind; 0 for an empty reply and for text
 };
 
+// What the sysop typed, in the game's character set: a character CP437 lacks becomes "?", and a
+// byte that is not UTF-8 is taken as the CP437 byte it already is.
+std::string cp437_of_utf8(std::string_view typed);
+
 // The value a line typed in UTF-8 makes, by console_input's rules, or nothing when console_input
 // would ask again. Texts come back in CP437.
 std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind);
