@@ -15,11 +15,6 @@ using namespace std::chrono_literals;
 constexpr auto patience = 20s;
 const std::filesystem::path tool_program = SANDTOOL_PROGRAM;
 
-std::string soldier_line(const std::string& alias) {
-    return roster_line(RosterEntry{alias, "01-01-2026", " 10", " 1", " 0", " 0", " 0", " 0", " 1",
-                                   " 0", alias + " CALLER", " 0", " 0"});
-}
-
 TEST(ToolProgram, DeletesAPlayerEditsASectorAndExits) {
     ToolDirectory game;
     game.write("USER.DAT", soldier_line("ALPHA") + soldier_line("BRAVO") + soldier_line("CHARLIE"));
