@@ -159,20 +159,18 @@ std::string gone_problem(std::string_view field, const FixedText<30>& name) {
 
 void check_desert(std::string_view bytes, const RosterAliases& roster,
                   std::vector<Problem>& problems) {
-    const std::size_t whole_records = bytes.size() / sector_record_size;
     constexpr std::size_t desert_bytes = sector_record_size * desert_sectors;
     if (bytes.size() != desert_bytes) {
         problems.push_back({std::string(desert_file_name),
                             std::to_string(bytes.size()) + " bytes where a desert has " +
                                 std::to_string(desert_bytes) + " (1000 records of 313)"});
     }
-    const int records = static_cast<int>(std::min<std::size_t>(whole_records, desert_sectors));
+    std::vector<SectorRecord> sectors = decode_sectors(bytes);
+    sectors.resize(std::min<std::size_t>(sectors.size(), desert_sectors));
+    const int records = static_cast<int>(sectors.size());
     std::vector<std::vector<int>> roads(static_cast<std::size_t>(records) + 1);
     for (int number = 1; number <= records; ++number) {
-        SectorBytes raw;
-        const std::size_t offset = static_cast<std::size_t>(number - 1) * sector_record_size;
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(offset), raw.size(), raw.begin());
-        SectorRecord record = decode_sector(raw);
+        SectorRecord& record = sectors[static_cast<std::size_t>(number - 1)];
         for (std::size_t path = 0; path < record.paths.size(); ++path) {
             const int to = record.paths[path];
             if (to < 0 || to > desert_sectors) {

@@ -12,14 +12,7 @@ namespace {
 using ::testing::HasSubstr;
 
 std::vector<SectorRecord> read_desert(const ToolDirectory& game) {
-    const std::string bytes = game.read("SANDMYRE.DAT");
-    std::vector<SectorRecord> desert;
-    for (std::size_t at = 0; at + sector_record_size <= bytes.size(); at += sector_record_size) {
-        SectorBytes raw;
-        std::copy_n(bytes.begin() + static_cast<std::ptrdiff_t>(at), raw.size(), raw.begin());
-        desert.push_back(decode_sector(raw));
-    }
-    return desert;
+    return decode_sectors(game.read("SANDMYRE.DAT"));
 }
 
 void write_desert(const ToolDirectory& game, const std::vector<SectorRecord>& desert) {
