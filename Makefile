@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build play test test-sanitize bench install clean
+.PHONY: all build play test test-sanitize record-golden bench install clean
 
 all: build
 
@@ -29,6 +29,10 @@ test: build
 test-sanitize: build-sanitize/build.ninja
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# After an intended change of behaviour: the golden calls are recorded anew (tests/golden/README.md).
+record-golden: build
+	SANDMYRE_RECORD_GOLDEN=1 build/tests/golden_tests
 
 bench: build
 	cmake --build build --target benchmarks idle_door

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "door/exit_reason.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
@@ -41,8 +42,29 @@ struct DoorSetup {
     bool local_mode = false;
 };
 
+// The phases of a call, in the order it passes through them; it never goes back.
+enum class CallPhase {
+    starting_up,
+    roster_loaded,  // from just before USER.DAT is read: a lost carrier or a time-out stores it
+    in_desert,      // the command loop has shown the sector view: a lost carrier parks the soldier
+    closing,        // close_door has begun
+};
+
 // Thrown by close_door once the call has ended; only the top of the call catches it.
 struct CallEnded {};
+
+struct Call;
+
+// The game's operations that the door itself starts. The program's start-up puts them in, so that
+// the door needs nothing of the game.
+struct GameHooks {
+    // The welcome, the daily entry, the lotto and the command loop; never returns.
+    void (*play_day)(Call& call) = nullptr;
+    // The time limit's end of the game: parks the soldier and ends the game; never returns.
+    void (*end_game)(Call& call) = nullptr;
+    // The ranking of all soldiers, offered at the end of a normal game.
+    void (*show_scores)(Call& call) = nullptr;
+};
 
 // The minute clock and the sysop's key, served between the steps of the game.
 struct SessionClock {
@@ -67,14 +89,13 @@ struct Call {
     Platform& platform;
     GameDirectory files;
     DoorSetup setup;
+    GameHooks hooks;
 
     std::unique_ptr<SerialLine> line = std::make_unique<NoPortLine>();
     bool port_opened = false;  // a port other than 0 was opened
 
-    int exit_reason = 0;
-    bool roster_loaded = false;
-    bool in_desert = false;
-    bool closing = false;  // close_door has begun
+    ExitReason exit_reason = ExitReason::failure;
+    CallPhase phase = CallPhase::starting_up;
     int pockets_left = 20;
 
     std::string output_line;

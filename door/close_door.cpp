@@ -4,15 +4,10 @@
 #include "door/game_records.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/statistics.h"
 
 namespace sandmyre {
 
 namespace {
-
-bool stores_records(int exit_reason) {
-    return exit_reason != 0 && exit_reason != 1 && exit_reason != 2 && exit_reason != 10;
-}
 
 void store_records(Call& call) {
     print_line(call);
@@ -28,7 +23,7 @@ void offer_scores(Call& call) {
     print_in_colour(call, "     Do you wish to see the score's (Y) / N : ", Colour::white);
     read_line(call);
     if (call.input_line != "N") {
-        show_all_soldiers(call);
+        call.hooks.show_scores(call);
         return;
     }
     print_line(call);
@@ -38,24 +33,29 @@ void offer_scores(Call& call) {
 
 }  // namespace
 
+void show_closing_lines(Call& call, std::string_view indent, Colour bbs_name_colour) {
+    print_in_colour(call, std::string(indent) + "Closing the ", Colour::white);
+    print_in_colour(call, "Door and Returning to ", Colour::white);
+    print_in_colour(call, call.setup.bbs_name, bbs_name_colour);
+    print_line(call);
+    print_in_colour(call, std::string(indent) + "Please Wait...", Colour::white);
+    print_line(call);
+    print_in_colour(call, Colour::white);
+    print_line(call);
+}
+
 void close_door(Call& call) {
-    const bool first_entry = !call.closing;
-    call.closing = true;
-    if (first_entry && stores_records(call.exit_reason)) {
+    const bool first_entry = call.phase != CallPhase::closing;
+    call.phase = CallPhase::closing;
+    const Ending& ending = ending_of(call.exit_reason);
+    if (first_entry && ending.stores_records) {
         store_records(call);
-        if (call.exit_reason == 6) {
+        if (ending.offers_scores) {
             offer_scores(call);
         }
     }
     print_line(call);
-    print_in_colour(call, "     Closing the ", Colour::white);
-    print_in_colour(call, "Door and Returning to ", Colour::white);
-    print_in_colour(call, call.setup.bbs_name, Colour::red);
-    print_line(call);
-    print_in_colour(call, "     Please Wait...", Colour::white);
-    print_line(call);
-    print_in_colour(call, Colour::white);
-    print_line(call);
+    show_closing_lines(call, "     ", Colour::red);
     if (!call.setup.local_mode && call.port_opened) {
         call.line->close();
     }

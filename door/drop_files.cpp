@@ -2,42 +2,23 @@
 #include "door/drop_files.h"
 
 #include <algorithm>
-#include <array>
 #include <vector>
 
+#include "door/drop_file_text.h"
 #include "door/error_handler.h"
 #include "door/output.h"
-#include "records/text.h"
 #include "platform/door_error.h"
 #include "platform/files.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
 namespace {
 
-constexpr std::size_t stored_lines = 60;
-constexpr std::size_t line_length_limit = 255;
 constexpr std::size_t pcb_record_size = 128;
 // A drop file is a few hundred bytes; a huge one is not a drop file.
 constexpr std::size_t drop_file_size_limit = 1024 * 1024;
-
-// Lines numbered from 1, as many as the format looks at; a missing line is empty.
-class DropLines {
-  public:
-    explicit DropLines(std::string_view bytes) {
-        std::vector<std::string> all = split_lines(bytes);
-        const std::size_t kept = std::min(all.size(), stored_lines);
-        for (std::size_t i = 0; i < kept; ++i) {
-            all[i].resize(std::min(all[i].size(), line_length_limit));
-            lines_[i] = std::move(all[i]);
-        }
-    }
-    const std::string& operator[](std::size_t number) const { return lines_.at(number - 1); }
-
-  private:
-    std::array<std::string, stored_lines> lines_;
-};
 
 // "COM1" to "COM4" (with a suffix such as ":" for GAP) give "1" to "4"; anything else stays.
 std::string com_port_text(const std::string& text, std::string_view suffix) {
@@ -136,8 +117,9 @@ void read_drop_file(Call& call) {
     }
     const DropFileInfo info = read_drop_file_text(
         setup.bbs_type, read_file(call.files.locate(setup.drop_file_path), drop_file_size_limit));
-    // The roster cannot carry a double quote; the name is kept as it will be stored.
-    setup.caller_name = info.caller_name;
+    // The name is shown to every other caller: nothing in it may act on their terminals. The
+    // roster cannot carry a double quote; the name is kept as it will be stored.
+    setup.caller_name = without_control_characters(info.caller_name);
     std::replace(setup.caller_name.begin(), setup.caller_name.end(), '"', '\'');
     setup.graphics_mode = info.graphics_mode;
     setup.port_text = info.port_text;

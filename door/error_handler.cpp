@@ -52,7 +52,7 @@ void error_handler(Call& call, const DoorError& error) {
                      " cannot be written: " + log_error.reason());
         screen.line_break();
     }
-    call.exit_reason = 0;
+    call.exit_reason = ExitReason::failure;
     close_door(call);
 }
 

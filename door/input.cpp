@@ -8,6 +8,7 @@
 #include "door/game_records.h"
 #include "door/output.h"
 #include "door/session_clock.h"
+#include "platform/keyboard.h"
 
 namespace sandmyre {
 
@@ -23,7 +24,7 @@ constexpr char carriage_return = 13;
     print_lines(call, 2);
     print_in_colour(call, "Exiting the game...", Colour::white);
     print_line(call);
-    call.exit_reason = 7;
+    call.exit_reason = ExitReason::no_input;
     close_door(call);
 }
 
@@ -82,6 +83,9 @@ void read_line(Call& call) {
     call.input_line.clear();
     const int start_minutes = call.session.minutes_left;
     call.line->flush_input();
+    // The caller's keys: DEL erases, an arrow key's sequence goes whole, however the bytes come.
+    // A new decoder each time: half a sequence sent before the prompt went with the type-ahead.
+    KeyDecoder caller_keys(KeySource::caller_line);
     for (;;) {
         serve_events(call);
         if (start_minutes - call.session.minutes_left >= 3) {
@@ -101,8 +105,11 @@ void read_line(Call& call) {
         while (call.line->character_waiting()) {
             const char received = static_cast<char>(call.line->read_character());
             check_carrier(call);
-            if (handle_piece(call, std::string(1, received))) {
-                return;
+            caller_keys.feed(std::string_view(&received, 1));
+            while (const std::optional<Key> key = caller_keys.next_key()) {
+                if (handle_piece(call, piece_of(*key))) {
+                    return;
+                }
             }
         }
     }
@@ -129,19 +136,13 @@ void check_carrier(Call& call) {
     screen.line_break();
     call.setup.local_mode = true;
     // A carrier lost while the call is already closing only cuts the closing short.
-    if (call.closing) {
+    if (call.phase == CallPhase::closing) {
         close_door(call);
     }
-    if (call.roster_loaded) {
-        call.exit_reason = 8;
-    }
-    if (call.in_desert) {
+    call.exit_reason =
+        call.phase >= CallPhase::roster_loaded ? ExitReason::carrier_lost : ExitReason::failure;
+    if (call.phase == CallPhase::in_desert) {
         park_soldier(call);
-        call.exit_reason = 8;
-        close_door(call);
-    }
-    if (!call.roster_loaded) {
-        call.exit_reason = 0;
     }
     close_door(call);
 }
@@ -151,7 +152,7 @@ void game_complete(Call& call) {
     print_line(call);
     print_in_colour(call, "Game Complete...", Colour::white);
     print_lines(call, 2);
-    call.exit_reason = 6;
+    call.exit_reason = ExitReason::game_complete;
     close_door(call);
 }
 

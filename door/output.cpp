@@ -98,6 +98,13 @@ void print_lines(Call& call, int count) {
     }
 }
 
+void print_block(Call& call, std::span<const ColouredText> block) {
+    for (const ColouredText& piece : block) {
+        print_in_colour(call, piece.text, piece.colour);
+        print_lines(call, piece.line_breaks);
+    }
+}
+
 void clear_screen(Call& call) {
     call.pending_sequence = call.sequences[clear_entry];
     show_output_line(call);

@@ -3,6 +3,7 @@
 // sequence for a caller whose terminal shows them.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -23,6 +24,24 @@ void print_line(Call& call);
 void print_line(Call& call, std::string_view text);
 // `count` line breaks with an empty output line.
 void print_lines(Call& call, int count);
+
+// A piece of a fixed block of text: shown in its colour, then followed by its line breaks.
+struct ColouredText {
+    std::string_view text;
+    Colour colour;
+    int line_breaks = 0;
+};
+
+// Shows a fixed block piece by piece, as print_in_colour and print_lines would, so that a
+// screen's text reads in the code the way it stands on the screen:
+//
+//   constexpr ColouredText once_a_day[] = {
+//       {"   SORRY!!!!", Colour::yellow, 1},
+//       {"   You can only play this door", Colour::white, 1},
+//       {"   once a day.", Colour::white, 2},
+//   };
+//   print_block(call, once_a_day);
+void print_block(Call& call, std::span<const ColouredText> block);
 
 // Clears the caller's screen (ANSI callers) and the local text window.
 void clear_screen(Call& call);

@@ -7,7 +7,6 @@
 #include "door/close_door.h"
 #include "door/input.h"
 #include "door/output.h"
-#include "game/command_loop.h"
 #include "records/number_text.h"
 
 namespace sandmyre {
@@ -145,16 +144,16 @@ void minute_tick(Call& call) {
         return;
     }
     // A call that is already closing is not ended a second time.
-    if (minutes <= 0 && !session.time_limit_reached && !call.closing) {
+    if (minutes <= 0 && !session.time_limit_reached && call.phase != CallPhase::closing) {
         session.time_limit_reached = true;
         print_in_colour(call, Colour::red);
         call.screen().write("Time Limit has been Exceeded!");
         call.screen().line_break();
         transmit(call, "Time Limit has been Exceeded!" + std::string(line_break_bytes));
-        call.exit_reason = 9;
+        call.exit_reason = ExitReason::time_limit;
         // Ticks go on while the game is being ended, so the inactivity limit still applies.
         guard.leave();
-        quit_game(call);
+        call.hooks.end_game(call);
     }
 }
 
@@ -165,15 +164,8 @@ void sysop_return(Call& call) {
     print_in_colour(call, "Sysop has requested that you return to ", Colour::red);
     print_in_colour(call, call.setup.bbs_name, Colour::yellow);
     print_lines(call, 3);
-    print_in_colour(call, "Closing the ", Colour::white);
-    print_in_colour(call, "Door and Returning to ", Colour::white);
-    print_in_colour(call, call.setup.bbs_name, Colour::white);
-    print_line(call);
-    print_in_colour(call, "Please Wait...", Colour::white);
-    print_line(call);
-    print_in_colour(call, Colour::white);
-    print_line(call);
-    call.exit_reason = 10;
+    show_closing_lines(call, "", Colour::white);
+    call.exit_reason = ExitReason::sysop_return;
     guard.leave();
     close_door(call);
 }

@@ -1,6 +1,7 @@
 // The start-up and the main flow of a call, and the trap that every run-time error ends in.
 #include "door/start_up.h"
 
+#include <cassert>
 #include <new>
 
 #include "door/close_door.h"
@@ -10,12 +11,9 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session_clock.h"
-#include "records/text.h"
-#include "game/command_loop.h"
-#include "game/enlistment.h"
-#include "game/officers_club.h"
 #include "platform/door_error.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -71,19 +69,20 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     call.session.minutes_left = to_count(read_number(call.setup.minutes_allowed));
     arm_handlers(call);
     draw_status_bar(call);
-    call.roster_loaded = true;
+    call.phase = CallPhase::roster_loaded;
     load_roster(call);
 }
 
 void no_room(Call& call) {
     print_line(call);
-    print_in_colour(call, "                    Sorry, there is no room available in", Colour::cyan);
-    print_in_colour(call, "this game at the time.", Colour::cyan);
-    print_lines(call, 2);
-    print_in_colour(call, "                    Try again later...", Colour::yellow);
-    print_line(call);
+    constexpr ColouredText no_room_text[] = {
+        {"                    Sorry, there is no room available in", Colour::cyan},
+        {"this game at the time.", Colour::cyan, 2},
+        {"                    Try again later...", Colour::yellow, 1},
+    };
+    print_block(call, no_room_text);
     wait_for_enter(call);
-    call.exit_reason = 1;
+    call.exit_reason = ExitReason::no_room;
     close_door(call);
 }
 
@@ -91,9 +90,7 @@ void main_flow(Call& call) {
     if (call.roster.full() && call.soldier.alias.empty()) {
         no_room(call);
     }
-    welcome(call);
-    draft_lotto(call);
-    command_loop(call);
+    call.hooks.play_day(call);
 }
 
 }  // namespace
@@ -118,6 +115,7 @@ std::vector<std::string_view> invalid_command_line_text() {
 }
 
 int run_door(Call& call, std::string_view tail) {
+    assert(call.hooks.play_day && call.hooks.end_game && call.hooks.show_scores);
     call.pockets_left = 20;
     // DOS paths know no case, but these do: the argument keeps its letters for the file name.
     const std::string argument = trim_leading(tail);

@@ -18,7 +18,8 @@ bool command_tail_starts_door(std::string_view tail);
 // What the door says, line by line, when it was started without an argument.
 std::vector<std::string_view> invalid_command_line_text();
 
-// Serves one call from its command tail; returns the process exit status (always 0).
+// Serves one call from its command tail; returns the process exit status (always 0). The call's
+// game hooks must be in place.
 int run_door(Call& call, std::string_view tail);
 
 }  // namespace sandmyre

@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     session.type_bytes(line);
     session.run();
-    if (session.call.exit_reason == 0) {
-        std::abort();  // only a run-time error ends a call with 0, and none may happen here
+    if (session.call.exit_reason == ExitReason::failure) {
+        std::abort();  // only a run-time error ends a call so, and none may happen here
     }
     read_roster_file(session.game.read("USER.DAT"));
     return 0;

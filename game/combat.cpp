@@ -204,15 +204,14 @@ Strengths open_battle(Call& call, BattleMode mode) {
 
 // 1, 2 or 3; 0 for anything else.
 int battle_menu_choice(Call& call) {
-    print_in_colour(call, " What do you wish to do?", Colour::yellow);
-    print_line(call);
-    print_in_colour(call, " 1. Attack or Continue Attack", Colour::white);
-    print_line(call);
-    print_in_colour(call, " 2. Fight to Finish (Non-Stop Til theres a winner!)", Colour::white);
-    print_line(call);
-    print_in_colour(call, " 3. Retreat (End Battle)", Colour::white);
-    print_line(call);
-    print_in_colour(call, " => ", Colour::yellow);
+    constexpr ColouredText battle_menu[] = {
+        {" What do you wish to do?", Colour::yellow, 1},
+        {" 1. Attack or Continue Attack", Colour::white, 1},
+        {" 2. Fight to Finish (Non-Stop Til theres a winner!)", Colour::white, 1},
+        {" 3. Retreat (End Battle)", Colour::white, 1},
+        {" => ", Colour::yellow},
+    };
+    print_block(call, battle_menu);
     read_line(call);
     const double choice = read_number(call.input_line);
     if (call.input_line.size() > 1 || (choice != 1 && choice != 2 && choice != 3)) {

@@ -111,12 +111,10 @@ constexpr std::array commands = {
 
 void show_prompt(Call& call) {
     print_line(call);
-    print_in_colour(call, " Your Command ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "?", Colour::cyan);
-    print_in_colour(call, " for Help", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, " => ", Colour::red);
+    constexpr ColouredText prompt[] = {{" Your Command ", Colour::white}, {"(", Colour::red},
+                                       {"?", Colour::cyan},           {" for Help", Colour::white},
+                                       {")", Colour::red},            {" => ", Colour::red}};
+    print_block(call, prompt);
 }
 
 const Command* command_for(std::string_view input) {
@@ -134,7 +132,7 @@ std::span<const Command> command_table() {
 
 void command_loop(Call& call) {
     for (;;) {
-        call.in_desert = true;
+        call.phase = CallPhase::in_desert;
         show_sector(call);
         for (;;) {
             show_prompt(call);
@@ -160,7 +158,7 @@ void show_help(Call& call) {
 void quit_game(Call& call) {
     // Before the first sector view of the call (a time limit during the welcome) there is no
     // sector record in memory to park the soldier in, only one that would overwrite a sector.
-    if (call.in_desert) {
+    if (call.phase == CallPhase::in_desert) {
         park_soldier(call);
     }
     show_screen(call, "screen5.ans", "screen5.asc");

@@ -399,13 +399,13 @@ DepotStep defensive_mart(Call& call) {
         print_in_colour(call, number_text(soldier.money), Colour::cyan);
         print_in_colour(call, " ON HAND.", Colour::white);
         print_lines(call, 3);
-        print_in_colour(call, "                     1. BUY GAS MASKS", Colour::white);
-        print_line(call);
-        print_in_colour(call, "                     2. BUY PATRIOT MISSLES", Colour::white);
-        print_line(call);
-        print_in_colour(call, "                     3. LEAVE STORE", Colour::white);
-        print_line(call);
-        print_in_colour(call, "                     => ", Colour::red);
+        constexpr ColouredText mart_menu[] = {
+            {"                     1. BUY GAS MASKS", Colour::white, 1},
+            {"                     2. BUY PATRIOT MISSLES", Colour::white, 1},
+            {"                     3. LEAVE STORE", Colour::white, 1},
+            {"                     => ", Colour::red},
+        };
+        print_block(call, mart_menu);
         read_line(call);
         int CurrentSoldier::*count = nullptr;
         std::string_view item;

@@ -34,17 +34,18 @@ bool alias_in_roster_file(Call& call, std::string_view alias) {
 }
 
 bool wants_alias(Call& call) {
-    print_in_colour(call, " YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!",
-                    Colour::yellow);
-    print_line(call);
-    print_in_colour(call, " WOULD YOU LIKE TO USE AN ALIAS", Colour::yellow);
-    print_in_colour(call, " (", Colour::blue);
-    print_in_colour(call, "[", Colour::white);
-    print_in_colour(call, "Y", Colour::red);
-    print_in_colour(call, "]/", Colour::white);
-    print_in_colour(call, "N", Colour::red);
-    print_in_colour(call, ")", Colour::blue);
-    print_in_colour(call, "? ", Colour::white);
+    constexpr ColouredText alias_question[] = {
+        {" YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!", Colour::yellow, 1},
+        {" WOULD YOU LIKE TO USE AN ALIAS", Colour::yellow},
+        {" (", Colour::blue},
+        {"[", Colour::white},
+        {"Y", Colour::red},
+        {"]/", Colour::white},
+        {"N", Colour::red},
+        {")", Colour::blue},
+        {"? ", Colour::white},
+    };
+    print_block(call, alias_question);
     read_line(call);
     return call.input_line != "N";
 }
@@ -92,15 +93,13 @@ std::string chosen_alias(Call& call) {
 void welcome(Call& call) {
     show_screen(call, "SCREEN1.ANS", "SCREEN1.ASC");
     clear_screen(call);
-    print_in_colour(call, "                SANDMYRES!!!!! ", Colour::red);
-    print_in_colour(call, "THE TERROR CONTINUES!", Colour::white);
-    print_lines(call, 4);
-    print_in_colour(call, " YOUR MOTHER TOLD YOU NOT TO SIGN UP BUT YOU DIDN'T LISTEN!",
-                    Colour::cyan);
-    print_lines(call, 2);
-    print_in_colour(call, " YOU ARE NOW IN THE MIDDLE OF THE DESERT DODGING BULLETS!",
-                    Colour::white);
-    print_lines(call, 3);
+    constexpr ColouredText welcome_text[] = {
+        {"                SANDMYRES!!!!! ", Colour::red},
+        {"THE TERROR CONTINUES!", Colour::white, 4},
+        {" YOUR MOTHER TOLD YOU NOT TO SIGN UP BUT YOU DIDN'T LISTEN!", Colour::cyan, 2},
+        {" YOU ARE NOW IN THE MIDDLE OF THE DESERT DODGING BULLETS!", Colour::white, 3},
+    };
+    print_block(call, welcome_text);
     if (!call.soldier.alias.empty()) {
         greet_returning_soldier(call);
     } else {
@@ -129,16 +128,15 @@ void daily_entry(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     if (call.today() == soldier.last_played) {
         print_line(call);
-        print_in_colour(call, "                                  SORRY!!!!", Colour::yellow);
-        print_line(call);
-        print_in_colour(call, "                        You can only play this door", Colour::white);
-        print_line(call);
-        print_in_colour(call, "                        once a day.", Colour::white);
-        print_lines(call, 2);
-        print_in_colour(call, "                        SEE YOU AGAIN TOMORROW!", Colour::red);
-        print_lines(call, 3);
+        constexpr ColouredText once_a_day[] = {
+            {"                                  SORRY!!!!", Colour::yellow, 1},
+            {"                        You can only play this door", Colour::white, 1},
+            {"                        once a day.", Colour::white, 2},
+            {"                        SEE YOU AGAIN TOMORROW!", Colour::red, 3},
+        };
+        print_block(call, once_a_day);
         wait_for_enter(call);
-        call.exit_reason = 2;
+        call.exit_reason = ExitReason::played_today;
         close_door(call);
     }
     soldier.army_name = army_name_of(soldier.army);

@@ -71,13 +71,13 @@ std::string recipient(Call& call) {
 
 AfterCommand read_news_or_messages(Call& call) {
     print_line(call);
-    print_in_colour(call, "WHICH DO YOU WISH TO READ? ", Colour::cyan);
-    print_line(call);
-    print_in_colour(call, "1. DESERT NEWS", Colour::white);
-    print_line(call);
-    print_in_colour(call, "2. PUBLIC MESSAGE POSTINGS", Colour::white);
-    print_line(call);
-    print_in_colour(call, "=>", Colour::white);
+    constexpr ColouredText reading_menu[] = {
+        {"WHICH DO YOU WISH TO READ? ", Colour::cyan, 1},
+        {"1. DESERT NEWS", Colour::white, 1},
+        {"2. PUBLIC MESSAGE POSTINGS", Colour::white, 1},
+        {"=>", Colour::white},
+    };
+    print_block(call, reading_menu);
     read_line(call);
     std::string_view file_name;
     if (call.input_line == "1") {

@@ -19,11 +19,12 @@ constexpr int lotto_match_prize = 20;
 bool place_bet(Call& call, double& bet) {
     for (;;) {
         print_lines(call, 2);
-        print_in_colour(call, "FEELING LUCKY? THE ODDS ARE A TEN TO ONE PAYOFF!", Colour::green);
-        print_line(call);
-        print_in_colour(call, "PLACE YOUR BETS ON THE ROLL OF THE DICE!", Colour::yellow);
-        print_in_colour(call, " (E TO EXIT!)", Colour::white);
-        print_line(call);
+        constexpr ColouredText bet_offer[] = {
+            {"FEELING LUCKY? THE ODDS ARE A TEN TO ONE PAYOFF!", Colour::green, 1},
+            {"PLACE YOUR BETS ON THE ROLL OF THE DICE!", Colour::yellow},
+            {" (E TO EXIT!)", Colour::white, 1},
+        };
+        print_block(call, bet_offer);
         print_in_colour(call, "YOU HAVE " + trim_both(number_text(call.soldier.money)) + " BUCKS!",
                         Colour::cyan);
         print_line(call);
@@ -74,18 +75,15 @@ bool wants_lotto(Call& call) {
     for (;;) {
         clear_screen(call);
         print_lines(call, 3);
-        print_in_colour(call,
-                        "Since theres not much to do in the desert except sweat and drink water",
-                        Colour::yellow);
-        print_line(call);
-        print_in_colour(call,
-                        "how about a little wager? Lets bet on what the next draft card numbers",
-                        Colour::yellow);
-        print_line(call);
-        print_in_colour(call, "to be called up will be!", Colour::yellow);
-        print_lines(call, 2);
-        print_in_colour(call, "Would you like to bet on the draft card lotto today? ([Y]/n)? ",
-                        Colour::cyan);
+        constexpr ColouredText lotto_offer[] = {
+            {"Since theres not much to do in the desert except sweat and drink water",
+             Colour::yellow, 1},
+            {"how about a little wager? Lets bet on what the next draft card numbers",
+             Colour::yellow, 1},
+            {"to be called up will be!", Colour::yellow, 2},
+            {"Would you like to bet on the draft card lotto today? ([Y]/n)? ", Colour::cyan},
+        };
+        print_block(call, lotto_offer);
         read_line(call);
         if (call.input_line.size() <= 1) {
             return call.input_line != "N";

@@ -137,12 +137,13 @@ AfterCommand landmine_command(Call& call) {
         return AfterCommand::prompt;
     }
     print_line(call);
-    print_in_colour(call, " You have placed a ", Colour::blue);
-    print_in_colour(call, "LANDMINE", Colour::red);
-    print_in_colour(call, " in this Sector!", Colour::blue);
-    print_line(call);
-    print_in_colour(call, " THE NEXT SOLDIER WHO ENTERS WILL GET A DESERT WELCOME!", Colour::cyan);
-    print_line(call);
+    constexpr ColouredText landmine_placed[] = {
+        {" You have placed a ", Colour::blue},
+        {"LANDMINE", Colour::red},
+        {" in this Sector!", Colour::blue, 1},
+        {" THE NEXT SOLDIER WHO ENTERS WILL GET A DESERT WELCOME!", Colour::cyan, 1},
+    };
+    print_block(call, landmine_placed);
     sector.landmine = "YES";
     sector.landmine_owner = soldier.alias;
     save_sector(call, soldier.sector);

@@ -32,12 +32,13 @@ void show_soldier_statistics(Call& call) {
     const int level =
         own != nullptr ? mission_level_of(*own) : mission_level_for(soldier.money + soldier.bank);
     print_line(call);
-    print_in_colour(call, "                        > ", Colour::red);
-    print_in_colour(call, "Your Soldier Statistics", Colour::white);
-    print_in_colour(call, " <", Colour::red);
-    print_line(call);
-    print_in_colour(call, statistics_rule, Colour::red);
-    print_lines(call, 2);
+    constexpr ColouredText heading[] = {
+        {"                        > ", Colour::red},
+        {"Your Soldier Statistics", Colour::white},
+        {" <", Colour::red, 1},
+        {statistics_rule, Colour::red, 2},
+    };
+    print_block(call, heading);
     print_in_colour(call, "                      " + soldier.alias, Colour::white);
     print_line(call);
     const std::pair<std::string_view, std::string> lines[] = {

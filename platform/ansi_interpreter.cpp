@@ -3,7 +3,6 @@
 #include "platform/ansi_interpreter.h"
 
 #include <algorithm>
-#include <array>
 
 namespace sandmyre {
 
@@ -14,9 +13,6 @@ constexpr char escape = '\x1b';
 constexpr std::size_t parameter_limit = 32;
 constexpr int number_limit = 9999;
 constexpr int tab_width = 8;
-
-// ANSI colour number to PC palette number: the two orders of red, green and blue differ.
-constexpr std::array<int, 8> pc_colour_of_ansi = {0, 4, 2, 6, 1, 5, 3, 7};
 
 bool is_parameter_byte(char character) {
     return character >= 0x20 && character <= 0x3F;
@@ -223,8 +219,8 @@ void AnsiInterpreter::select_graphic_rendition(const std::vector<int>& numbers) 
 }
 
 void AnsiInterpreter::apply_rendition() {
-    int shown_foreground = pc_colour_of_ansi[static_cast<std::size_t>(foreground_)];
-    int shown_background = pc_colour_of_ansi[static_cast<std::size_t>(background_)];
+    int shown_foreground = pc_colour_of_ansi(foreground_);
+    int shown_background = pc_colour_of_ansi(background_);
     if (reverse_) {
         std::swap(shown_foreground, shown_background);
     }

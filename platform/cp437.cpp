@@ -1,4 +1,5 @@
-// CP437 to Unicode: the table of the PC's character set and its UTF-8 form, built at compile time.
+// CP437 and Unicode: the table of the PC's character set and its UTF-8 form, built at compile
+// time, and the way back from a character to its byte.
 #include "platform/cp437.h"
 
 #include <array>
@@ -88,6 +89,15 @@ std::string cp437_text_to_utf8(std::string_view text) {
         converted.append(cp437_to_utf8(static_cast<std::uint8_t>(character)));
     }
     return converted;
+}
+
+std::optional<std::uint8_t> cp437_of_unicode(char32_t code_point) {
+    for (std::size_t byte = 128; byte < unicode_of_cp437.size(); ++byte) {
+        if (unicode_of_cp437[byte] == code_point) {
+            return static_cast<std::uint8_t>(byte);
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace sandmyre

@@ -199,18 +199,30 @@ void replace_file(const std::filesystem::path& path, std::string_view bytes) {
     sync_directory(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
 }
 
-std::vector<std::string> split_lines(std::string_view text) {
-    text = text.substr(0, text.find('\x1a'));
-    std::vector<std::string> lines;
+std::vector<TextLine> text_lines(std::string_view text) {
+    text = text.substr(0, text.find(end_of_text));
+    std::vector<TextLine> lines;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) {
-            lines.emplace_back(text.substr(start));
+        const std::size_t line_end = text.find_first_of("\r\n", start);
+        if (line_end == std::string_view::npos) {
+            lines.push_back({text.substr(start), text.size()});
             break;
         }
-        lines.emplace_back(text.substr(start, end - start));
-        start = end + (text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n' ? 2 : 1);
+        std::size_t next = line_end + 1;
+        if (text[line_end] == '\r' && next < text.size() && text[next] == '\n') {
+            ++next;
+        }
+        lines.push_back({text.substr(start, line_end - start), next});
+        start = next;
+    }
+    return lines;
+}
+
+std::vector<std::string> split_lines(std::string_view text) {
+    std::vector<std::string> lines;
+    for (const TextLine& line : text_lines(text)) {
+        lines.emplace_back(line.text);
     }
     return lines;
 }

@@ -40,8 +40,20 @@ void append_to_file(const std::filesystem::path& path, std::string_view bytes);
 // The new file keeps the old one's permissions.
 void replace_file(const std::filesystem::path& path, std::string_view bytes);
 
+// The Ctrl-Z that ends a text file, as it did on DOS.
+inline constexpr char end_of_text = 26;
+
+// A line of a text file, and where the next one starts.
+struct TextLine {
+    std::string_view text;  // without the line break
+    std::size_t end = 0;    // offset just past the line break (or the text's end)
+};
+
 // The lines of a text file: ended by CR LF, LF or CR; a final line without its line break counts;
-// a Ctrl-Z (26) ends the text as it did on DOS.
+// end_of_text ends the text. The lines point into `text`.
+std::vector<TextLine> text_lines(std::string_view text);
+
+// The same lines as texts of their own.
 std::vector<std::string> split_lines(std::string_view text);
 
 }  // namespace sandmyre

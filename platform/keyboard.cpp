@@ -1,5 +1,5 @@
-// The local keyboard: the decoder that turns a terminal's bytes into PC keys, and standard input
-// read without waiting.
+// The decoder that turns a terminal's bytes into PC keys, for the sysop's terminal and the
+// caller's line, and the local keyboard: standard input read without waiting.
 #include "platform/keyboard.h"
 
 #include <fcntl.h>
@@ -109,15 +109,18 @@ std::uint8_t scan_of_number(int number) {
 
 }  // namespace
 
-KeyDecoder::KeyDecoder(std::uint8_t erase_character) : erase_character_(erase_character) {}
+KeyDecoder::KeyDecoder(KeySource source, std::uint8_t erase_character)
+    : source_(source), erase_character_(erase_character) {}
 
 void KeyDecoder::add_key(Key::Kind kind, std::uint8_t code) {
     keys_.push_back(Key{kind, code});
 }
 
 void KeyDecoder::add_special_key(std::uint8_t scan) {
-    if (scan == sysop_key) {
+    if (scan == sysop_key && source_ == KeySource::sysop_terminal) {
         ++sysop_keys_;
+    } else if (scan == sysop_key) {
+        add_key(Key::Kind::special, scan_code::f10);
     } else if (scan != no_key) {
         add_key(Key::Kind::special, scan);
     }
@@ -142,7 +145,11 @@ void KeyDecoder::feed(std::string_view bytes) {
             position += taken;
             continue;
         }
-        // A lone ESC at the end of a chunk is the Escape key: a terminal sends a sequence whole.
+        // An ESC that ends the chunk: the Escape key from the sysop's terminal, which sends a
+        // sequence whole; from the caller, what follows decides.
+        if (character == escape && source_ == KeySource::caller_line) {
+            break;
+        }
         add_key(Key::Kind::character, code == erase_character_ || code == 127 ? backspace : code);
         ++position;
     }
@@ -206,7 +213,8 @@ bool KeyDecoder::take_sysop_key() {
     return true;
 }
 
-TerminalKeyboard::TerminalKeyboard(std::uint8_t erase_character) : decoder_(erase_character) {
+TerminalKeyboard::TerminalKeyboard(std::uint8_t erase_character)
+    : decoder_(KeySource::sysop_terminal, erase_character) {
     const int flags = ::fcntl(STDIN_FILENO, F_GETFL);
     if (flags < 0 || ::fcntl(STDIN_FILENO, F_SETFL, flags | O_NONBLOCK) < 0) {
         input_closed_ = true;  // no standard input at all

@@ -1,5 +1,6 @@
-// The local keyboard, read without waiting. Keys come as the PC delivered them: one character,
-// or for a special key the pair 0 and its scan code. F10, the sysop's key, is an event of its own.
+// The local keyboard, read without waiting, and the decoder of a terminal's bytes that it shares
+// with the caller's line. Keys come as the PC delivered them: one character, or for a special key
+// the pair 0 and its scan code. F10, the sysop's key, is an event of its own.
 #pragma once
 
 #include <cstdint>
@@ -34,12 +35,23 @@ class Keyboard {
     virtual int poll_descriptor() const = 0;
 };
 
+// Where the bytes come from; the two differ only in how they split a key's sequence and in F10.
+enum class KeySource {
+    // The terminal the door runs on sends a key's sequence in one piece, so an ESC that ends a
+    // chunk is the Escape key; ESC [ 2 1 ~ is F10, the sysop's key.
+    sysop_terminal,
+    // The caller's bytes cross a modem or a network and may be split anywhere, so an ESC that
+    // ends a chunk waits for what follows; his F10 is a special key like any other.
+    caller_line,
+};
+
 // Turns the bytes a terminal sends into keys: its erase character and 127 become Backspace (8),
-// ESC [ 2 1 ~ is F10, other escape sequences become special keys or are dropped. A sequence cut
-// at the end of a chunk waits for the next chunk; a lone ESC at the end of a chunk is a key.
+// other escape sequences (CSI and SS3) become special keys or are dropped whole. A sequence cut
+// at the end of a chunk waits for the next chunk.
 class KeyDecoder {
   public:
-    explicit KeyDecoder(std::uint8_t erase_character = 127);
+    explicit KeyDecoder(KeySource source = KeySource::sysop_terminal,
+                        std::uint8_t erase_character = 127);
     void feed(std::string_view bytes);
     std::optional<Key> next_key();
     bool take_sysop_key();
@@ -51,6 +63,7 @@ class KeyDecoder {
     void add_key(Key::Kind kind, std::uint8_t code);
     void add_special_key(std::uint8_t scan);
 
+    KeySource source_;
     std::uint8_t erase_character_;
     std::string pending_;
     std::deque<Key> keys_;

@@ -33,6 +33,16 @@ inline constexpr int black = 0, blue = 1, green = 2, cyan = 3, red = 4, magenta 
                      bright_white = 15;
 }
 
+// ANSI's colour numbers (30 + n, 40 + n) and the PC's eight base colours count red, green and
+// blue in opposite orders; one table turns either into the other.
+inline constexpr std::array<int, 8> swapped_colour_order = {0, 4, 2, 6, 1, 5, 3, 7};
+constexpr int ansi_colour_of_pc(int pc_base_colour) {
+    return swapped_colour_order[static_cast<std::size_t>(pc_base_colour & 7)];
+}
+constexpr int pc_colour_of_ansi(int ansi_colour) {
+    return swapped_colour_order[static_cast<std::size_t>(ansi_colour & 7)];
+}
+
 struct Cell {
     std::uint8_t character = ' ';
     std::uint8_t attribute = pc_attribute(pc_colour::light_grey, pc_colour::black);

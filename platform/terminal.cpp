@@ -20,7 +20,6 @@ namespace {
 constexpr std::string_view enter_alternate_screen = "\x1b[?1049h";
 // Plain colours and a visible cursor first, because the main screen shows them too.
 constexpr char leave_alternate_screen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
-constexpr std::array<int, 5> session_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 constexpr int poll_write_timeout_milliseconds = 1000;
 
 // What the terminal was before the session, for the destructor, the exit hook and the signal
@@ -67,16 +66,6 @@ void restore_terminal_at_exit() {
     restore_terminal();
 }
 
-void restore_terminal_and_die(int signal_number) {
-    restore_terminal();
-    struct sigaction default_action {};
-    default_action.sa_handler = SIG_DFL;
-    ::sigemptyset(&default_action.sa_mask);
-    ::sigaction(signal_number, &default_action, nullptr);
-    // Blocked until the handler returns; then the default action ends the program with it.
-    ::raise(signal_number);
-}
-
 // Writes all of `bytes`, waiting while a non-blocking terminal is full; false when it gives up.
 bool write_fully(int descriptor, std::string_view bytes) {
     while (!bytes.empty()) {
@@ -97,16 +86,11 @@ bool write_fully(int descriptor, std::string_view bytes) {
     return true;
 }
 
-// The order of red, green and blue differs between the PC palette and ANSI; the map is its own
-// inverse.
-constexpr std::array<int, 8> ansi_of_pc_colour = {0, 4, 2, 6, 1, 5, 3, 7};
-
 void append_rendition(std::string& out, std::uint8_t attribute) {
     const int foreground = foreground_of(attribute);
-    const int shown_foreground = foreground < 8 ? 30 + ansi_of_pc_colour[foreground]
-                                                : 90 + ansi_of_pc_colour[foreground - 8];
+    const int shown_foreground = (foreground < 8 ? 30 : 90) + ansi_colour_of_pc(foreground);
     out += "\x1b[0;" + std::to_string(shown_foreground) + ";" +
-           std::to_string(40 + ansi_of_pc_colour[background_of(attribute)]);
+           std::to_string(40 + ansi_colour_of_pc(background_of(attribute)));
     out += (attribute & 0x80) != 0 ? ";5m" : "m";
 }
 
@@ -116,7 +100,7 @@ void append_position(std::string& out, int row, int column) {
 
 }  // namespace
 
-TerminalSession::TerminalSession() {
+TerminalSession::TerminalSession() : fatal_signals_(restore_terminal) {
     assert(!saved_terminal.session_active && "only one terminal session at a time");
     saved_terminal.session_active = true;
 
@@ -151,23 +135,15 @@ TerminalSession::TerminalSession() {
         saved_terminal.exit_hook_registered = std::atexit(restore_terminal_at_exit) == 0;
     }
 
-    for (std::size_t i = 0; i < session_signals.size(); ++i) {
-        struct sigaction action {};
-        action.sa_handler = session_signals[i] == SIGPIPE ? SIG_IGN : restore_terminal_and_die;
-        ::sigfillset(&action.sa_mask);
-        ::sigaction(session_signals[i], &action, &previous_actions_[i]);
-        // A signal the parent chose to ignore (nohup, a BBS shielding its doors) stays ignored.
-        if (previous_actions_[i].sa_handler == SIG_IGN) {
-            ::sigaction(session_signals[i], &previous_actions_[i], nullptr);
-        }
-    }
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, &previous_pipe_action_);
 }
 
 TerminalSession::~TerminalSession() {
     restore_terminal();
-    for (std::size_t i = 0; i < session_signals.size(); ++i) {
-        ::sigaction(session_signals[i], &previous_actions_[i], nullptr);
-    }
+    ::sigaction(SIGPIPE, &previous_pipe_action_, nullptr);
     saved_terminal.session_active = false;
 }
 

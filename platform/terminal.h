@@ -3,7 +3,6 @@
 // SIGQUIT), the terminal is put back as it was.
 #pragma once
 
-#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include <signal.h>
 #include <termios.h>
 
+#include "platform/fatal_signal_guard.h"
 #include "platform/local_console.h"
 
 namespace sandmyre {
@@ -33,8 +33,9 @@ class TerminalSession {
     unsigned char erase_character() const { return erase_character_; }
 
   private:
-    // SIGINT, SIGTERM, SIGHUP, SIGQUIT and SIGPIPE as they were before the session.
-    std::array<struct sigaction, 5> previous_actions_{};
+    FatalSignalGuard fatal_signals_;
+    // A terminal that has gone away fails the writes instead of ending the program.
+    struct sigaction previous_pipe_action_ {};
     bool input_is_terminal_ = false;
     bool output_is_terminal_ = false;
     unsigned char erase_character_ = 127;

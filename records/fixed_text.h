@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "records/text.h"
+
 namespace sandmyre {
 
 template <std::size_t Width>
@@ -24,13 +26,7 @@ class FixedText {
     // The field as stored, padding included.
     std::string_view padded() const { return {bytes_.data(), Width}; }
     // The value without its trailing blanks.
-    std::string_view trimmed() const {
-        std::string_view text = padded();
-        while (!text.empty() && text.back() == ' ') {
-            text.remove_suffix(1);
-        }
-        return text;
-    }
+    std::string_view trimmed() const { return without_trailing_blanks(padded()); }
     bool blank() const { return trimmed().empty(); }
 
     friend bool operator==(const FixedText&, const FixedText&) = default;

@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "records/text.h"
+
 namespace sandmyre {
 
 namespace {
@@ -77,43 +79,7 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::size_t digits_from(std::string_view text, std::size_t at) {
-    while (at < text.size() && is_digit(text[at])) {
-        ++at;
-    }
-    return at;
-}
-
 }  // namespace
-
-bool is_number_text(std::string_view text) {
-    std::size_t at = 0;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-        ++at;
-    }
-    const std::size_t whole_end = digits_from(text, at);
-    std::size_t mantissa_end = whole_end;
-    if (mantissa_end < text.size() && text[mantissa_end] == '.') {
-        mantissa_end = digits_from(text, mantissa_end + 1);
-    }
-    const std::size_t digit_count = mantissa_end - at - (mantissa_end > whole_end ? 1 : 0);
-    if (digit_count == 0) {
-        return false;
-    }
-    at = mantissa_end;
-    if (at < text.size() && std::string_view("EeDd").find(text[at]) != std::string_view::npos) {
-        ++at;
-        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
-            ++at;
-        }
-        const std::size_t exponent_end = digits_from(text, at);
-        if (exponent_end == at) {
-            return false;
-        }
-        at = exponent_end;
-    }
-    return at == text.size();
-}
 
 std::string number_text(double value) {
     if (std::isnan(value)) {
@@ -135,48 +101,21 @@ std::string number_text(double value) {
 }
 
 double read_number(std::string_view text) {
-    std::size_t at = 0;
-    while (at < text.size() && text[at] == ' ') {
-        ++at;
-    }
-    bool negative = false;
-    if (at < text.size() && (text[at] == '-' || text[at] == '+')) {
-        negative = text[at] == '-';
-        ++at;
-    }
-    // The number is copied in the form from_chars reads: digits, point, fraction, e, exponent.
-    std::string number;
-    std::size_t point = std::string::npos;
-    std::size_t first_nonzero = std::string::npos;
-    while (at < text.size() &&
-           (is_digit(text[at]) || (text[at] == '.' && point == std::string::npos))) {
-        if (text[at] == '.') {
-            point = number.size();
-        } else if (text[at] != '0' && first_nonzero == std::string::npos) {
-            first_nonzero = number.size();
-        }
-        number += text[at++];
-    }
-    if (number.empty() || number == ".") {
+    const WrittenNumber written = written_number(without_leading_blanks(text));
+    if (!written.has_digits()) {
         return 0;
     }
-    if (point == std::string::npos) {
-        point = number.size();
-    }
+    const bool negative = written.sign == "-";
+    // The number is copied in the form from_chars reads: digits, point, fraction, e, exponent.
+    std::string number(written.mantissa);
+    const std::size_t point = std::min(number.find('.'), number.size());
+    const std::size_t first_nonzero = number.find_first_not_of("0.");
     long long exponent = 0;
-    if (at < text.size() &&
-        (text[at] == 'D' || text[at] == 'd' || text[at] == 'E' || text[at] == 'e')) {
-        std::size_t exponent_at = at + 1;
-        bool exponent_negative = false;
-        if (exponent_at < text.size() && (text[exponent_at] == '-' || text[exponent_at] == '+')) {
-            exponent_negative = text[exponent_at++] == '-';
-        }
-        while (exponent_at < text.size() && is_digit(text[exponent_at])) {
-            // Held far beyond any double's range so that an endless exponent cannot overflow.
-            exponent = std::min(exponent * 10 + (text[exponent_at++] - '0'), 1'000'000'000LL);
-        }
-        exponent = exponent_negative ? -exponent : exponent;
+    for (const char digit : written.exponent_digits) {
+        // Held far beyond any double's range so that an endless exponent cannot overflow.
+        exponent = std::min(exponent * 10 + (digit - '0'), 1'000'000'000LL);
     }
+    exponent = written.exponent_sign == "-" ? -exponent : exponent;
     if (first_nonzero == std::string::npos) {
         return 0;
     }
@@ -196,6 +135,53 @@ double read_number(std::string_view text) {
         return 0;
     }
     return negative ? -magnitude : magnitude;
+}
+
+bool WrittenNumber::has_digits() const {
+    return mantissa.find_first_of("0123456789") != std::string_view::npos;
+}
+
+std::size_t WrittenNumber::length() const {
+    return sign.size() + mantissa.size() + exponent_letter.size() + exponent_sign.size() +
+           exponent_digits.size();
+}
+
+WrittenNumber written_number(std::string_view text) {
+    WrittenNumber number;
+    std::size_t at = 0;
+    auto take_sign = [&]() -> std::string_view {
+        if (at < text.size() && (text[at] == '+' || text[at] == '-')) {
+            return text.substr(at++, 1);
+        }
+        return {};
+    };
+    number.sign = take_sign();
+    const std::size_t mantissa_start = at;
+    bool point_seen = false;
+    while (at < text.size() && (is_digit(text[at]) || (text[at] == '.' && !point_seen))) {
+        point_seen = point_seen || text[at] == '.';
+        ++at;
+    }
+    number.mantissa = text.substr(mantissa_start, at - mantissa_start);
+    if (!number.has_digits() || at == text.size() ||
+        std::string_view("DdEe").find(text[at]) == std::string_view::npos) {
+        return number;
+    }
+    number.exponent_letter = text.substr(at++, 1);
+    number.exponent_sign = take_sign();
+    const std::size_t digits_start = at;
+    while (at < text.size() && is_digit(text[at])) {
+        ++at;
+    }
+    number.exponent_digits = text.substr(digits_start, at - digits_start);
+    return number;
+}
+
+bool is_number_text(std::string_view text) {
+    const WrittenNumber number = written_number(text);
+    return number.has_digits() &&
+           (number.exponent_letter.empty() || !number.exponent_digits.empty()) &&
+           number.length() == text.size();
 }
 
 double round_half_even(double value) {

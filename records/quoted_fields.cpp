@@ -1,41 +1,10 @@
 // Lines and quoted fields of the game's text files.
 #include "records/quoted_fields.h"
 
+#include "platform/files.h"
+#include "records/text.h"
+
 namespace sandmyre {
-
-namespace {
-
-constexpr char end_of_text = 26;
-
-std::string_view without_blanks(std::string_view text) {
-    std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
-}  // namespace
-
-std::vector<TextLine> text_lines(std::string_view bytes) {
-    bytes = bytes.substr(0, bytes.find(end_of_text));
-    std::vector<TextLine> lines;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t line_end = bytes.find_first_of("\r\n", start);
-        if (line_end == std::string_view::npos) {
-            lines.push_back({bytes.substr(start), bytes.size()});
-            break;
-        }
-        std::size_t next = line_end + 1;
-        if (bytes[line_end] == '\r' && next < bytes.size() && bytes[next] == '\n') {
-            ++next;
-        }
-        lines.push_back({bytes.substr(start, line_end - start), next});
-        start = next;
-    }
-    return lines;
-}
 
 std::vector<std::string> line_fields(std::string_view line) {
     std::vector<std::string> fields;

@@ -1,27 +1,19 @@
 // The comma-separated fields that USER.DAT and the colour-coded text files are made of: how the
 // game writes them, and how it reads them back, loose hand-edited forms included.
 //
-// A line ends with CR LF, LF or CR; a Ctrl-Z (26) ends the text, as it did on DOS. A field that
-// begins with a double quote (after blanks) is the text up to the next double quote, and whatever
-// follows up to the comma is ignored; a quote left open runs to the line end. A field without
-// quotes is the text up to the next comma, without leading and trailing blanks. A comma starts
-// one more field, except at the end of a line, where it only says that the fields go on in the
-// next line. A line of blanks holds no field at all.
+// The files are read line by line (text_lines, platform/files.h). A field that begins with a
+// double quote (after blanks) is the text up to the next double quote, and whatever follows up
+// to the comma is ignored; a quote left open runs to the line end. A field without quotes is the
+// text up to the next comma, without leading and trailing blanks. A comma starts one more field,
+// except at the end of a line, where it only says that the fields go on in the next line. A line
+// of blanks holds no field at all.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace sandmyre {
-
-struct TextLine {
-    std::string_view text;  // without the line break
-    std::size_t end = 0;    // offset just past the line break (or the text's end)
-};
-
-std::vector<TextLine> text_lines(std::string_view bytes);
 
 std::vector<std::string> line_fields(std::string_view line);
 

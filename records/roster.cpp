@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cstddef>
 #include <utility>
+#include <variant>
 
 #include "platform/door_error.h"
+#include "platform/files.h"
 #include "records/number_text.h"
 #include "records/quoted_fields.h"
 #include "records/text.h"
@@ -20,23 +22,23 @@ int count_of(const std::string& field) {
     return to_count(read_number(field));
 }
 
+// One handler for each kind of value a field holds.
+template <typename... Handlers>
+struct Overloaded : Handlers... {
+    using Handlers::operator()...;
+};
+
 }  // namespace
 
 RosterEntry roster_entry_for(const SoldierRecord& soldier, std::string_view last_played) {
     RosterEntry entry;
-    entry.alias = soldier.alias;
+    for (const RosterField& field : roster_fields) {
+        std::string& text = entry.*field.text;
+        std::visit(Overloaded{[&](std::string SoldierRecord::*value) { text = soldier.*value; },
+                              [&](auto number) { text = number_text(soldier.*number); }},
+                   field.value);
+    }
     entry.last_played = last_played;
-    entry.money = number_text(soldier.money);
-    entry.sector = number_text(soldier.sector);
-    entry.bank = number_text(soldier.bank);
-    entry.landmines = number_text(soldier.landmines);
-    entry.mercenaries = number_text(soldier.mercenaries);
-    entry.weapon = number_text(soldier.weapon);
-    entry.army = number_text(soldier.army);
-    entry.industries = number_text(soldier.industries);
-    entry.real_name = soldier.real_name;
-    entry.patriots = number_text(soldier.patriots);
-    entry.gas_masks = number_text(soldier.gas_masks);
     return entry;
 }
 
@@ -47,7 +49,7 @@ std::vector<RosterFileEntry> read_roster_file(std::string_view bytes) {
     std::size_t source_start = 0;
     for (const TextLine& line : text_lines(bytes)) {
         for (std::string& field : line_fields(line.text)) {
-            entry.*roster_fields[fields_read++] = std::move(field);
+            entry.*roster_fields[fields_read++].text = std::move(field);
             if (fields_read == fields_per_entry) {
                 // Several entries ending on one line (a hand-edited file): the first takes the
                 // line, so that the sources still add up to the file.
@@ -70,30 +72,25 @@ std::vector<RosterFileEntry> read_roster_file(std::string_view bytes) {
 
 std::string roster_line(const RosterEntry& entry) {
     std::string line;
-    for (auto field : roster_fields) {
+    for (const RosterField& field : roster_fields) {
         if (!line.empty()) {
             line += ',';
         }
-        line += quoted_field(entry.*field);
+        line += quoted_field(entry.*field.text);
     }
     return line + "\r\n";
 }
 
 SoldierRecord typed_values(const RosterEntry& entry) {
     SoldierRecord soldier;
-    soldier.alias = entry.alias;
-    soldier.last_played = entry.last_played;
-    soldier.money = read_number(entry.money);
-    soldier.sector = count_of(entry.sector);
-    soldier.bank = read_number(entry.bank);
-    soldier.landmines = count_of(entry.landmines);
-    soldier.mercenaries = count_of(entry.mercenaries);
-    soldier.weapon = count_of(entry.weapon);
-    soldier.army = count_of(entry.army);
-    soldier.industries = count_of(entry.industries);
-    soldier.real_name = entry.real_name;
-    soldier.patriots = count_of(entry.patriots);
-    soldier.gas_masks = count_of(entry.gas_masks);
+    for (const RosterField& field : roster_fields) {
+        const std::string& text = entry.*field.text;
+        std::visit(
+            Overloaded{[&](std::string SoldierRecord::*value) { soldier.*value = text; },
+                       [&](double SoldierRecord::*value) { soldier.*value = read_number(text); },
+                       [&](int SoldierRecord::*value) { soldier.*value = count_of(text); }},
+            field.value);
+    }
     return soldier;
 }
 

@@ -34,6 +34,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace sandmyre {
@@ -43,7 +44,8 @@ inline constexpr std::string_view roster_file_name = "USER.DAT";
 // The game's roster holds 51 soldiers; a new caller is turned away when 51 entries exist.
 inline constexpr int roster_places = 51;
 
-// The roster is a few kilobytes; anything near this is not a roster, and is not read.
+// The roster is a few kilobytes; a file anywhere near this size is not a roster, and reading it
+// stops with an error instead of taking the memory.
 inline constexpr std::size_t roster_size_limit = 16 * 1024 * 1024;
 
 // One entry as texts, exactly as read or as last stored.
@@ -65,31 +67,6 @@ struct RosterEntry {
     friend bool operator==(const RosterEntry&, const RosterEntry&) = default;
 };
 
-// The 13 fields in file order.
-inline constexpr std::array<std::string RosterEntry::*, 13> roster_fields = {
-    &RosterEntry::alias,       &RosterEntry::last_played, &RosterEntry::money,
-    &RosterEntry::sector,      &RosterEntry::bank,        &RosterEntry::landmines,
-    &RosterEntry::mercenaries, &RosterEntry::weapon,      &RosterEntry::army,
-    &RosterEntry::industries,  &RosterEntry::real_name,   &RosterEntry::patriots,
-    &RosterEntry::gas_masks};
-inline constexpr std::array<std::string_view, 13> roster_field_names = {
-    "alias",      "last_played", "money",      "sector",    "bank",
-    "landmines",  "mercenaries", "weapon",     "army",      "industries",
-    "real_name",  "patriots",    "gas_masks"};
-
-// An entry with the bytes of the file it was read from, line break included, so that a file can
-// be written again with the entries it keeps exactly as they were.
-struct RosterFileEntry {
-    RosterEntry entry;
-    std::string source;
-};
-
-// Every entry of the file, however many. Throws DoorError 62 when the last entry is short.
-std::vector<RosterFileEntry> read_roster_file(std::string_view bytes);
-
-// One entry as a line of the file, CR LF included.
-std::string roster_line(const RosterEntry& entry);
-
 // The soldier's values, typed: numbers read with read_number, the counts rounded halves to even.
 struct SoldierRecord {
     std::string alias;
@@ -107,8 +84,48 @@ struct SoldierRecord {
     int gas_masks = 0;
 };
 
+// What a field holds of the soldier: a text as it stands, an amount of money, or a count.
+using SoldierValue =
+    std::variant<std::string SoldierRecord::*, double SoldierRecord::*, int SoldierRecord::*>;
+
+struct RosterField {
+    std::string RosterEntry::*text;
+    SoldierValue value;
+    std::string_view name;  // the field's own name, as sandtool shows and writes it
+};
+
+// The 13 fields in file order, each with the soldier's value it holds.
+inline constexpr std::array<RosterField, 13> roster_fields = {{
+    {&RosterEntry::alias, &SoldierRecord::alias, "alias"},
+    {&RosterEntry::last_played, &SoldierRecord::last_played, "last_played"},
+    {&RosterEntry::money, &SoldierRecord::money, "money"},
+    {&RosterEntry::sector, &SoldierRecord::sector, "sector"},
+    {&RosterEntry::bank, &SoldierRecord::bank, "bank"},
+    {&RosterEntry::landmines, &SoldierRecord::landmines, "landmines"},
+    {&RosterEntry::mercenaries, &SoldierRecord::mercenaries, "mercenaries"},
+    {&RosterEntry::weapon, &SoldierRecord::weapon, "weapon"},
+    {&RosterEntry::army, &SoldierRecord::army, "army"},
+    {&RosterEntry::industries, &SoldierRecord::industries, "industries"},
+    {&RosterEntry::real_name, &SoldierRecord::real_name, "real_name"},
+    {&RosterEntry::patriots, &SoldierRecord::patriots, "patriots"},
+    {&RosterEntry::gas_masks, &SoldierRecord::gas_masks, "gas_masks"},
+}};
+
+// An entry with the bytes of the file it was read from, line break included, so that a file can
+// be written again with the entries it keeps exactly as they were.
+struct RosterFileEntry {
+    RosterEntry entry;
+    std::string source;
+};
+
+// Every entry of the file, however many. Throws DoorError 62 when the last entry is short.
+std::vector<RosterFileEntry> read_roster_file(std::string_view bytes);
+
+// One entry as a line of the file, CR LF included.
+std::string roster_line(const RosterEntry& entry);
+
 SoldierRecord typed_values(const RosterEntry& entry);
-// The entry that holds the soldier's values, numbers in number_text form.
+// The entry that holds the soldier's values, numbers in number_text form, with that last_played.
 RosterEntry roster_entry_for(const SoldierRecord& soldier, std::string_view last_played);
 
 // The soldier who is playing: his typed values, and what exists only during the call.

@@ -13,22 +13,35 @@ std::string upper_case(std::string_view text) {
     return result;
 }
 
+std::string_view without_leading_blanks(std::string_view text, std::string_view blanks) {
+    const std::size_t first = text.find_first_not_of(blanks);
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+std::string_view without_trailing_blanks(std::string_view text, std::string_view blanks) {
+    const std::size_t last = text.find_last_not_of(blanks);
+    return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
+}
+
+std::string_view without_blanks(std::string_view text, std::string_view blanks) {
+    return without_leading_blanks(without_trailing_blanks(text, blanks), blanks);
+}
+
 std::string trim_leading(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    return first == std::string_view::npos ? std::string() : std::string(text.substr(first));
+    return std::string(without_leading_blanks(text));
 }
 
 std::string trim_trailing(std::string_view text) {
-    const std::size_t last = text.find_last_not_of(' ');
-    return last == std::string_view::npos ? std::string() : std::string(text.substr(0, last + 1));
+    return std::string(without_trailing_blanks(text));
 }
 
 std::string trim_both(std::string_view text) {
-    return trim_leading(trim_trailing(text));
+    return std::string(without_blanks(text));
 }
 
 bool same_alias(std::string_view first, std::string_view second) {
-    return upper_case(trim_trailing(first)) == upper_case(trim_trailing(second));
+    return upper_case(without_trailing_blanks(first)) ==
+           upper_case(without_trailing_blanks(second));
 }
 
 }  // namespace sandmyre

@@ -8,9 +8,18 @@ namespace sandmyre {
 
 // The letters a to z turned into A to Z; every other byte stays.
 std::string upper_case(std::string_view text);
+
+// The part of `text` without the blanks at its start, its end or both ends; `blanks` are the
+// characters that count as blanks. The result points into `text` and lives no longer than it.
+std::string_view without_leading_blanks(std::string_view text, std::string_view blanks = " ");
+std::string_view without_trailing_blanks(std::string_view text, std::string_view blanks = " ");
+std::string_view without_blanks(std::string_view text, std::string_view blanks = " ");
+
+// The same, as texts of their own.
 std::string trim_leading(std::string_view text);
 std::string trim_trailing(std::string_view text);
 std::string trim_both(std::string_view text);
+
 // Aliases are compared without regard to case, trailing blanks removed.
 bool same_alias(std::string_view first, std::string_view second);
 

@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <utility>
 
+#include "platform/files.h"
 #include "records/number_text.h"
 #include "records/quoted_fields.h"
 

@@ -8,6 +8,7 @@
 #include <deque>
 #include <optional>
 
+#include "platform/files.h"
 #include "records/number_text.h"
 #include "records/quoted_fields.h"
 #include "records/roster.h"
@@ -47,7 +48,7 @@ RosterLines roster_lines(std::string_view bytes) {
         RosterLine& entry = read.entries.emplace_back();
         entry.line = number;
         for (std::size_t field = 0; field < fields.size(); ++field) {
-            entry.entry.*roster_fields[field] = std::move(fields[field]);
+            entry.entry.*roster_fields[field].text = std::move(fields[field]);
         }
     }
     return read;

@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <variant>
 
 #include "platform/cp437.h"
 #include "records/armies.h"
@@ -30,6 +31,20 @@ std::string json_number(double value) {
     return std::string(buffer, result.ptr);
 }
 
+namespace {
+
+std::string json_value(const std::string& text) {
+    return json_string(text);
+}
+std::string json_value(double number) {
+    return json_number(number);
+}
+std::string json_value(int count) {
+    return std::to_string(count);
+}
+
+}  // namespace
+
 std::string json_object(const JsonMembers& members) {
     std::string text = "{";
     for (const auto& [name, value] : members) {
@@ -48,28 +63,20 @@ std::string json_array(const std::vector<std::string>& items) {
 
 std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName real_name) {
     const SoldierRecord soldier = typed_values(entry);
-    JsonMembers members = {
-        {"place", std::to_string(place)},
-        {"alias", json_string(soldier.alias)},
-        {"last_played", json_string(soldier.last_played)},
-        {"money", json_number(soldier.money)},
-        {"sector", std::to_string(soldier.sector)},
-        {"bank", json_number(soldier.bank)},
-        {"landmines", std::to_string(soldier.landmines)},
-        {"mercenaries", std::to_string(soldier.mercenaries)},
-        {"weapon", std::to_string(soldier.weapon)},
-        {"army", std::to_string(soldier.army)},
-        {"industries", std::to_string(soldier.industries)},
-        {"real_name", json_string(soldier.real_name)},
-        {"patriots", std::to_string(soldier.patriots)},
-        {"gas_masks", std::to_string(soldier.gas_masks)},
-        {"mission_level", std::to_string(mission_level_of(entry))},
-        {"wealth", json_number(wealth_of(entry))},
-        {"army_name", json_string(army_name_of(soldier.army))},
-    };
-    if (real_name == RealName::hidden) {
-        std::erase_if(members, [](const auto& member) { return member.first == "real_name"; });
+    JsonMembers members = {{"place", std::to_string(place)}};
+    for (const RosterField& field : roster_fields) {
+        if (field.name == "real_name" && real_name == RealName::hidden) {
+            continue;
+        }
+        members.emplace_back(field.name, std::visit(
+                                             [&soldier](auto value) {
+                                                 return json_value(soldier.*value);
+                                             },
+                                             field.value));
     }
+    members.emplace_back("mission_level", std::to_string(mission_level_of(entry)));
+    members.emplace_back("wealth", json_number(wealth_of(entry)));
+    members.emplace_back("army_name", json_string(army_name_of(soldier.army)));
     return json_object(members);
 }
 

@@ -82,8 +82,8 @@ int show_command(Arguments& arguments, CommandContext& context) {
         console.print(std::string(name) + std::string(15 - name.size(), ' ') + value);
     };
     print_field("place", std::to_string(place));
-    for (std::size_t field = 0; field < roster_fields.size(); ++field) {
-        print_field(roster_field_names[field], entry.*roster_fields[field]);
+    for (const RosterField& field : roster_fields) {
+        print_field(field.name, entry.*field.text);
     }
     print_field("mission_level", std::to_string(mission_level_of(entry)));
     return 0;

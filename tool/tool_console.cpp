@@ -2,28 +2,22 @@
 // which a typed line is one value or is asked for again.
 #include "tool/tool_console.h"
 
-#include <array>
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <optional>
 
 #include "platform/cp437.h"
+#include "platform/screen_model.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
 namespace {
 
+// A reply typed at the console may be set off by tabs as well.
 constexpr std::string_view blanks = " \t";
-
-std::string_view trimmed(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
 
 // The value of a number reply, or nothing when the text is not one number within the kind's range.
 std::optional<double> number_of(std::string_view text, InputKind kind) {
@@ -49,11 +43,12 @@ std::optional<double> number_of(std::string_view text, InputKind kind) {
 
 // The reply a typed line makes, or nothing when it must be typed again.
 std::optional<ConsoleReply> reply_of(std::string_view line, InputKind kind) {
-    std::string_view text = trimmed(line);
+    std::string_view text = without_blanks(line, blanks);
     if (!text.empty() && text.front() == '"') {
         // Quotes keep blanks and commas; an unclosed quote runs to the line end.
         const std::size_t closing = text.find('"', 1);
-        if (closing != std::string_view::npos && !trimmed(text.substr(closing + 1)).empty()) {
+        if (closing != std::string_view::npos &&
+            !without_blanks(text.substr(closing + 1), blanks).empty()) {
             return std::nullopt;
         }
         if (kind != InputKind::text) {
@@ -121,20 +116,13 @@ std::string cp437_of_utf8(std::string_view typed) {
     return text;
 }
 
-namespace {
-
-// ANSI colour numbers of the PC's eight base colours, which come in another order.
-constexpr std::array<char, 8> ansi_colour_of_pc = {'0', '4', '2', '6', '1', '5', '3', '7'};
-
-}  // namespace
-
 std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind) {
     return reply_of(cp437_of_utf8(typed), kind);
 }
 
 std::string pc_colour_sequence(int pc_colour) {
     return std::string("\x1b[") + (pc_colour >= 8 ? '1' : '0') + ";3" +
-           ansi_colour_of_pc[static_cast<std::size_t>(pc_colour & 7)] + ";40m";
+           static_cast<char>('0' + ansi_colour_of_pc(pc_colour)) + ";40m";
 }
 
 ToolConsole::ToolConsole(std::istream& input, std::ostream& output)

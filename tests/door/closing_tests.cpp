@@ -25,7 +25,7 @@ struct ClosingCall : DoorSession {
         call.port_opened = true;
         call.session.minutes_left = 60;
         arm_handlers(call);
-        call.roster_loaded = true;
+        call.phase = CallPhase::roster_loaded;
         load_roster(call);
         call.soldier.money = 900;
         roster_before = game.read("USER.DAT");
@@ -34,7 +34,7 @@ struct ClosingCall : DoorSession {
 };
 
 struct ClosingCase {
-    int exit_reason;
+    ExitReason exit_reason;
     bool stores;
     bool offers_scores;
 };
@@ -62,23 +62,25 @@ TEST_P(CloseDoor, StoresAndOffersByExitReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ExitReasons, CloseDoor,
-                         ::testing::Values(ClosingCase{0, false, false},
-                                           ClosingCase{1, false, false},
-                                           ClosingCase{2, false, false}, ClosingCase{6, true, true},
-                                           ClosingCase{7, true, false}, ClosingCase{8, true, false},
-                                           ClosingCase{10, false, false}));
+                         ::testing::Values(ClosingCase{ExitReason::failure, false, false},
+                                           ClosingCase{ExitReason::no_room, false, false},
+                                           ClosingCase{ExitReason::played_today, false, false},
+                                           ClosingCase{ExitReason::game_complete, true, true},
+                                           ClosingCase{ExitReason::no_input, true, false},
+                                           ClosingCase{ExitReason::carrier_lost, true, false},
+                                           ClosingCase{ExitReason::sysop_return, false, false}));
 
 TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
     ClosingCall shown;
     shown.type("");
     shown.type("");  // the pause at the end of the list
-    shown.call.exit_reason = 6;
+    shown.call.exit_reason = ExitReason::game_complete;
     EXPECT_THROW(close_door(shown.call), CallEnded);
     EXPECT_NE(shown.received_text().find("SAND-MYRE STATISTICS"), std::string::npos);
 
     ClosingCall declined;
     declined.type("n");
-    declined.call.exit_reason = 6;
+    declined.call.exit_reason = ExitReason::game_complete;
     EXPECT_THROW(close_door(declined.call), CallEnded);
     EXPECT_EQ(declined.received_text().find("SAND-MYRE STATISTICS"), std::string::npos);
     EXPECT_NE(declined.received_text().find("     See you later...\r\n\r\n"), std::string::npos);
@@ -88,7 +90,7 @@ TEST(ErrorTrap, MissingDoorConfigurationIsErrorFiftyThree) {
     DoorSession session;
     const std::string roster_before = session.game.read("USER.DAT");
     session.run("NOWHERE.CFG");
-    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "File not found");
     EXPECT_EQ(session.screen_row(2), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(3), "Error  53");
@@ -121,7 +123,7 @@ TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
     DoorSession session;
     std::filesystem::create_directory(session.game.file("SANDMYRE.Err"));
     session.run("NOWHERE.CFG");
-    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(4).rfind("The error log SANDMYRE.Err cannot be written: ", 0), 0u);
     EXPECT_EQ(session.screen_row(6), "     Closing the Door and Returning to");
 }
@@ -163,7 +165,7 @@ TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
         FileSizeLimit full_disk(room);
         session.run();
     }
-    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_NE(session.received_text().find("Updating Records...\r\n"
                                            "Please notify SYSOP, Program failure in SAND-MYRES!\r\n"
                                            "Error  61\r\n"),
@@ -174,10 +176,10 @@ TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
 
 TEST(Carrier, LostBeforeTheRosterIsReadStoresNothing) {
     ClosingCall session;
-    session.call.roster_loaded = false;
+    session.call.phase = CallPhase::starting_up;
     session.platform.line.hang_up();
     EXPECT_THROW(check_carrier(session.call), CallEnded);
-    EXPECT_EQ(session.call.exit_reason, 0);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.game.read("USER.DAT"), session.roster_before);
     EXPECT_EQ(session.screen_row(2), "Carrier Dropped !!!");
     EXPECT_TRUE(session.call.setup.local_mode);
@@ -187,7 +189,7 @@ TEST(Carrier, LostAfterTheRosterIsReadStoresTheRecords) {
     ClosingCall session;
     session.hang_up();
     EXPECT_THROW(read_line(session.call), CallEnded);
-    EXPECT_EQ(session.call.exit_reason, 8);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
     EXPECT_EQ(session.game.roster().at(0).money, " 900");
     EXPECT_EQ(session.received_text().find("Do you wish to see"), std::string::npos);
 }

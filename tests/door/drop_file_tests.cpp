@@ -2,6 +2,7 @@
 // line, as a table of cases; and the start-up of a remote call from them.
 #include <gtest/gtest.h>
 
+#include "door/drop_file_text.h"
 #include "door/drop_files.h"
 #include "door/output.h"
 #include "tests/support/door_session.h"
@@ -107,6 +108,29 @@ INSTANTIATE_TEST_SUITE_P(
                  "BOB", "MONO", false, "1"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
+TEST(CallerNameCleaning, LeavesNothingATerminalWouldActOn) {
+    const std::pair<std::string, std::string_view> names[] = {
+        {"JOE CALLER", "JOE CALLER"},
+        {"\x1b[31mJOE\x1b[0m", "JOE"},
+        {"\x1b[2J\x1b[1;1HJOE\x1b", "JOE"},
+        {"\x1bOPJ\x1b[" + std::string(100, '1') + "mOE", "JOE"},
+        {"J\x07O\bE\r\n\x7f\t", "JOE"},
+        // The ESC goes; what followed it is plain text.
+        {"\x1b]0;title\x07JOE", "]0;titleJOE"},
+        // The PC's letters 128 to 159 (u umlaut, cent) are no controls.
+        {"M\x81LLER \x9B", "M\x81LLER \x9B"},
+        {"Jos\xC3\xA9 \xC2\xA3", "Jos\xC3\xA9 \xC2\xA3"},
+        // C1 controls as UTF-8, the 8-bit CSI among them, also when a removal joins the pair.
+        {"\xC2\x9B"
+         "31mJOE\xC2\x85",
+         "31mJOE"},
+        {"A\xC2\x01\x9B\xC2\xC2\x9B\x9B", "A"},
+    };
+    for (const auto& [name, cleaned] : names) {
+        EXPECT_EQ(without_control_characters(name), cleaned) << ::testing::PrintToString(name);
+    }
+}
+
 TEST(PortFiles, ValuesAreDecimalOrHexadecimal) {
     EXPECT_EQ(port_file_value("1000"), 1000);
     EXPECT_EQ(port_file_value(" &H3E8"), 1000);
@@ -206,6 +230,14 @@ TEST(RemoteStartUp, LocalLogonInTheDropFileNeitherOpensAPortNorTransmits) {
     EXPECT_TRUE(session.platform.serial_ports.opened().empty());
     EXPECT_EQ(session.received(), "");
     EXPECT_EQ(session.call.setup.connection_label, "Local");
+}
+
+TEST(RemoteStartUp, CallerNameLosesItsControlsAndDoubleQuotes) {
+    DoorSession session;
+    session.remote_caller("\x1b[5mJOE\x07 \"X\"\x1b[0m", "COLOR");
+    session.hang_up();
+    session.run();
+    EXPECT_EQ(session.call.setup.caller_name, "JOE 'X'");
 }
 
 TEST(RemoteStartUp, EmptyBoardFileIsAnError) {

@@ -49,9 +49,15 @@ INSTANTIATE_TEST_SUITE_P(
                       TypedCase{"BackspaceErasesOnBothScreens", "AB\bC\r", "AC", "AB\b \bC\r\n"},
                       TypedCase{"ControlAndHighBytesIgnored",
                                 "\x01"
-                                "A\x1b\xe9\x7f"
+                                "A\x1b\xe9"
                                 "B\t\r",
                                 "AB", "AB\r\n"},
+                      TypedCase{"DeleteErasesLikeBackspace",
+                                "AB\x7f\x7f\x7f"
+                                "C\r",
+                                "C", "AB\b \b\b \bC\r\n"},
+                      TypedCase{"ArrowAndFunctionKeysAreSwallowedWhole",
+                                "\x1b[AN\x1bOP\x1b[1;5DE\x1b[21~W\r", "NEW", "NEW\r\n"},
                       TypedCase{"BlanksAreKept", " M \r", " M ", " M \r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
@@ -70,6 +76,17 @@ TEST(ReadLineLimits, TypeAheadBeforeThePromptIsDropped) {
     EXPECT_EQ(session.read(), "N");
 }
 
+TEST(ReadLineLimits, ASequenceSplitAcrossReadsIsSwallowedWhole) {
+    ReadingCall session;
+    session.type_bytes("N\x1b");
+    session.type_bytes("[");
+    session.type_bytes("BO\x7f\x1bO");
+    session.type_bytes("SO\r");
+    EXPECT_EQ(session.read(), "NO");
+    EXPECT_EQ(session.received(), "NO\b \bO\r\n");
+    EXPECT_EQ(session.platform.input.steps_left(), 0u);
+}
+
 TEST(ReadLineLimits, LocalKeyboardWorksInARemoteCallAndSpecialKeysAreIgnored) {
     ReadingCall session;
     session.sysop_types("\x1b[Ahi\r");
@@ -83,7 +100,7 @@ TEST(Inactivity, CallerWhoNeverPressesEnterIsTimedOutAfterThreeTicks) {
         session.type_bytes("A", 20s);
     }
     EXPECT_THROW(session.read(), CallEnded);
-    EXPECT_EQ(session.call.exit_reason, 7);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::no_input);
     EXPECT_EQ(session.call.session.minutes_left, 57);
     const std::string text = session.received_text();
     EXPECT_NE(text.find("No input in 3 minutes!\r\n\r\nExiting the game...\r\n"),

@@ -123,7 +123,7 @@ TEST(Moves, RoadsOutsideTheDesertLeadNowhere) {
     session.quit();
     session.play();
     EXPECT_NE(session.received_text().find(" Improper move!!!"), std::string::npos);
-    EXPECT_EQ(session.call.exit_reason, 6);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
 }
 
 TEST(Moves, WarningsAtTwentyTenFiveAndOneThenOutOfTurns) {

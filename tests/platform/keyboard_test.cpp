@@ -93,32 +93,91 @@ const Case cases[] = {
      {character('z')}},
 };
 
+// The caller's bytes: a sequence may be cut anywhere, even right after its ESC, and F10 is his
+// key, not the sysop's.
+const Case caller_cases[] = {
+    {"Delete erases like Backspace",
+     {"ab\x7f\b"},
+     {character('a'), character('b'), character(8), character(8)}},
+    {"a lone ESC at the end of a chunk waits", {"a\x1b"}, {character('a')}},
+    {"an arrow key split after its ESC", {"\x1b", "[A"}, {special(scan_code::up)}},
+    {"a modified arrow key byte by byte",
+     {"\x1b", "[", "1", ";", "5", "D"},
+     {special(scan_code::left)}},
+    {"SS3 split after its ESC", {"\x1b", "O", "P"}, {special(59)}},
+    {"Escape and then a letter", {"\x1b", "x"}, {character(27), character('x')}},
+    {"two ESCs, then a sequence",
+     {"\x1b", "\x1b", "[B"},
+     {character(27), special(scan_code::down)}},
+    {"F10 is a special key and not the sysop's", {"\x1b[2", "1~"}, {special(scan_code::f10)}},
+    {"an overlong sequence across chunks is dropped whole",
+     {"\x1b", "[" + std::string(20, '1'), "1111~z"},
+     {character('z')}},
+};
+
+struct Decoded {
+    std::vector<Typed> keys;
+    int sysop_keys = 0;
+};
+
+Decoded decode(KeySource source, const std::vector<std::string>& chunks) {
+    KeyDecoder decoder(source);
+    for (const std::string& chunk : chunks) {
+        decoder.feed(chunk);
+    }
+    Decoded decoded;
+    while (std::optional<Key> key = decoder.next_key()) {
+        decoded.keys.push_back({key->kind == Key::Kind::special, key->code});
+    }
+    while (decoder.take_sysop_key()) {
+        ++decoded.sysop_keys;
+    }
+    return decoded;
+}
+
 TEST(KeyDecoder, MakesThePcKeysOfEachCase) {
     for (const Case& test : cases) {
-        KeyDecoder decoder;
-        for (const std::string& chunk : test.chunks) {
-            decoder.feed(chunk);
-        }
-        std::vector<Typed> keys;
-        while (std::optional<Key> key = decoder.next_key()) {
-            keys.push_back({key->kind == Key::Kind::special, key->code});
-        }
-        EXPECT_EQ(keys, test.keys) << test.name;
-        int sysop_keys = 0;
-        while (decoder.take_sysop_key()) {
-            ++sysop_keys;
-        }
-        EXPECT_EQ(sysop_keys, test.sysop_keys) << test.name;
+        const Decoded decoded = decode(KeySource::sysop_terminal, test.chunks);
+        EXPECT_EQ(decoded.keys, test.keys) << test.name;
+        EXPECT_EQ(decoded.sysop_keys, test.sysop_keys) << test.name;
     }
 }
 
+TEST(KeyDecoder, MakesThePcKeysOfTheCallersBytes) {
+    for (const Case& test : caller_cases) {
+        const Decoded decoded = decode(KeySource::caller_line, test.chunks);
+        EXPECT_EQ(decoded.keys, test.keys) << test.name;
+        EXPECT_EQ(decoded.sysop_keys, test.sysop_keys) << test.name;
+    }
+}
+
+TEST(KeyDecoder, TheCallersBytesGiveTheSameKeysHoweverTheyAreSplit) {
+    const std::string typed = "go\x1b[A\x7f\x1bOQ\x1b[3;2~x\x1b\x1b[21~\r";
+    const Decoded whole = decode(KeySource::caller_line, {typed});
+    for (std::size_t cut = 1; cut < typed.size(); ++cut) {
+        EXPECT_EQ(decode(KeySource::caller_line, {typed.substr(0, cut), typed.substr(cut)}).keys,
+                  whole.keys)
+            << "cut at " << cut;
+    }
+    std::vector<std::string> bytes;
+    for (const char byte : typed) {
+        bytes.emplace_back(1, byte);
+    }
+    EXPECT_EQ(decode(KeySource::caller_line, bytes).keys, whole.keys);
+    const std::vector<Typed> keys = {character('g'), character('o'), special(scan_code::up),
+                                     character(8),   special(60),    special(scan_code::del),
+                                     character('x'), character(27),  special(scan_code::f10),
+                                     character(13)};
+    EXPECT_EQ(whole.keys, keys);
+}
+
 TEST(KeyDecoder, TheTerminalsEraseCharacterIsBackspaceToo) {
-    KeyDecoder decoder(0x08);
+    KeyDecoder decoder(KeySource::sysop_terminal, 0x08);
     decoder.feed("\x08\x7f");
     EXPECT_EQ(decoder.next_key()->code, 8);
     EXPECT_EQ(decoder.next_key()->code, 8);
 
-    KeyDecoder control_h_terminal(0x17);
+    KeyDecoder control_h_terminal(KeySource::sysop_terminal, 0x17);
     control_h_terminal.feed("\x17");
     EXPECT_EQ(control_h_terminal.next_key()->code, 8);
 }

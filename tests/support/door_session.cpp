@@ -2,6 +2,7 @@
 #include "tests/support/door_session.h"
 
 #include "door/start_up.h"
+#include "game/game_hooks.h"
 
 namespace sandmyre::testing {
 
@@ -20,7 +21,9 @@ std::string without_ansi(std::string_view bytes) {
     return text;
 }
 
-DoorSession::DoorSession() : parts(platform.parts()), call(parts, game.path()) {}
+DoorSession::DoorSession() : parts(platform.parts()), call(parts, game.path()) {
+    call.hooks = game_hooks();
+}
 
 void DoorSession::remote_caller(std::string_view caller_name, std::string_view graphics_mode,
                                 std::string_view minutes_allowed, std::string_view daily_turns,

@@ -1,4 +1,5 @@
-// A whole call played in-process: a test game directory, the fake machine and a Call over them.
+// A whole call played in-process: a test game directory, the fake machine and a Call over them,
+// with the game's hooks in place as the program's start-up puts them.
 // The test scripts what the caller (or the sysop at the local keyboard) types, runs the door and
 // then reads what the caller received, the local screen and the files.
 #pragma once

@@ -26,6 +26,8 @@ class TerminalScreen {
     std::string row(int number) const;  // trailing blanks removed
     // Every row, joined by line breaks.
     std::string text() const;
+    // The cells themselves, colours included.
+    const ScreenModel& model() const { return screen_; }
 
   private:
     ScreenModel screen_;

@@ -76,7 +76,7 @@ TEST(Check, ACleanGameSaysNothing) {
 std::string with_field(std::size_t field, const std::string& text) {
     RosterEntry entry{"CHARLIE", "12-01-2026", " 10", " 1",          " 0", " 0", " 0",
                       " 0",      " 1",         " 0",  "CHARLIE CALLER", " 0", " 0"};
-    entry.*roster_fields[field] = text;
+    entry.*roster_fields[field].text = text;
     return roster_line(entry);
 }
 

@@ -1,5 +1,5 @@
 // sandmyre: the door game, one call per run. The real machine's seams are put together here and
-// handed to the call.
+// handed to the call, with the game's hooks, so that the door runs the game it knows nothing of.
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -7,6 +7,7 @@
 
 #include "door/call.h"
 #include "door/start_up.h"
+#include "game/game_hooks.h"
 #include "platform/terminal.h"
 #include "platform/tty_serial_line.h"
 
@@ -50,5 +51,6 @@ int main(int argc, char** argv) {
     MachinePlatform machine;
     Platform platform = machine.parts();
     Call call(platform, ".");
+    call.hooks = game_hooks();
     return run_door(call, tail);
 }

@@ -1,0 +1,86 @@
+// read_door32_sys: tolerant where real writers differ, strict where a wrong value would leave the
+// caller on a line the door cannot serve.
+#include "door/door32_sys.h"
+
+#include <charconv>
+#include <filesystem>
+#include <optional>
+
+#include "door/drop_file_text.h"
+#include "platform/door_error.h"
+#include "records/number_text.h"
+#include "records/text.h"
+
+namespace sandmyre {
+
+namespace {
+
+// Enough of a bad value to recognise it in the error log.
+constexpr std::size_t shown_text_limit = 32;
+
+// The whole text as a whole number, or nothing (no digits, other bytes, too big).
+std::optional<int> whole_number(std::string_view text) {
+    if (text.empty()) {
+        return std::nullopt;
+    }
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string found_text(std::string_view found) {
+    const std::string shown = without_control_characters(found.substr(0, shown_text_limit));
+    if (!shown.empty()) {
+        return "\"" + shown + "\"";
+    }
+    return found.empty() ? "nothing" : "only control codes";
+}
+
+// A value the door cannot use: the drop file does not say what the door needs, which the error
+// table calls input past end, as for a drop file too short to read.
+[[noreturn]] void throw_bad_line(std::string_view file_name, int line, std::string_view field,
+                                 std::string_view found, std::string_view expected) {
+    throw DoorError(error_number::input_past_end, std::string(file_name),
+                    "line " + std::to_string(line) + " (" + std::string(field) + ") holds " +
+                        found_text(found) + ", not " + std::string(expected));
+}
+
+}  // namespace
+
+Door32Info read_door32_sys(std::string_view file_name, std::string_view bytes) {
+    const DropLines line(bytes);
+    Door32Info info;
+    const std::string comm_type = trim_both(line[1]);
+    const std::optional<int> comm_type_value = whole_number(comm_type);
+    if (!comm_type_value || *comm_type_value < door32_comm_type::local ||
+        *comm_type_value > door32_comm_type::telnet) {
+        throw_bad_line(file_name, 1, "the comm type", comm_type,
+                       "0 (local), 1 (serial) or 2 (telnet)");
+    }
+    info.comm_type = *comm_type_value;
+    const std::string handle = trim_both(line[2]);
+    if (const std::optional<int> handle_value = whole_number(handle)) {
+        info.comm_handle = *handle_value;
+    } else if (info.comm_type != door32_comm_type::local) {
+        throw_bad_line(file_name, 2, "the comm handle", handle, "the number of a descriptor");
+    }
+    info.baud_rate = trim_both(line[3]);
+    info.caller_name = trim_both(line[6]);
+    if (info.caller_name.empty()) {
+        info.caller_name = trim_both(line[7]);
+    }
+    info.minutes_left = to_count(read_number(line[9]));
+    info.graphics_mode = read_number(line[10]) >= 1 ? "COLOR" : "MONO";
+    info.node_number = to_count(read_number(line[11]));
+    return info;
+}
+
+bool names_door32_sys(std::string_view path) {
+    return upper_case(std::filesystem::path(path).filename().string()) == "DOOR32.SYS";
+}
+
+}  // namespace sandmyre

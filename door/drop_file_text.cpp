@@ -1,0 +1,54 @@
+// DropLines and without_control_characters.
+#include "door/drop_file_text.h"
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/keyboard.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr unsigned char utf8_c1_lead = 0xC2;
+
+bool is_c1_control(unsigned char byte) {
+    return byte >= 0x80 && byte <= 0x9F;
+}
+
+}  // namespace
+
+DropLines::DropLines(std::string_view bytes) {
+    std::vector<std::string> all = split_lines(bytes);
+    const std::size_t kept = std::min(all.size(), stored_lines);
+    for (std::size_t i = 0; i < kept; ++i) {
+        all[i].resize(std::min(all[i].size(), line_length_limit));
+        lines_[i] = std::move(all[i]);
+    }
+}
+
+std::string without_control_characters(std::string_view text) {
+    // Read as the caller's keys are read, a sequence goes whole and an ESC at the end goes too.
+    KeyDecoder decoder(KeySource::caller_line);
+    decoder.feed(text);
+    std::string cleaned;
+    while (const std::optional<Key> key = decoder.next_key()) {
+        const unsigned char byte = key->code;
+        if (key->kind == Key::Kind::special || byte < 32 || byte == 127) {
+            continue;
+        }
+        // Checked against what is kept so far: a pair that the removals above brought together
+        // goes as well.
+        if (is_c1_control(byte) && !cleaned.empty() &&
+            static_cast<unsigned char>(cleaned.back()) == utf8_c1_lead) {
+            cleaned.pop_back();
+            continue;
+        }
+        cleaned += static_cast<char>(byte);
+    }
+    return cleaned;
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,66 @@
+// The fatal signal guard in child processes: the last word before each signal ends the program
+// by that signal, an ignored signal stays ignored, and the earlier actions come back.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/fatal_signal_guard.h"
+
+namespace sandmyre {
+namespace {
+
+volatile sig_atomic_t last_word_spoken = 0;
+
+void say_last_word() {
+    last_word_spoken = 1;
+    constexpr char word[] = "last word\n";
+    [[maybe_unused]] ssize_t written = ::write(STDERR_FILENO, word, sizeof word - 1);
+}
+
+class FatalSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(FatalSignal, SpeaksTheLastWordThenEndsTheProgramByTheSameSignal) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const FatalSignalGuard guard(say_last_word);
+            ::raise(GetParam());
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(GetParam()), "last word");
+}
+
+// SIGQUIT's own end leaves a core file, which a test has no business writing.
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+
+TEST(FatalSignalGuard, ASignalThatTheParentIgnoresStaysIgnored) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGHUP, SIG_IGN);
+            const FatalSignalGuard guard(say_last_word);
+            ::raise(SIGHUP);
+            std::_Exit(last_word_spoken ? 1 : 0);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+void earlier_handler(int) {}
+
+TEST(FatalSignalGuard, PutsTheEarlierActionsBack) {
+    struct sigaction earlier {};
+    earlier.sa_handler = earlier_handler;
+    ::sigemptyset(&earlier.sa_mask);
+    struct sigaction saved {};
+    ::sigaction(SIGTERM, &earlier, &saved);
+    { const FatalSignalGuard guard(say_last_word); }
+    struct sigaction after {};
+    ::sigaction(SIGTERM, &saved, &after);
+    EXPECT_EQ(after.sa_handler, earlier_handler);
+}
+
+}  // namespace
+}  // namespace sandmyre
