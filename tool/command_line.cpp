@@ -6,10 +6,10 @@
 #include <array>
 #include <charconv>
 #include <exception>
-#include <filesystem>
 
 #include "platform/door_error.h"
 #include "tool/commands.h"
+#include "tool/run_tool.h"
 #include "tool/tool_console.h"
 
 namespace sandmyre {
@@ -235,9 +235,7 @@ int run_command(const std::vector<std::string>& words, CommandContext& context) 
                        << " --help)\n";
         return usage_status;
     } catch (const DoorError& error) {
-        const std::string file = std::filesystem::path(error.file()).lexically_normal().string();
-        context.errors << failure << (file.empty() ? "" : "cannot use " + file + ": ")
-                       << error.reason() << '\n';
+        context.errors << failure << file_error_text(error) << '\n';
         return command->failure_status;
     } catch (const std::exception& error) {
         context.errors << failure << error.what() << '\n';

@@ -35,13 +35,24 @@ std::size_t place_of(const RosterText& roster, std::string_view alias) {
     return places.front();
 }
 
-std::string alias_operand(Arguments& arguments) {
+// The soldier the command line names, once its options are taken.
+struct NamedSoldier {
+    RosterText roster;
+    std::size_t place = 0;
+
+    const RosterEntry& entry() const { return roster.entries[place - 1].entry; }
+};
+
+NamedSoldier named_soldier(Arguments& arguments, CommandContext& context) {
     const std::optional<std::string> alias = arguments.take_operand();
     if (!alias) {
         throw UsageError{"which soldier? give his alias"};
     }
+    arguments.finish();
+    NamedSoldier named{load_roster_text(context.directory), 0};
     // Typed in UTF-8, stored in CP437.
-    return cp437_of_utf8(*alias);
+    named.place = place_of(named.roster, cp437_of_utf8(*alias));
+    return named;
 }
 
 }  // namespace
@@ -68,11 +79,9 @@ int list_command(Arguments& arguments, CommandContext& context) {
 
 int show_command(Arguments& arguments, CommandContext& context) {
     const bool json = arguments.take_flag("--json");
-    const std::string alias = alias_operand(arguments);
-    arguments.finish();
-    const RosterText roster = load_roster_text(context.directory);
-    const std::size_t place = place_of(roster, alias);
-    const RosterEntry& entry = roster.entries[place - 1].entry;
+    const NamedSoldier named = named_soldier(arguments, context);
+    const std::size_t place = named.place;
+    const RosterEntry& entry = named.entry();
     if (json) {
         context.output << soldier_json(place, entry, RealName::shown) << '\n';
         return 0;
@@ -91,11 +100,8 @@ int show_command(Arguments& arguments, CommandContext& context) {
 
 int delete_command(Arguments& arguments, CommandContext& context) {
     const bool confirmed = arguments.take_flag("--yes");
-    const std::string alias = alias_operand(arguments);
-    arguments.finish();
-    const RosterText roster = load_roster_text(context.directory);
-    const std::size_t place = place_of(roster, alias);
-    const RosterEntry& entry = roster.entries[place - 1].entry;
+    const NamedSoldier named = named_soldier(arguments, context);
+    const RosterEntry& entry = named.entry();
     ToolConsole console(context.input, context.output);
     if (!confirmed) {
         if (!context.input_is_terminal) {
@@ -114,7 +120,7 @@ int delete_command(Arguments& arguments, CommandContext& context) {
             return 1;
         }
     }
-    remove_soldier(roster, place);
+    remove_soldier(named.roster, named.place);
     console.print(deletion_notice(entry));
     return 0;
 }
