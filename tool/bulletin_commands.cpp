@@ -7,7 +7,6 @@
 #include "platform/screen_model.h"
 #include "records/armies.h"
 #include "records/game_title.h"
-#include "records/number_text.h"
 #include "records/rankings.h"
 #include "records/text.h"
 #include "tool/commands.h"

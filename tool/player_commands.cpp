@@ -1,7 +1,5 @@
 // list, show and delete: the player editor's listing and deletion by name, for scripts. A name is
 // found as the game finds an alias: case and trailing blanks ignored.
-#include <unistd.h>
-
 #include <string>
 #include <vector>
 

@@ -240,6 +240,13 @@ TEST(News, TextShowsEachRecordInItsColourAndWrapsLongLines) {
                   "SAND-MYRES! DESERT NEWS", std::string(76, '-'),
                   "12-19-2026  A RATHER LONG ALIAS WAS BLOWN UP BY A LANDMINE SET BY ANOTHER LONG",
                   "ALIAS AND LOST 25 TURNS!!!"}));
+    game.write("SANDMYRE.NEW", "\"" + std::string(100, 'X') + "\",\"15\"\r\n");
+    EXPECT_EQ(lines_of(run_sandtool(game, {"news"}).output),
+              (std::vector<std::string>{"SAND-MYRES! DESERT NEWS", std::string(76, '-'),
+                                        std::string(79, 'X'), std::string(21, 'X')}));
+    game.write("SANDMYRE.NEW",
+               text_records_file_text(landmine_news("12-19-2026", "A RATHER LONG ALIAS",
+                                                    "ANOTHER LONG ALIAS")));
     const std::string ansi = run_sandtool(game, {"news", "--format", "ansi"}).output;
     EXPECT_THAT(ansi, HasSubstr("\x1b[1;37;40m12-19-2026  A RATHER"));
 }
