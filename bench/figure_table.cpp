@@ -1,6 +1,7 @@
 // Rows of figures and the table they make.
 #include "bench/figure_table.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -41,7 +42,7 @@ Cells cells_of(const FigureRow& row) {
     }
     if (row.target) {
         cells[4] = row.target->text;
-        cells[5] = *row.target_met() ? "met" : "MISS";
+        cells[5] = row.target_met() == true ? "met" : "MISS";
     }
     return cells;
 }
@@ -81,10 +82,11 @@ Target value_below(double bound, std::string text) {
 }
 
 std::optional<bool> FigureRow::target_met() const {
-    if (!target || !failure.empty()) {
+    const bool on_ratio = target && target->on == Target::On::ratio;
+    if (!target || !failure.empty() || (on_ratio && !ratio)) {
         return std::nullopt;
     }
-    const double figure_value = target->on == Target::On::ratio ? ratio->median : door.median;
+    const double figure_value = on_ratio ? ratio->median : door.median;
     return target->strict ? figure_value < target->bound : figure_value <= target->bound;
 }
 
