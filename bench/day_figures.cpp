@@ -60,8 +60,11 @@ PlayedDay play_day(RemoteDoor& door) {
     door.await("Do you wish to see the score's (Y) / N : ");
     day.peak_kib = static_cast<double>(peak_resident_kib(door.process()));
     door.send("N\r");
-    if (door.program().wait_for_exit(patience) != 0) {
-        throw std::runtime_error("the door did not end the call well");
+    const std::optional<int> status = door.program().wait_for_exit(patience);
+    if (status != 0) {
+        throw std::runtime_error(status ? "the door ended the call with status " +
+                                              std::to_string(*status)
+                                        : "the door did not end the call");
     }
     // The closing lines were sent before the door ended: this reads them to the last byte.
     if (!door.modem().wait_for("     Please Wait...", patience)) {
