@@ -122,7 +122,8 @@ class Document {
 
     void write_table(const std::string& block) const {
         std::string contents = contents_;
-        contents.replace(table_from_, table_to_ - table_from_, "\n" + block);
+        // Blank lines around the table, so that Markdown ends it before the closing marker.
+        contents.replace(table_from_, table_to_ - table_from_, "\n" + block + "\n");
         sandmyre::replace_file(path_, contents);
     }
 
