@@ -20,10 +20,7 @@ constexpr std::size_t test_screen_size = 64;  // TestGame's stand-ins are shorte
 std::string drop_file() {
     std::string drop;
     for (int line = 1; line <= 30; ++line) {
-        drop += line == 1    ? "JOE CALLER"
-                : line == 6  ? "COLOR"
-                : line == 29 ? "COM1"
-                             : "";
+        drop += line == 1 ? "JOE CALLER" : line == 6 ? "COLOR" : line == 29 ? "COM1" : "";
         drop += "\r\n";
     }
     return drop;
@@ -57,10 +54,10 @@ std::vector<std::string> started_arguments(const std::vector<std::string>& trace
 }  // namespace
 
 BenchGame::BenchGame() {
-    testing::run_program_output(SANDINIT_PROGRAM,
-                                {game_.path().string(), "--seed", "1993", "--force", "--data",
-                                 SANDMYRE_DATA_DIR},
-                                game_.path());
+    testing::run_program_output(
+        SANDINIT_PROGRAM,
+        {game_.path().string(), "--seed", "1993", "--force", "--data", SANDMYRE_DATA_DIR},
+        game_.path());
     if (game_.read("SCREEN1.ANS").size() < test_screen_size) {
         throw std::runtime_error("sandinit did not lay out the game");
     }

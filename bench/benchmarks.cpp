@@ -147,9 +147,8 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
         return 1;
     }
-    ContextReporter reporter(isatty(STDOUT_FILENO) != 0
-                                 ? ContextReporter::OO_ColorTabular
-                                 : ContextReporter::OO_Tabular);
+    ContextReporter reporter(isatty(STDOUT_FILENO) != 0 ? ContextReporter::OO_ColorTabular
+                                                        : ContextReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -123,15 +123,14 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
         door_cpu.push_back(1000 * cpu_seconds_of(door.program().resources_used()));
         writes.push_back(day.writes_per_prompt);
         door_peak.push_back(day.peak_kib / 1024);
-        cat_cpu.push_back(
-            1000 * cat_to_line(scratch.path() / "day", door.modem().received()).cpu_seconds);
+        cat_cpu.push_back(1000 *
+                          cat_to_line(scratch.path() / "day", door.modem().received()).cpu_seconds);
         sleep_peak.push_back(sleep_peak_kib() / 1024);
     }
     std::vector<FigureRow> rows = {
         compared("a day (enlist, 100 moves, a fight, the depot, quit): CPU time", "ms", door_cpu,
                  "cat of the caller's bytes", cat_cpu, ratio_at_most(3)),
-        alone("a day: write calls per prompt of the moves", "", writes,
-              value_at_most(1, "≤ 1")),
+        alone("a day: write calls per prompt of the moves", "", writes, value_at_most(1, "≤ 1")),
     };
     const std::string strace = program_on_path("strace");
     const std::string polls_figure = "a day: poll calls per prompt of the moves";
@@ -142,8 +141,8 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
         const std::filesystem::path log = scratch.path() / "strace.log";
         for (int round = 0; round < traced_rounds; ++round) {
             game.restore();
-            RemoteDoor door(game, {strace, "-qq", "-ttt", "-e", "trace=?poll,?ppoll", "-o",
-                                   log.string()});
+            RemoteDoor door(
+                game, {strace, "-qq", "-ttt", "-e", "trace=?poll,?ppoll", "-o", log.string()});
             polls.push_back(polls_per_prompt(log, play_day(door)));
         }
         rows.push_back(alone(polls_figure, "", polls));

@@ -40,12 +40,8 @@ struct Group {
 
 const std::vector<Group>& groups() {
     static const std::vector<Group> all = {
-        {"start-up", start_up_figures},
-        {"day", day_figures},
-        {"echo", echo_figures},
-        {"saves", save_figures},
-        {"idle", idle_figures},
-        {"many-doors", many_doors_figures},
+        {"start-up", start_up_figures}, {"day", day_figures},   {"echo", echo_figures},
+        {"saves", save_figures},        {"idle", idle_figures}, {"many-doors", many_doors_figures},
     };
     return all;
 }
@@ -143,10 +139,10 @@ int main(int argc, char** argv) {
         const std::optional<Document> document =
             options.document.empty() ? std::nullopt : std::optional<Document>(options.document);
         raise_descriptor_limit();
-        const std::string heading =
-            "Figures of " + std::string(release_build_note) + " on " + machine_description() +
-            ", load average " + format_number(load_average()) + " at the start, " +
-            (settings.quick ? "quick run" : "full run") + ".\n";
+        const std::string heading = "Figures of " + std::string(release_build_note) + " on " +
+                                    machine_description() + ", load average " +
+                                    format_number(load_average()) + " at the start, " +
+                                    (settings.quick ? "quick run" : "full run") + ".\n";
         const BenchGame game;
         FigureTable table;
         for (const Group& group : groups()) {

@@ -35,10 +35,10 @@ double echo_milliseconds(testing::ModemLine& line, std::string_view erased,
 std::vector<double> block_medians(const std::vector<double>& keys) {
     std::vector<double> medians;
     for (std::size_t block = 0; block + keys_a_block <= keys.size(); block += keys_a_block) {
-        medians.push_back(summary_of({keys.begin() + static_cast<std::ptrdiff_t>(block),
-                                      keys.begin() + static_cast<std::ptrdiff_t>(block +
-                                                                                 keys_a_block)})
-                              .median);
+        medians.push_back(
+            summary_of({keys.begin() + static_cast<std::ptrdiff_t>(block),
+                        keys.begin() + static_cast<std::ptrdiff_t>(block + keys_a_block)})
+                .median);
     }
     return medians;
 }
@@ -72,8 +72,7 @@ std::vector<FigureRow> echo_figures(const BenchSettings&, const BenchGame& game)
     return {compared("echo: key to echo, median of each 100 keys", "ms", block_medians(door_keys),
                      "cat on a raw pty", block_medians(cat_keys), ratio_at_most(1.2)),
             compared("echo: key to echo, p99 of 1000 keys", "ms", {percentile(door_keys, 0.99)},
-                     "cat on a raw pty", {percentile(cat_keys, 0.99)},
-                     value_below(10, "< 10 ms"))};
+                     "cat on a raw pty", {percentile(cat_keys, 0.99)}, value_below(10, "< 10 ms"))};
 }
 
 }  // namespace sandmyre::bench

@@ -12,8 +12,12 @@ namespace {
 
 using Cells = std::array<std::string, 6>;
 
-const Cells heading = {"figure", "door: min / median / max", "reference: median",
-                       "ratio: min / median / max", "target", "result"};
+const Cells heading = {"figure",
+                       "door: min / median / max",
+                       "reference: median",
+                       "ratio: min / median / max",
+                       "target",
+                       "result"};
 
 std::string with_unit(const std::string& number, const std::string& unit) {
     return unit.empty() ? number : number + " " + unit;
@@ -34,8 +38,8 @@ Cells cells_of(const FigureRow& row) {
     }
     Cells cells{row.figure, spread(row.door, row.unit), "", "", "", ""};
     if (!row.reference.empty()) {
-        cells[2] = row.reference + ": " + with_unit(format_number(row.reference_samples.median),
-                                                    row.unit);
+        cells[2] =
+            row.reference + ": " + with_unit(format_number(row.reference_samples.median), row.unit);
     }
     if (row.ratio) {
         cells[3] = spread(*row.ratio, "×");

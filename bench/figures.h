@@ -1,5 +1,6 @@
-// The groups of figures make bench measures, one file each, and what they share: the run's
-// settings, the clock they read, and cat as the reference for sending bytes down a line.
+// The groups of figures make bench measures, a file for each (the two of idle doors share one),
+// and what they share: the run's settings, the clock they read, and cat as the reference for
+// sending bytes down a line.
 #pragma once
 
 #include <chrono>

@@ -107,19 +107,19 @@ std::vector<FigureRow> many_doors_figures(const BenchSettings& settings, const B
     std::vector<std::unique_ptr<ReferenceProgram>> sleepers;
     std::vector<pid_t> sleeping_processes;
     for (int count = 0; count < door_count; ++count) {
-        sleepers.push_back(std::make_unique<ReferenceProgram>("/bin/sleep",
-                                                              std::vector<std::string>{"600"}));
+        sleepers.push_back(
+            std::make_unique<ReferenceProgram>("/bin/sleep", std::vector<std::string>{"600"}));
         sleeping_processes.push_back(sleepers.back()->process());
     }
     for (const pid_t process : sleeping_processes) {
         wait_until_sleeping(process);
     }
     const double sleep_memory = total_proportional_mebibytes(sleeping_processes);
-    return {alone("250 idle doors: CPU, % of one core (" + std::to_string(windows) + " windows of " +
-                      std::to_string(window.count()) + " s)",
+    return {alone("250 idle doors: CPU, % of one core (" + std::to_string(windows) +
+                      " windows of " + std::to_string(window.count()) + " s)",
                   "%", cpu_percent, value_below(1, "< 1 %")),
-            compared("250 idle doors: total PSS", "MiB", {door_memory},
-                     "250 × /bin/sleep", {sleep_memory})};
+            compared("250 idle doors: total PSS", "MiB", {door_memory}, "250 × /bin/sleep",
+                     {sleep_memory})};
 }
 
 }  // namespace sandmyre::bench

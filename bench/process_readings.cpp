@@ -76,8 +76,7 @@ bool sleeping(pid_t process) {
     std::getline(file, stat);
     // The state follows the name, which is in parentheses and may hold blanks.
     const std::size_t name_end = stat.rfind(')');
-    return name_end != std::string::npos && name_end + 2 < stat.size() &&
-           stat[name_end + 2] == 'S';
+    return name_end != std::string::npos && name_end + 2 < stat.size() && stat[name_end + 2] == 'S';
 }
 
 std::string machine_description() {

@@ -30,8 +30,8 @@ ReferenceProgram::ReferenceProgram(const std::string& program,
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    const int failure = posix_spawn(&process_, program.c_str(), &files, nullptr, argv.data(),
-                                    environ);
+    const int failure =
+        posix_spawn(&process_, program.c_str(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (failure != 0) {
         throw std::runtime_error("cannot start " + program + ": " + std::strerror(failure));

@@ -42,8 +42,7 @@ TEST(FigureRow, TheTargetIsJudgedOnTheMedian) {
          compared("f", "ms", {1, 5, 7}, "ref", {1, 2, 3}, ratio_at_most(2)), false},
         {"value at an inclusive bound", alone("f", "", {0, 1, 9}, value_at_most(1, "≤ 1")), true},
         {"value at a strict bound", alone("f", "ms", {10}, value_below(10, "< 10 ms")), false},
-        {"value under a strict bound", alone("f", "ms", {9.9}, value_below(10, "< 10 ms")),
-         true},
+        {"value under a strict bound", alone("f", "ms", {9.9}, value_below(10, "< 10 ms")), true},
         {"no target", alone("f", "", {3}), std::nullopt},
         {"not measured", not_measured("f", "no door"), std::nullopt},
     };
@@ -90,9 +89,9 @@ TEST(FigureTable, MarksMissesAndFailuresInColumnsThatLineUp) {
 }
 
 TEST(FormatNumber, ThreeSignificantDigitsWithoutExponent) {
-    const std::vector<std::pair<double, std::string>> cases = {
-        {0, "0"}, {0.0123, "0.012"}, {1.234, "1.23"}, {26.5, "26.5"}, {163.4, "163"},
-        {12345.6, "12346"}};
+    const std::vector<std::pair<double, std::string>> cases = {{0, "0"},        {0.0123, "0.012"},
+                                                               {1.234, "1.23"}, {26.5, "26.5"},
+                                                               {163.4, "163"},  {12345.6, "12346"}};
     for (const auto& [value, text] : cases) {
         EXPECT_EQ(format_number(value), text);
     }
