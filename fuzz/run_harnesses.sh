@@ -35,7 +35,8 @@ fi
 
 mkdir -p "$build/fuzz/logs" "$build/fuzz/failures"
 failed=()
-printf '%-14s %12s %10s %8s %8s %8s\n' harness executions "per second" edges features corpus
+printf '%-14s %12s %10s %8s %12s %8s %8s\n' harness executions "per second" edges instrumented \
+    features corpus
 for name in "${harnesses[@]}"; do
     program=$build/fuzz/${name}_fuzz
     if [ ! -x "$program" ]; then
@@ -58,8 +59,9 @@ for name in "${harnesses[@]}"; do
     edges=$(grep -oE 'cov: [0-9]+' <<< "$last" | cut -d' ' -f2)
     features=$(grep -oE 'ft: [0-9]+' <<< "$last" | cut -d' ' -f2)
     corpus=$(grep -oE 'corp: [0-9]+' <<< "$last" | cut -d' ' -f2)
-    printf '%-14s %12s %10s %8s %8s %8s\n' "$name" "${executions:--}" "${speed:--}" \
-        "${edges:--}" "${features:--}" "${corpus:--}"
+    instrumented=$(sed -n 's/.*(\([0-9]*\) inline 8-bit counters.*/\1/p' "$log" | head -n 1)
+    printf '%-14s %12s %10s %8s %12s %8s %8s\n' "$name" "${executions:--}" "${speed:--}" \
+        "${edges:--}" "${instrumented:--}" "${features:--}" "${corpus:--}"
     if ((status != 0)); then
         echo "$name failed (status $status); see $log" >&2
         grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -n 5 >&2
