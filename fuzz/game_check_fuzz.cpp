@@ -23,7 +23,8 @@ std::string next_part(std::string_view& input) {
     return part;
 }
 
-std::string whole_desert_under(const std::string& records) {
+// A ring of sound records, each with a road to the next.
+std::string whole_desert() {
     std::string desert;
     for (int number = 1; number <= desert_sectors; ++number) {
         SectorRecord record;
@@ -32,7 +33,13 @@ std::string whole_desert_under(const std::string& records) {
         const SectorBytes bytes = encode_sector(record);
         desert.append(bytes.begin(), bytes.end());
     }
-    return desert.replace(0, records.size(), records);
+    return desert;
+}
+
+std::string whole_desert_under(const std::string& records) {
+    // Encoded once: encoding a thousand records for every input took half the harness's time.
+    static const std::string whole = whole_desert();
+    return std::string(whole).replace(0, records.size(), records);
 }
 
 void check_and_mend(const GameFileBytes& files) {
