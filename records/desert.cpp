@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/door_error.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -123,6 +124,11 @@ SectorRecord decode_sector(std::span<const std::uint8_t, sector_record_size> byt
 }
 
 void place_occupant(SectorRecord& record, std::string_view alias) {
+    for (const auto& occupant : record.occupants) {
+        if (same_alias(occupant.trimmed(), alias)) {
+            return;
+        }
+    }
     for (std::size_t slot = 0; slot + 1 < record.occupants.size(); ++slot) {
         if (record.occupants[slot].blank()) {
             record.occupants[slot] = alias;

@@ -89,14 +89,19 @@ TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
 TEST(ErrorTrap, MissingDoorConfigurationIsErrorFiftyThree) {
     DoorSession session;
     const std::string roster_before = session.game.read("USER.DAT");
-    session.run("NOWHERE.CFG");
+    EXPECT_EQ(session.run("NOWHERE.CFG"), 1);
     EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "File not found");
     EXPECT_EQ(session.screen_row(2), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(3), "Error  53");
     EXPECT_EQ(session.screen_row(5), "     Closing the Door and Returning to");
+    // The specified line first, as anything that reads the log expects, then what failed.
     EXPECT_EQ(session.game.read("SANDMYRE.Err"),
-              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n");
+              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n"
+              "    NOWHERE.CFG: No such file or directory\r\n");
+    EXPECT_EQ(session.call.error_lines,
+              std::vector<std::string>{
+                  "sandmyre: error 53 (File not found): NOWHERE.CFG: No such file or directory"});
     EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
 }
 
@@ -107,7 +112,8 @@ TEST(ErrorTrap, ShortConfigurationIsErrorSixtyTwoWithOnlyTheGenericLines) {
     EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(2), "Error  62");
     EXPECT_EQ(session.game.read("SANDMYRE.Err"),
-              "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n");
+              "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n"
+              "    SHORT.CFG: the door configuration needs seven lines\r\n");
 }
 
 TEST(ErrorTrap, ErrorsOnDifferentDaysAppendToTheLog) {
@@ -116,7 +122,8 @@ TEST(ErrorTrap, ErrorsOnDifferentDaysAppendToTheLog) {
     first.run("NOWHERE.CFG");
     EXPECT_EQ(first.game.read("SANDMYRE.Err"),
               "SAND-MYRES! ERROR 57 on 12-21-2026 at 09:00:00\r\n"
-              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n");
+              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n"
+              "    NOWHERE.CFG: No such file or directory\r\n");
 }
 
 TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
