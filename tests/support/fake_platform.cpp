@@ -107,8 +107,13 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
     const bool on_line = watching.line_input || watching.line_output;
     if ((watching.signals && signals_.raised()) || (on_line && line_.carrier_lost()) ||
         (watching.line_output && line_.takes_output())) {
+        // A door that keeps waiting for what is ready, without acting on it, spins.
+        if (++ready_in_a_row_ > spin_limit) {
+            throw std::logic_error("the door waits again and again for what is ready: it spins");
+        }
         return;
     }
+    ready_in_a_row_ = 0;
     if (!steps_.empty() && can_perform(steps_.front(), watching)) {
         ScriptStep& step = steps_.front();
         if (timeout && *timeout < step.delay) {

@@ -194,6 +194,8 @@ class ScriptedInput : public Waiter {
     std::deque<ScriptStep> steps_;
     int input_waits_ = 0;
     std::chrono::milliseconds paused_{0};
+    static constexpr int spin_limit = 10000;
+    int ready_in_a_row_ = 0;  // waits that ended at once, without time passing
 };
 
 struct FakePlatform {
