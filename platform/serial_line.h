@@ -5,7 +5,10 @@
 // asks it again when a wait ends; so a line that refuses output or has nothing to read never
 // stops the door's clock, its F10 key or the signals that end a call. A new kind of line (a
 // socket, standard input and output, a telnet layer over another line) implements the eight
-// operations below and nothing else.
+// operations below and nothing else. Because the door's poll() is level-triggered, a line must
+// take in what made its input descriptor readable when character_waiting() is asked (bytes it
+// keeps for itself, such as telnet negotiation, included), and must report a hang-up its
+// descriptors show through carrier_lost(); otherwise every later wait would end at once.
 #pragma once
 
 #include <cstddef>
