@@ -4,7 +4,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all build play test test-sanitize record-golden bench install clean
+.PHONY: all build play test test-sanitize record-golden bench bench-doc install clean
 
 all: build
 
@@ -34,10 +34,17 @@ test-sanitize: build-sanitize/build.ninja
 record-golden: build
 	SANDMYRE_RECORD_GOLDEN=1 build/tests/golden_tests
 
+# The micro-benchmarks, then the door's figures beside their references and targets (QUICK=1 for
+# a fast look). A missed target is printed; it does not fail.
 bench: build
-	cmake --build build --target benchmarks idle_door
+	cmake --build build -j $(JOBS) --target benchmarks door_figures
 	build/bench/benchmarks
-	build/bench/idle_door
+	build/bench/door_figures $(if $(QUICK),--quick)
+
+# A full run of the figures, written into the table of docs/performance.md.
+bench-doc: build
+	cmake --build build -j $(JOBS) --target door_figures
+	build/bench/door_figures --document docs/performance.md
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"

@@ -15,11 +15,11 @@
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "records/desert.h"
+#include "records/game_title.h"
 #include "records/roster.h"
 
 namespace sandmyre {
 
-inline constexpr std::string_view game_title = "SAND-MYRES!";
 inline constexpr std::string_view version_text = "Version # 1.0";
 inline constexpr std::string_view line_break_bytes = "\r\n";
 

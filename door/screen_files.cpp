@@ -15,9 +15,6 @@ namespace {
 
 constexpr int page_lines = 20;
 
-// News and messages grow without end; a page viewer need not hold more than this.
-constexpr std::size_t text_file_size_limit = 64 * 1024 * 1024;
-
 }  // namespace
 
 void show_screen_file(Call& call) {

@@ -34,6 +34,7 @@
 #include <filesystem>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "records/fixed_text.h"
 
@@ -70,6 +71,8 @@ using SectorBytes = std::array<std::uint8_t, sector_record_size>;
 
 SectorBytes encode_sector(const SectorRecord& record);
 SectorRecord decode_sector(std::span<const std::uint8_t, sector_record_size> bytes);
+// The whole records a file's bytes hold, in order; bytes after the last whole record are left.
+std::vector<SectorRecord> decode_sectors(std::string_view bytes);
 
 // Writes an alias into the first blank occupant slot, or over the third when all are taken; an
 // alias that already holds a slot stays in that one.

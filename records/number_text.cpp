@@ -177,6 +177,13 @@ WrittenNumber written_number(std::string_view text) {
     return number;
 }
 
+bool is_number_text(std::string_view text) {
+    const WrittenNumber number = written_number(text);
+    return number.has_digits() &&
+           (number.exponent_letter.empty() || !number.exponent_digits.empty()) &&
+           number.length() == text.size();
+}
+
 double round_half_even(double value) {
     double below = std::floor(value);
     double fraction = value - below;

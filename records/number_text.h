@@ -37,6 +37,8 @@ struct WrittenNumber {
     std::size_t length() const;
 };
 WrittenNumber written_number(std::string_view text);
+// True when the whole text is one number, an exponent letter with its digits; no blanks.
+bool is_number_text(std::string_view text);
 
 // The nearest whole number, halves to the even one (2.5 gives 2, 3.5 gives 4).
 double round_half_even(double value);
