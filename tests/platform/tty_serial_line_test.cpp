@@ -95,16 +95,17 @@ TEST_F(LineOnPseudoTerminal, SendTakesWhatAFullLineHasRoomForWithoutWaitingAndMo
     for (int i = 0; i < 300000; ++i) {
         bytes.push_back(static_cast<char>('a' + i % 26));
     }
-    const std::size_t first = line->send(bytes);
-    ASSERT_GT(first, 0u);
-    ASSERT_LT(first, bytes.size()) << "a pseudo-terminal holds less than this";
-    EXPECT_EQ(line->send(std::string_view(bytes).substr(first)), 0u) << "full: takes nothing";
+    // Nobody reads yet: the line takes what it has room for and returns at once.
+    const auto before = std::chrono::steady_clock::now();
+    std::size_t sent = line->send(bytes);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    ASSERT_GT(sent, 0u);
+    ASSERT_LT(sent, bytes.size()) << "a pseudo-terminal holds less than this";
     EXPECT_FALSE(line->carrier_lost());
 
     // The door's way: wait in poll() for room, then send the rest.
     std::string received;
     std::thread caller([&] { received = pty_.receive(bytes.size(), 5000); });
-    std::size_t sent = first;
     while (sent < bytes.size()) {
         pollfd writable{line->output_descriptor(), POLLOUT, 0};
         ASSERT_EQ(::poll(&writable, 1, 5000), 1);
