@@ -95,7 +95,7 @@ TEST(ErrorTrap, MissingDoorConfigurationIsErrorFiftyThree) {
     EXPECT_EQ(session.screen_row(2), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(3), "Error  53");
     EXPECT_EQ(session.screen_row(5), "     Closing the Door and Returning to");
-    // The specified line first, as anything that reads the log expects, then what failed.
+    // The line the log always had first, as anything that reads the log expects; then what failed.
     EXPECT_EQ(session.game.read("SANDMYRE.Err"),
               "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n"
               "    NOWHERE.CFG: No such file or directory\r\n");
