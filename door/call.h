@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/exit_reason.h"
 #include "platform/files.h"
@@ -76,6 +77,15 @@ struct SessionClock {
     bool serving = false;  // a handler is running; no other starts until it is left
 };
 
+// The caller's bytes on their way out: the output operations collect them here, and they go out
+// when the door waits, when they pass a few KiB, and at the end of the call (caller_output.h).
+struct CallerOutput {
+    std::string pending;
+    // Since when the line has taken none of the pending bytes; none while it takes them.
+    std::optional<std::chrono::milliseconds> refused_since;
+    bool draining = false;  // the door is waiting for the line to take them
+};
+
 // What the sector view keeps for the whole call.
 struct SectorView {
     std::string road_text;
@@ -96,12 +106,15 @@ struct Call {
 
     ExitReason exit_reason = ExitReason::failure;
     CallPhase phase = CallPhase::starting_up;
+    bool hung_up = false;  // the carrier-lost ending has begun; it never begins twice
+    bool parked = false;   // the soldier has been left in his sector; a call parks him once
     int pockets_left = 20;
 
     std::string output_line;
     std::string pending_sequence;
     std::array<std::string, 7> sequences;  // blue, green, cyan, red, yellow, white, clear
     std::string input_line;
+    CallerOutput caller_output;
 
     SessionClock session;
 
@@ -117,6 +130,10 @@ struct Call {
     std::optional<DesertFile> desert;
     SectorRecord sector;
     SectorView view;
+
+    // One line for standard error per error that ended the call, written once the sysop's
+    // terminal is back; none after a normal ending.
+    std::vector<std::string> error_lines;
 
     ScreenModel& screen() { return platform.console.screen(); }
     std::string today();

@@ -2,6 +2,7 @@
 #include "door/game_records.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/files.h"
 
@@ -72,6 +73,10 @@ void save_sector(Call& call, int sector) {
 }
 
 void park_soldier(Call& call) {
+    // The quit screen's pause comes after the park: a hang-up there must not park him again.
+    if (std::exchange(call.parked, true)) {
+        return;
+    }
     place_occupant(call.sector, call.soldier.alias);
     save_sector(call, call.soldier.sector);
 }

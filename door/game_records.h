@@ -29,7 +29,8 @@ RosterEntry* own_roster_entry(Call& call);
 void load_sector(Call& call, int sector);
 // Stamps the record with the soldier's alias and writes it as record `sector`.
 void save_sector(Call& call, int sector);
-// Leaves the soldier in the current sector as an occupant and saves it.
+// Leaves the soldier in the current sector as an occupant and saves it; once a call, whatever
+// ends it.
 void park_soldier(Call& call);
 
 void append_news(Call& call, const std::vector<TextFileRecord>& records);

@@ -46,7 +46,4 @@ void print_block(Call& call, std::span<const ColouredText> block);
 // Clears the caller's screen (ANSI callers) and the local text window.
 void clear_screen(Call& call);
 
-// Sends bytes to the caller unless the call is local.
-void transmit(Call& call, std::string_view bytes);
-
 }  // namespace sandmyre

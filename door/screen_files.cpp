@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "door/caller_output.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "platform/files.h"

@@ -3,11 +3,12 @@
 #pragma once
 
 #include "platform/clock.h"
-#include "platform/input_waiter.h"
+#include "platform/hang_up_signals.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
 #include "platform/serial_line.h"
+#include "platform/waiter.h"
 
 namespace sandmyre {
 
@@ -16,8 +17,9 @@ struct Platform {
     Keyboard& keyboard;
     Clock& clock;
     Random& random;
-    InputWaiter& waiter;
+    Waiter& waiter;
     SerialPorts& serial_ports;
+    HangUpSignals& signals;
 };
 
 }  // namespace sandmyre

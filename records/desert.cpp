@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/door_error.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -133,6 +134,11 @@ std::vector<SectorRecord> decode_sectors(std::string_view bytes) {
 }
 
 void place_occupant(SectorRecord& record, std::string_view alias) {
+    for (const auto& occupant : record.occupants) {
+        if (same_alias(occupant.trimmed(), alias)) {
+            return;
+        }
+    }
     for (std::size_t slot = 0; slot + 1 < record.occupants.size(); ++slot) {
         if (record.occupants[slot].blank()) {
             record.occupants[slot] = alias;

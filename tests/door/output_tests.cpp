@@ -2,6 +2,7 @@
 // local call sends (nothing), and what the local screen shows.
 #include <gtest/gtest.h>
 
+#include "door/caller_output.h"
 #include "door/output.h"
 #include "tests/support/door_session.h"
 
@@ -31,6 +32,7 @@ class OutputBytes : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(OutputBytes, CallerReceivesExactly) {
     OutputCall session(GetParam().mode);
     GetParam().show(session.call);
+    send_pending_output(session.call);  // as the door does before it waits
     EXPECT_EQ(session.received(), GetParam().expected);
 }
 

@@ -128,7 +128,6 @@ class FixedClock : public Clock {
     explicit FixedClock(LocalTime now) : now_(now) {}
     std::chrono::milliseconds monotonic_time() override { return {}; }
     LocalTime local_time() override { return now_; }
-    void sleep_for(std::chrono::milliseconds) override {}
 
   private:
     LocalTime now_;
