@@ -3,8 +3,10 @@
 PREFIX ?= /usr/local
 DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+FUZZ_SECONDS ?= 30
 
-.PHONY: all build play test test-sanitize crash-test record-golden bench install clean
+.PHONY: all build play test test-sanitize crash-test record-golden bench bench-doc fuzz fuzz-run \
+	install clean
 
 all: build
 
@@ -16,6 +18,9 @@ build: build/build.ninja
 
 build-sanitize/build.ninja:
 	cmake --preset sanitize
+
+build-fuzz/build.ninja:
+	cmake --preset fuzz
 
 # Lays out ./play with a fresh desert the first time, then plays there at the local console.
 # (./game would be the source folder of the same name.)
@@ -39,13 +44,28 @@ crash-test: build
 record-golden: build
 	SANDMYRE_RECORD_GOLDEN=1 build/tests/golden_tests
 
+# The micro-benchmarks, then the door's figures beside their references and targets (QUICK=1 for
+# a fast look). A missed target is printed; it does not fail.
 bench: build
-	cmake --build build --target benchmarks idle_door
+	cmake --build build -j $(JOBS) --target benchmarks door_figures
 	build/bench/benchmarks
-	build/bench/idle_door
+	build/bench/door_figures $(if $(QUICK),--quick)
+
+# A full run of the figures, written into the table of docs/performance.md.
+bench-doc: build
+	cmake --build build -j $(JOBS) --target door_figures
+	build/bench/door_figures --document docs/performance.md
+
+# The fuzz harnesses as libFuzzer programs, built with clang in build-fuzz/.
+fuzz: build-fuzz/build.ninja
+	cmake --build build-fuzz --target fuzzers -j $(JOBS)
+
+# Every harness for FUZZ_SECONDS seconds of new inputs; fails when one of them finds a fault.
+fuzz-run: fuzz
+	fuzz/run_harnesses.sh build-fuzz $(FUZZ_SECONDS)
 
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install build --prefix "$(PREFIX)"
 
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

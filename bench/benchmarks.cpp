@@ -6,6 +6,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ostream>
+
+#include "bench/release_build.h"
 #include "door/start_up.h"
 #include "platform/files.h"
 #include "platform/terminal.h"
@@ -107,6 +111,47 @@ void BM_PaintSysopScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_PaintSysopScreen)->Unit(benchmark::kMicrosecond);
 
+// Debian's libbenchmark is compiled without NDEBUG, so the library's own context printer says
+// "Library was built as DEBUG" on every run. The library is optimised all the same: what NDEBUG
+// removes there are its internal checks, a few compares per batch and per pause of the timer,
+// while the timed loops are inlined from its header and compiled here. This reporter prints the
+// run's context without that line, and says how each part was built instead.
+class ContextReporter : public benchmark::ConsoleReporter {
+  public:
+    using ConsoleReporter::ConsoleReporter;
+
+    bool ReportContext(const Context& context) override {
+        name_field_width_ = context.name_field_width;
+        printed_header_ = false;
+        prev_counters_.clear();
+        const benchmark::CPUInfo& cpu = context.cpu_info;
+        std::ostream& out = GetErrorStream();
+        char load[64] = "";
+        if (cpu.load_avg.size() == 3) {
+            std::snprintf(load, sizeof load, "; load average %.2f, %.2f, %.2f", cpu.load_avg[0],
+                          cpu.load_avg[1], cpu.load_avg[2]);
+        }
+        out << "Run on " << cpu.num_cpus << " CPUs at " << cpu.cycles_per_second / 1e6 << " MHz"
+            << load << "\n";
+        if (cpu.scaling == benchmark::CPUInfo::Scaling::ENABLED) {
+            out << "CPU frequency scaling is on: real times will be noisy.\n";
+        }
+        out << "These benchmarks: " << bench::release_build_note
+            << ". Google Benchmark: Debian's optimised build, with its internal checks on.\n";
+        return true;
+    }
+};
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    ContextReporter reporter(isatty(STDOUT_FILENO) != 0 ? ContextReporter::OO_ColorTabular
+                                                        : ContextReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

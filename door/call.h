@@ -8,17 +8,18 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "door/exit_reason.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "records/desert.h"
+#include "records/game_title.h"
 #include "records/roster.h"
 
 namespace sandmyre {
 
-inline constexpr std::string_view game_title = "SAND-MYRES!";
 inline constexpr std::string_view version_text = "Version # 1.0";
 inline constexpr std::string_view line_break_bytes = "\r\n";
 
@@ -79,6 +80,15 @@ struct SessionClock {
     bool serving = false;  // a handler is running; no other starts until it is left
 };
 
+// The caller's bytes on their way out: the output operations collect them here, and they go out
+// when the door waits, when they pass a few KiB, and at the end of the call (caller_output.h).
+struct CallerOutput {
+    std::string pending;
+    // Since when the line has taken none of the pending bytes; none while it takes them.
+    std::optional<std::chrono::milliseconds> refused_since;
+    bool draining = false;  // the door is waiting for the line to take them
+};
+
 // What the sector view keeps for the whole call.
 struct SectorView {
     std::string road_text;
@@ -99,12 +109,15 @@ struct Call {
 
     ExitReason exit_reason = ExitReason::failure;
     CallPhase phase = CallPhase::starting_up;
+    bool hung_up = false;  // the carrier-lost ending has begun; it never begins twice
+    bool parked = false;   // the soldier has been left in his sector; a call parks him once
     int pockets_left = 20;
 
     std::string output_line;
     std::string pending_sequence;
     std::array<std::string, 7> sequences;  // blue, green, cyan, red, yellow, white, clear
     std::string input_line;
+    CallerOutput caller_output;
 
     SessionClock session;
 
@@ -124,6 +137,10 @@ struct Call {
     SectorRecord sector_loaded;
     int sector_number = 0;
     SectorView view;
+
+    // One line for standard error per error that ended the call, written once the sysop's
+    // terminal is back; none after a normal ending.
+    std::vector<std::string> error_lines;
 
     ScreenModel& screen() { return platform.console.screen(); }
     std::string today();

@@ -1,6 +1,7 @@
 // close_door: the common end of every call.
 #include "door/close_door.h"
 
+#include "door/caller_output.h"
 #include "door/game_records.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -60,6 +61,7 @@ void close_door(Call& call) {
     }
     print_line(call);
     show_closing_lines(call, "     ", Colour::red);
+    finish_output(call);
     if (!call.setup.local_mode && call.port_opened) {
         call.line->close();
     }

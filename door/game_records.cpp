@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include "door/error_handler.h"
 #include "door/output.h"
@@ -149,6 +150,10 @@ bool update_sector(Call& call, int sector, const std::function<bool(SectorRecord
 }
 
 void park_soldier(Call& call) {
+    // The quit screen's pause comes after the park: a hang-up there must not park him again.
+    if (std::exchange(call.parked, true)) {
+        return;
+    }
     // The record in memory may still be that of a sector being left: its changes go first.
     if (call.sector_number != 0 && call.sector_number != call.soldier.sector) {
         save_sector(call, call.sector_number);

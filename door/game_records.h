@@ -42,7 +42,8 @@ void save_sector(Call& call, int sector);
 // `decide` under the record's lock; when `decide` says so, it is stamped and written. The
 // current sector record is then the record as it stands. What `decide` said.
 bool update_sector(Call& call, int sector, const std::function<bool(SectorRecord&)>& decide);
-// Leaves the soldier in his sector as an occupant, decided on the record as it stands.
+// Leaves the soldier in his sector as an occupant, decided on the record as it stands; once a
+// call, whatever ends it.
 void park_soldier(Call& call);
 
 void append_news(Call& call, const std::vector<TextFileRecord>& records);

@@ -1,13 +1,16 @@
 // read_line and its companions. The wait for a key sleeps in the platform's waiter until input
-// arrives or the next tick of the minute clock is due, so an idle caller costs no CPU.
+// arrives, the next tick of the minute clock is due or a signal comes, so an idle caller costs no
+// CPU.
 #include "door/input.h"
 
 #include <string>
 
+#include "door/caller_output.h"
 #include "door/close_door.h"
 #include "door/game_records.h"
 #include "door/output.h"
 #include "door/session_clock.h"
+#include "door/waiting.h"
 #include "platform/keyboard.h"
 
 namespace sandmyre {
@@ -77,6 +80,18 @@ std::string piece_of(const Key& key) {
     return std::string(1, static_cast<char>(key.code));
 }
 
+// A signal that ends the call (a hang-up, the host ending the door, Ctrl-C at the console) is a
+// lost carrier, in a local call too; so is a line that has taken no output for a minute.
+bool carrier_present(Call& call) {
+    if (call.platform.signals.raised()) {
+        return false;
+    }
+    if (call.setup.local_mode) {
+        return true;
+    }
+    return !call.line->carrier_lost() && !output_stalled(call);
+}
+
 }  // namespace
 
 void read_line(Call& call) {
@@ -97,14 +112,13 @@ void read_line(Call& call) {
             }
             continue;
         }
-        check_carrier(call);
+        // The carrier is tested once per wait, in the wait; what arrived before a hang-up is read.
         if (!call.line->character_waiting()) {
             wait_for_input(call);
             continue;
         }
         while (call.line->character_waiting()) {
             const char received = static_cast<char>(call.line->read_character());
-            check_carrier(call);
             caller_keys.feed(std::string_view(&received, 1));
             while (const std::optional<Key> key = caller_keys.next_key()) {
                 if (handle_piece(call, piece_of(*key))) {
@@ -123,9 +137,11 @@ void wait_for_enter(Call& call) {
 }
 
 void check_carrier(Call& call) {
-    if (call.setup.local_mode || !call.line->carrier_lost()) {
+    if (call.hung_up || carrier_present(call)) {
         return;
     }
+    call.hung_up = true;
+    discard_output(call);
     call.line->close();
     ScreenModel& screen = call.screen();
     screen.set_window(1, screen_rows);

@@ -16,7 +16,9 @@ void read_line(Call& call);
 // "Press [ENTER] to continue..." and a line whose text is ignored.
 void wait_for_enter(Call& call);
 
-// Returns at once when the carrier is present or the call is local; otherwise ends the call.
+// Returns at once when the carrier is present or the call is local; otherwise ends the call as a
+// lost carrier. A hang-up signal, or a line that has taken no output for a minute, is a lost
+// carrier too, in a local call as well. Once the carrier-lost ending has begun it returns.
 void check_carrier(Call& call);
 
 // The normal end of a game: "Game Complete..." and close_door with exit reason 6.

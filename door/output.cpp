@@ -1,12 +1,12 @@
-// The output operations. The caller's bytes are produced here exactly as the game defines them;
-// the local screen model is written alongside, and the renderer paints it later.
+// The output operations. The caller's bytes are produced here exactly as the game defines them and
+// join the caller's output (caller_output.h); the local screen model is written alongside, and
+// the renderer paints it when the door next waits.
 #include "door/output.h"
 
 #include <cstddef>
 
-#include "door/input.h"
+#include "door/caller_output.h"
 #include "door/session_clock.h"
-#include "records/number_text.h"
 
 namespace sandmyre {
 
@@ -36,13 +36,11 @@ int palette_number(Colour colour) {
     return pc_colour::bright_white;
 }
 
-// Steps shared by print_in_colour and clear_screen once the pending sequence is set.
+// Steps shared by print_in_colour and clear_screen once the pending sequence is set. The carrier
+// is tested when the door waits, not here: the bytes only join the caller's output.
 void show_output_line(Call& call) {
     call.screen().write(call.output_line);
-    check_carrier(call);
-    if (!call.setup.local_mode) {
-        transmit(call, call.pending_sequence + call.output_line);
-    }
+    transmit(call, call.pending_sequence + call.output_line);
     call.output_line.clear();
     call.pending_sequence.clear();
 }
@@ -81,7 +79,6 @@ void print_line(Call& call) {
         screen.write(call.output_line);
         screen.line_break();
         transmit(call, call.output_line + std::string(line_break_bytes));
-        check_carrier(call);
     }
     call.output_line.clear();
     call.pending_sequence.clear();
@@ -111,42 +108,6 @@ void clear_screen(Call& call) {
     show_output_line(call);
     call.screen().clear_window();
     serve_events(call);
-}
-
-void transmit(Call& call, std::string_view bytes) {
-    if (!call.setup.local_mode && !bytes.empty()) {
-        call.line->transmit(bytes);
-    }
-}
-
-std::string format_money(double amount) {
-    std::string text = number_text(amount);
-    if (!text.empty() && text.front() == ' ') {
-        text.erase(0, 1);
-    }
-    // The exponent form of very large amounts has no whole part to group.
-    if (text.find('D') != std::string::npos) {
-        return "$" + text;
-    }
-    std::string sign;
-    if (!text.empty() && text.front() == '-') {
-        sign = "-";
-        text.erase(0, 1);
-    }
-    const std::size_t point = text.find('.');
-    std::string whole = text.substr(0, point);
-    const std::string fraction = point == std::string::npos ? "" : text.substr(point);
-    if (whole.empty()) {
-        whole = "0";
-    }
-    std::string grouped;
-    for (std::size_t i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0) {
-            grouped += ',';
-        }
-        grouped += whole[i];
-    }
-    return "$" + sign + grouped + fraction;
 }
 
 }  // namespace sandmyre

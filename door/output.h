@@ -46,10 +46,4 @@ void print_block(Call& call, std::span<const ColouredText> block);
 // Clears the caller's screen (ANSI callers) and the local text window.
 void clear_screen(Call& call);
 
-// Sends bytes to the caller unless the call is local.
-void transmit(Call& call, std::string_view bytes);
-
-// An amount with a dollar sign and its whole part in comma groups: $1,234,567; $-1,234; $12.5.
-std::string format_money(double amount);
-
 }  // namespace sandmyre

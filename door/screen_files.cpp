@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "door/caller_output.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "platform/files.h"
@@ -13,9 +14,6 @@ namespace sandmyre {
 namespace {
 
 constexpr int page_lines = 20;
-
-// News and messages grow without end; a page viewer need not hold more than this.
-constexpr std::size_t text_file_size_limit = 64 * 1024 * 1024;
 
 }  // namespace
 

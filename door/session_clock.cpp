@@ -1,9 +1,9 @@
 // The minute clock, the status bar and the sysop's key.
 #include "door/session_clock.h"
 
-#include <array>
 #include <string>
 
+#include "door/caller_output.h"
 #include "door/close_door.h"
 #include "door/input.h"
 #include "door/output.h"
@@ -78,6 +78,10 @@ void arm_handlers(Call& call) {
 }
 
 void serve_events(Call& call) {
+    // A signal that ends the call is served at every polling point, inside a handler too.
+    if (call.platform.signals.raised()) {
+        check_carrier(call);
+    }
     SessionClock& session = call.session;
     if (!session.armed || session.serving) {
         return;
@@ -89,19 +93,6 @@ void serve_events(Call& call) {
         session.next_tick += tick_period;
         minute_tick(call);
     }
-}
-
-void wait_for_input(Call& call) {
-    call.platform.console.present();
-    std::optional<std::chrono::milliseconds> timeout;
-    if (call.session.armed) {
-        const auto now = call.platform.clock.monotonic_time();
-        timeout = call.session.next_tick > now ? call.session.next_tick - now
-                                               : std::chrono::milliseconds{0};
-    }
-    const std::array<int, 2> descriptors = {call.platform.keyboard.poll_descriptor(),
-                                            call.line->poll_descriptor()};
-    call.platform.waiter.wait_for_input(descriptors, timeout);
 }
 
 void draw_status_bar(Call& call) {

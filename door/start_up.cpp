@@ -2,8 +2,8 @@
 #include "door/start_up.h"
 
 #include <cassert>
-#include <new>
 
+#include "door/caller_output.h"
 #include "door/close_door.h"
 #include "door/drop_files.h"
 #include "door/error_handler.h"
@@ -11,7 +11,6 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session_clock.h"
-#include "platform/door_error.h"
 #include "records/number_text.h"
 #include "records/text.h"
 
@@ -69,6 +68,10 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     call.session.minutes_left = to_count(read_number(call.setup.minutes_allowed));
     arm_handlers(call);
     draw_status_bar(call);
+    // The start-up's screen reaches the caller before his records are read, so that a caller who
+    // has gone by then ends the call with nothing stored.
+    drain_output(call);
+    check_carrier(call);
     call.phase = CallPhase::roster_loaded;
     load_roster(call);
     // Nobody plays a day that could not be stored at its end.
@@ -127,7 +130,7 @@ int run_door(Call& call, std::string_view tail) {
             call.screen().write(line);
             call.screen().line_break();
         }
-        return 0;
+        return exit_status_normal;
     }
     const LocalTime now = call.platform.clock.local_time();
     call.platform.random.seed(
@@ -137,20 +140,24 @@ int run_door(Call& call, std::string_view tail) {
         try {
             start_up(call, argument, upper_case(argument) == "LOCAL");
             main_flow(call);
-        } catch (const DoorError& error) {
-            error_handler(call, error);
-        } catch (const std::bad_alloc&) {
-            error_handler(call, DoorError(error_number::out_of_memory, {}, "out of memory"));
+        } catch (const CallEnded&) {
+            throw;
+        } catch (...) {
+            // Every failure reaches the trap, whatever a command let escape.
+            error_handler(call, current_error());
         }
     } catch (const CallEnded&) {
-    } catch (const DoorError& error) {
+    } catch (...) {
         // An error inside the error handler's own closing is not trapped again.
+        const DoorError error = current_error();
+        const std::string detail = error_detail(call, error);
         call.screen().write(std::string(game_title) + " ERROR" + number_text(error.number()) +
-                            ": " + error.what());
+                            ": " + detail);
         call.screen().line_break();
         call.platform.console.present();
+        call.error_lines.push_back(error_report_line(error.number(), detail));
     }
-    return 0;
+    return call.error_lines.empty() ? exit_status_normal : exit_status_after_error;
 }
 
 }  // namespace sandmyre

@@ -13,6 +13,7 @@
 #include "door/input.h"
 #include "door/output.h"
 #include "door/screen_files.h"
+#include "door/waiting.h"
 #include "game/sector_view.h"
 #include "platform/random.h"
 #include "records/number_text.h"
@@ -396,7 +397,7 @@ void fight_battle(Call& call, BattleMode mode) {
             while (exchange_blows(call, strengths, mode) == BattleEnd::goes_on) {
                 print_line(call);
                 if (read_number(call.setup.baud_rate) >= fast_line_baud) {
-                    call.platform.clock.sleep_for(pause_between_exchanges);
+                    pause_for(call, pause_between_exchanges);
                 }
             }
             return;

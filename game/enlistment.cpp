@@ -90,11 +90,6 @@ std::string chosen_alias(Call& call) {
 
 }  // namespace
 
-std::string_view army_name_of(int army) {
-    return army >= 1 && army <= static_cast<int>(army_names.size()) ? army_names[army - 1]
-                                                                    : std::string_view();
-}
-
 void welcome(Call& call) {
     show_screen(call, "SCREEN1.ANS", "SCREEN1.ASC");
     clear_screen(call);

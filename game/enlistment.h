@@ -2,20 +2,10 @@
 // enlistment of a new one, the once-a-day rule and the day's set-up; and the army menu.
 #pragma once
 
-#include <array>
-#include <string_view>
-
 #include "door/call.h"
+#include "records/armies.h"
 
 namespace sandmyre {
-
-// ArmyNames by army index 1 to 5.
-inline constexpr std::array<std::string_view, 5> army_names = {
-    "The U.S. Military", "The Israeli Military", "The Saudi Arabian Military",
-    "The British Military", "The Jordanian Military"};
-
-// The name of an army index; empty outside 1 to 5.
-std::string_view army_name_of(int army);
 
 // Screen 1, the title lines, then the greeting or enlist, then daily_entry.
 void welcome(Call& call);

@@ -1,13 +1,18 @@
 // sandmyre: the door game, one call per run. The real machine's seams are put together here and
 // handed to the call, with the game's hooks, so that the door runs the game it knows nothing of.
+// When the call has ended the sysop's terminal is put back, with the door's last screen on it,
+// and each error that ended the call is told on standard error.
 #include <cstdio>
+#include <exception>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "door/call.h"
+#include "door/error_handler.h"
 #include "door/start_up.h"
 #include "game/game_hooks.h"
+#include "platform/hang_up_signals.h"
 #include "platform/terminal.h"
 #include "platform/tty_serial_line.h"
 
@@ -15,7 +20,7 @@ namespace {
 
 using namespace sandmyre;
 
-// The sysop's console, keyboard, clock, dice, waiting and serial ports of this machine.
+// The sysop's console, keyboard, clock, dice, waiting, serial ports and signals of this machine.
 class MachinePlatform {
   public:
     MachinePlatform()
@@ -25,8 +30,13 @@ class MachinePlatform {
           keyboard_(terminal_.erase_character()) {}
 
     Platform parts() {
-        return {console_, keyboard_, clock_, random_, waiter_, serial_ports_, posix_file_system()};
+        return {console_,      keyboard_, clock_,
+                random_,       waiter_,   serial_ports_,
+                signals_,      posix_file_system()};
     }
+
+    // The terminal as it was, showing the text of the door's last screen.
+    void leave_terminal() { terminal_.restore(farewell_text(console_.screen())); }
 
   private:
     TerminalSession terminal_;
@@ -37,7 +47,12 @@ class MachinePlatform {
     SeededRandom random_;
     PollWaiter waiter_;
     SystemSerialPorts serial_ports_;
+    HangUpSignalPipe signals_;
 };
+
+void print_on_standard_error(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 }  // namespace
 
@@ -48,11 +63,25 @@ int main(int argc, char** argv) {
         for (const std::string_view line : invalid_command_line_text()) {
             std::printf("%.*s\n", static_cast<int>(line.size()), line.data());
         }
-        return 0;
+        return exit_status_normal;
     }
-    MachinePlatform machine;
-    Platform platform = machine.parts();
-    Call call(platform, ".");
-    call.hooks = game_hooks();
-    return run_door(call, tail);
+    std::vector<std::string> error_lines;
+    int status = exit_status_normal;
+    try {
+        MachinePlatform machine;
+        Platform platform = machine.parts();
+        Call call(platform, ".");
+        call.hooks = game_hooks();
+        status = run_door(call, tail);
+        machine.leave_terminal();
+        error_lines = std::move(call.error_lines);
+    } catch (const std::exception& error) {
+        // The machine itself could not be set up; no call was served.
+        error_lines = {std::string(program_name) + ": " + error.what()};
+        status = exit_status_after_error;
+    }
+    for (const std::string& line : error_lines) {
+        print_on_standard_error(line);
+    }
+    return status;
 }

@@ -6,7 +6,9 @@
 #include "door/game_records.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "records/money_text.h"
 #include "records/number_text.h"
+#include "records/rankings.h"
 
 namespace sandmyre {
 
@@ -14,29 +16,9 @@ namespace {
 
 constexpr std::string_view statistics_rule = "                    ________________________________";
 
-std::string padded_right(std::string text, std::size_t width) {
-    if (text.size() < width) {
-        text.resize(width, ' ');
-    }
-    return text;
-}
-
-std::string padded_left(const std::string& text, std::size_t width) {
-    return text.size() < width ? std::string(width - text.size(), ' ') + text : text;
-}
-
-std::string rank_text(int place) {
-    return (place < 10 ? number_text(place) : std::to_string(place)) + ". ";
-}
-
 void show_ranking_line(Call& call, int place) {
     const RosterEntry& entry = call.roster.entries[place - 1];
-    const std::string money_text = entry.alias.empty() ? "" : format_money(wealth_of(entry));
-    print_in_colour(call,
-                    rank_text(place) + padded_right(entry.alias, 25) +
-                        number_text(mission_level_of(entry)) + std::string(8, ' ') +
-                        padded_left(money_text, 15) + std::string(6, ' '),
-                    Colour::white);
+    print_in_colour(call, ranking_columns(place, entry), Colour::white);
     print_in_colour(call, entry.last_played, Colour::white);
     print_line(call);
 }
@@ -89,15 +71,14 @@ void show_all_soldiers(Call& call) {
     sort_roster(call);
     clear_screen(call);
     print_line(call);
-    print_in_colour(call, "                            SAND-MYRE STATISTICS", Colour::white);
+    print_in_colour(call, ranking_title, Colour::white);
     print_line(call);
-    print_in_colour(call, std::string(76, '-'), Colour::red);
+    print_in_colour(call, std::string(ranking_rule_width, '-'), Colour::red);
     print_line(call);
-    print_in_colour(call, "                            Mission", Colour::white);
-    print_line(call);
-    print_in_colour(call, "        Name                 Level           Money         Last Played",
-                    Colour::white);
-    print_line(call);
+    for (std::string_view head : ranking_column_heads) {
+        print_in_colour(call, head, Colour::white);
+        print_line(call);
+    }
     for (int place = 1; place <= call.roster.count(); ++place) {
         show_ranking_line(call, place);
         if (place == 18 || place == 36) {

@@ -1,7 +1,6 @@
 // The system clock: steady time for intervals, the local calendar for dates and times of day.
 #include "platform/clock.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
 
@@ -21,17 +20,6 @@ LocalTime SystemClock::local_time() {
     // A leap second shows as the last second of its minute.
     return LocalTime{parts.tm_year + 1900, parts.tm_mon + 1, parts.tm_mday,
                      parts.tm_hour,        parts.tm_min,     parts.tm_sec > 59 ? 59 : parts.tm_sec};
-}
-
-void SystemClock::sleep_for(std::chrono::milliseconds duration) {
-    if (duration <= std::chrono::milliseconds::zero()) {
-        return;
-    }
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(duration);
-    timespec remaining{static_cast<std::time_t>(seconds.count()),
-                       static_cast<long>((duration - seconds).count() * 1000000)};
-    while (nanosleep(&remaining, &remaining) != 0 && errno == EINTR) {
-    }
 }
 
 std::string date_text(const LocalTime& time) {

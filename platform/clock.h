@@ -22,14 +22,12 @@ class Clock {
     // Milliseconds since an arbitrary start; never goes backwards.
     virtual std::chrono::milliseconds monotonic_time() = 0;
     virtual LocalTime local_time() = 0;
-    virtual void sleep_for(std::chrono::milliseconds duration) = 0;
 };
 
 class SystemClock : public Clock {
   public:
     std::chrono::milliseconds monotonic_time() override;
     LocalTime local_time() override;
-    void sleep_for(std::chrono::milliseconds duration) override;
 };
 
 // MM-DD-YYYY, as the game stores and shows dates.

@@ -33,7 +33,7 @@ int error_number_for_errno(int errno_value) {
         case ENAMETOOLONG:
             return error_number::bad_file_name;
         case EIO:
-            return error_number::device_io_error;
+            return error_number::disk_media_error;
         default:
             return error_number::path_file_access_error;
     }

@@ -13,7 +13,10 @@ inline constexpr int illegal_function_call = 5;
 inline constexpr int overflow = 6;
 inline constexpr int out_of_memory = 7;
 inline constexpr int out_of_string_space = 14;
+// Not in the game's table: any failure that is neither a file's nor a device's (a bug).
+inline constexpr int internal_error = 51;
 inline constexpr int file_not_found = 53;
+// The caller's line only; a file's input/output error is a disk's.
 inline constexpr int device_io_error = 57;
 inline constexpr int bad_record_length = 59;
 inline constexpr int disk_full = 61;
@@ -22,6 +25,7 @@ inline constexpr int bad_record_number = 63;
 inline constexpr int bad_file_name = 64;
 inline constexpr int too_many_files = 67;
 inline constexpr int permission_denied = 70;
+inline constexpr int disk_media_error = 72;
 inline constexpr int path_file_access_error = 75;
 inline constexpr int path_not_found = 76;
 }  // namespace error_number

@@ -4,12 +4,14 @@
 #include <atomic>
 #include <cassert>
 #include <cstddef>
+#include <tuple>
 
 namespace sandmyre {
 
 namespace {
 
-constexpr std::array<int, 4> fatal_signals = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr std::array<int, 9> fatal_signals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
+                                              SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 
 // Read inside the signal handler, which lock-free atomics are safe in.
 std::atomic<void (*)()> active_last_word{nullptr};
@@ -32,6 +34,7 @@ void speak_last_word_and_die(int signal_number) {
 FatalSignalGuard::FatalSignalGuard(void (*last_word)()) {
     [[maybe_unused]] void (*earlier)() = active_last_word.exchange(last_word);
     assert(earlier == nullptr && "one fatal signal guard at a time");
+    static_assert(fatal_signals.size() == std::tuple_size_v<decltype(previous_actions_)>);
     for (std::size_t i = 0; i < fatal_signals.size(); ++i) {
         struct sigaction action {};
         action.sa_handler = speak_last_word_and_die;

@@ -157,15 +157,20 @@ void check_replaceable(FileSystem& file_system, const std::filesystem::path& pat
         throw DoorError(error_number::permission_denied, error.file(),
                         "cannot be written: " + error.reason());
     }
+    check_directory_takes(file_system, target, "cannot be replaced");
+}
+
+void check_directory_takes(FileSystem& file_system, const std::filesystem::path& file,
+                           std::string_view failing) {
     try {
-        NewFile trial = create_new_file(file_system, target);
+        NewFile trial = create_new_file(file_system, file);
         if (trial.name) {
             file_system.unlink(*trial.name);
         }
     } catch (const DoorError& error) {
-        throw DoorError(error_number::permission_denied, directory_of(target).string(),
-                        "takes no new file (" + error.reason() + "), so " +
-                            target.filename().string() + " cannot be replaced");
+        throw DoorError(error_number::permission_denied, file.string(),
+                        std::string(failing) + ", its directory takes no new file: " +
+                            error.reason());
     }
 }
 

@@ -23,6 +23,10 @@ void replace_file(FileSystem& file_system, const std::filesystem::path& path,
 // Error 70 unless replace_file could replace `path` now: the file, when there is one, may be
 // written, and its directory takes a new file. Nothing is left behind.
 void check_replaceable(FileSystem& file_system, const std::filesystem::path& path);
+// Error 70 unless a new file can be made beside `file` now; `failing` says what could then not be
+// done with it ("cannot be created"), for the message.
+void check_directory_takes(FileSystem& file_system, const std::filesystem::path& file,
+                           std::string_view failing);
 
 // Removes the named temporaries that replace_file leaves when it is killed between naming its
 // new file and renaming it. Only while no other process can be replacing the same file, that is,

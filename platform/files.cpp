@@ -102,7 +102,7 @@ void GameDirectory::check_appendable(std::string_view name) const {
                         "cannot be appended to: " + error.reason());
     }
     // Not there yet: its directory must take it.
-    check_replaceable(*file_system_, path);
+    check_directory_takes(*file_system_, path, "cannot be created");
 }
 
 std::vector<TextLine> text_lines(std::string_view text) {

@@ -221,7 +221,7 @@ TerminalKeyboard::TerminalKeyboard(std::uint8_t erase_character)
     }
 }
 
-void TerminalKeyboard::read_available() {
+void TerminalKeyboard::receive() {
     if (input_closed_) {
         return;
     }
@@ -239,16 +239,10 @@ void TerminalKeyboard::read_available() {
 }
 
 std::optional<Key> TerminalKeyboard::read_key() {
-    std::optional<Key> key = decoder_.next_key();
-    if (!key) {
-        read_available();
-        key = decoder_.next_key();
-    }
-    return key;
+    return decoder_.next_key();
 }
 
 bool TerminalKeyboard::sysop_key_pressed() {
-    read_available();
     return decoder_.take_sysop_key();
 }
 

@@ -27,9 +27,12 @@ inline constexpr std::uint8_t f1 = 59, f10 = 68, f11 = 133, f12 = 134, home = 71
 class Keyboard {
   public:
     virtual ~Keyboard() = default;
-    // The next key typed, or nothing. Never waits and never returns F10.
+    // Takes in what has been typed, without waiting. The door calls it when one of its waits
+    // ends, so that keys and F10 are read then and not at every print.
+    virtual void receive() = 0;
+    // The next key received, or nothing. Never returns F10.
     virtual std::optional<Key> read_key() = 0;
-    // True once for every F10 pressed since the last call.
+    // True once for every F10 received since the last call.
     virtual bool sysop_key_pressed() = 0;
     // The descriptor to wait on for keys, or -1 when there is none (input closed).
     virtual int poll_descriptor() const = 0;
@@ -76,12 +79,12 @@ class KeyDecoder {
 class TerminalKeyboard : public Keyboard {
   public:
     explicit TerminalKeyboard(std::uint8_t erase_character);
+    void receive() override;
     std::optional<Key> read_key() override;
     bool sysop_key_pressed() override;
     int poll_descriptor() const override;
 
   private:
-    void read_available();
     KeyDecoder decoder_;
     bool input_closed_ = false;
 };

@@ -4,11 +4,12 @@
 
 #include "platform/clock.h"
 #include "platform/file_system.h"
-#include "platform/input_waiter.h"
+#include "platform/hang_up_signals.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
 #include "platform/random.h"
 #include "platform/serial_line.h"
+#include "platform/waiter.h"
 
 namespace sandmyre {
 
@@ -17,8 +18,9 @@ struct Platform {
     Keyboard& keyboard;
     Clock& clock;
     Random& random;
-    InputWaiter& waiter;
+    Waiter& waiter;
     SerialPorts& serial_ports;
+    HangUpSignals& signals;
     FileSystem& file_system;
 };
 

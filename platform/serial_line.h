@@ -1,7 +1,17 @@
 // The caller's line, in place of the PC's serial kit. Port 0 is a line that does nothing and
 // never loses its carrier; ports 1 to 4 and base addresses are tty devices (tty_serial_line.h).
+//
+// A line never waits. The door waits for it, in poll(), on the descriptors the line names, and
+// asks it again when a wait ends; so a line that refuses output or has nothing to read never
+// stops the door's clock, its F10 key or the signals that end a call. A new kind of line (a
+// socket, standard input and output, a telnet layer over another line) implements the eight
+// operations below and nothing else. Because the door's poll() is level-triggered, a line must
+// take in what made its input descriptor readable when character_waiting() is asked (bytes it
+// keeps for itself, such as telnet negotiation, included), and must report a hang-up its
+// descriptors show through carrier_lost(); otherwise every later wait would end at once.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -23,28 +33,34 @@ class SerialLine {
     virtual ~SerialLine() = default;
     // Drops whatever has been received and not yet read.
     virtual void flush_input() = 0;
+    // True when a received character can be read now; reads what has arrived, without waiting.
     virtual bool character_waiting() = 0;
     // The next received character; only after character_waiting() said so.
     virtual std::uint8_t read_character() = 0;
-    // True when the modem's carrier is gone or the line has hung up.
+    // True when the modem's carrier is gone or the line has hung up (a write or read that failed
+    // for good, the far end closed). Once true it stays true.
     virtual bool carrier_lost() = 0;
-    // Sends all of `bytes`, waiting while the line is full; stops at a hang-up.
-    virtual void transmit(std::string_view bytes) = 0;
+    // Sends as much of `bytes` as the line takes now and returns how many it took; 0 when it is
+    // full (the caller holds XOFF) or has hung up. The rest is the door's to send later or drop.
+    virtual std::size_t send(std::string_view bytes) = 0;
     virtual void close() = 0;
-    // The descriptor to wait on for received characters and hang-ups, or -1.
-    virtual int poll_descriptor() const = 0;
+    // What the door polls: readable when characters or a hang-up may be there, writable when the
+    // line may take output again. -1 when there is nothing to wait for.
+    virtual int input_descriptor() const = 0;
+    virtual int output_descriptor() const = 0;
 };
 
-// Port 0: every operation does nothing and the carrier is never lost.
+// Port 0: every operation does nothing, everything sent is taken, the carrier is never lost.
 class NoPortLine : public SerialLine {
   public:
     void flush_input() override {}
     bool character_waiting() override { return false; }
     std::uint8_t read_character() override { return 0; }
     bool carrier_lost() override { return false; }
-    void transmit(std::string_view) override {}
+    std::size_t send(std::string_view bytes) override { return bytes.size(); }
     void close() override {}
-    int poll_descriptor() const override { return -1; }
+    int input_descriptor() const override { return -1; }
+    int output_descriptor() const override { return -1; }
 };
 
 struct OpenedLine {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <string_view>
+#include <vector>
 
 #include "platform/cp437.h"
 
@@ -134,17 +135,42 @@ TerminalSession::TerminalSession() : fatal_signals_(restore_terminal) {
     if (!saved_terminal.exit_hook_registered) {
         saved_terminal.exit_hook_registered = std::atexit(restore_terminal_at_exit) == 0;
     }
-
-    struct sigaction ignore {};
-    ignore.sa_handler = SIG_IGN;
-    ::sigemptyset(&ignore.sa_mask);
-    ::sigaction(SIGPIPE, &ignore, &previous_pipe_action_);
 }
 
 TerminalSession::~TerminalSession() {
     restore_terminal();
-    ::sigaction(SIGPIPE, &previous_pipe_action_, nullptr);
     saved_terminal.session_active = false;
+}
+
+void TerminalSession::restore(std::string_view farewell) {
+    restore_terminal();
+    if (output_is_terminal_) {
+        write_fully(STDOUT_FILENO, farewell);
+    }
+}
+
+std::string farewell_text(const ScreenModel& screen) {
+    std::vector<std::string> rows;
+    for (int row = screen.window_top(); row <= screen.window_bottom(); ++row) {
+        std::string text;
+        for (char character : screen.row_text(row)) {
+            text += cp437_to_utf8(static_cast<std::uint8_t>(character));
+        }
+        text.erase(text.find_last_not_of(' ') + 1);
+        rows.push_back(std::move(text));
+    }
+    while (!rows.empty() && rows.back().empty()) {
+        rows.pop_back();
+    }
+    std::string farewell;
+    bool started = false;
+    for (const std::string& row : rows) {
+        started = started || !row.empty();
+        if (started) {
+            farewell += row + "\n";
+        }
+    }
+    return farewell;
 }
 
 TerminalRenderer::TerminalRenderer(int output_descriptor) : output_descriptor_(output_descriptor) {}

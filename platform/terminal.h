@@ -1,13 +1,13 @@
 // The sysop's terminal: raw keyboard input on standard input and the full-screen renderer on
-// standard output. Whatever way the program leaves (return, exit, SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT), the terminal is put back as it was.
+// standard output. Whatever way the program leaves (return, exit, a fatal signal), the terminal is
+// put back as it was.
 #pragma once
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include <signal.h>
 #include <termios.h>
 
 #include "platform/fatal_signal_guard.h"
@@ -32,14 +32,20 @@ class TerminalSession {
     // The terminal's own erase character (its Backspace), usually 127.
     unsigned char erase_character() const { return erase_character_; }
 
+    // Puts the terminal back now, then writes `farewell` on the screen it shows again (the door's
+    // last lines, which the alternate screen took with it; see farewell_text).
+    void restore(std::string_view farewell);
+
   private:
     FatalSignalGuard fatal_signals_;
-    // A terminal that has gone away fails the writes instead of ending the program.
-    struct sigaction previous_pipe_action_ {};
     bool input_is_terminal_ = false;
     bool output_is_terminal_ = false;
     unsigned char erase_character_ = 127;
 };
+
+// The rows of the screen's text window that hold text, from the first to the last (blank rows
+// between them kept), as UTF-8 lines without their trailing blanks.
+std::string farewell_text(const ScreenModel& screen);
 
 // Paints the screen model on standard output with cursor positioning and SGR colours, CP437 shown
 // in UTF-8; only the cells that changed since the last paint are sent.

@@ -12,7 +12,6 @@
 #include <array>
 #include <cerrno>
 #include <charconv>
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -27,9 +26,6 @@ namespace sandmyre {
 namespace {
 
 constexpr int standard_ports = 4;
-// A caller who holds the line with XOFF for this long loses the rest of the text instead of
-// freezing the door, whose clock and limits must go on.
-constexpr auto transmit_stall_limit = std::chrono::seconds(60);
 
 [[noreturn]] void throw_device_error(int errno_value, const std::string& device) {
     const int number = errno_value == ENOENT ? error_number::file_not_found
@@ -142,39 +138,31 @@ class TtySerialLine final : public SerialLine {
                (modem_lines & TIOCM_CAR) == 0;
     }
 
-    void transmit(std::string_view bytes) override {
-        auto last_progress = std::chrono::steady_clock::now();
-        while (!bytes.empty() && descriptor_ >= 0 && !hung_up_) {
-            ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    std::size_t send(std::string_view bytes) override {
+        std::size_t sent = 0;
+        while (sent < bytes.size() && descriptor_ >= 0 && !hung_up_) {
+            const ssize_t written = ::write(descriptor_, bytes.data() + sent, bytes.size() - sent);
             if (written > 0) {
-                bytes.remove_prefix(static_cast<std::size_t>(written));
-                last_progress = std::chrono::steady_clock::now();
+                sent += static_cast<std::size_t>(written);
+            } else if (written < 0 && errno == EINTR) {
                 continue;
-            }
-            if (written < 0 && errno == EINTR) {
-                continue;
-            }
-            if (written < 0 && errno != EAGAIN) {
-                hung_up_ = true;  // EIO and its kind: the line is gone
-                return;
-            }
-            const auto waited = std::chrono::steady_clock::now() - last_progress;
-            if (waited >= transmit_stall_limit) {
-                return;
-            }
-            pollfd line{descriptor_, POLLOUT, 0};
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                transmit_stall_limit - waited);
-            if (::poll(&line, 1, static_cast<int>(left.count()) + 1) > 0 &&
-                (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-                hung_up_ = true;
+            } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                break;  // full: the door waits for room and tries again
+            } else {
+                hung_up_ = true;  // EIO, EPIPE and their kind: the line is gone
             }
         }
+        output_refused_ = sent < bytes.size();
+        return sent;
     }
 
     void close() override {
         if (descriptor_ < 0) {
             return;
+        }
+        // What a caller holding XOFF never took would keep close() waiting for the line to drain.
+        if (output_refused_) {
+            ::tcflush(descriptor_, TCOFLUSH);
         }
         // The BBS gets its line back as it set it.
         ::tcsetattr(descriptor_, TCSANOW, &original_);
@@ -184,7 +172,8 @@ class TtySerialLine final : public SerialLine {
         next_ = 0;
     }
 
-    int poll_descriptor() const override { return descriptor_; }
+    int input_descriptor() const override { return descriptor_; }
+    int output_descriptor() const override { return descriptor_; }
 
   private:
     void receive_available() {
@@ -209,6 +198,7 @@ class TtySerialLine final : public SerialLine {
     termios original_;
     bool reports_modem_lines_ = false;
     bool hung_up_ = false;
+    bool output_refused_ = false;  // the last send left bytes the line would not take
     std::string received_;
     std::size_t next_ = 0;
 };

@@ -10,8 +10,9 @@
 // the data bits and the parity (1 odd, 2 even). Closing the line puts the device's settings back,
 // so that the BBS gets its line as it left it.
 //
-// transmit waits while the line is full, but gives up on the rest of a text that the line has
-// not taken for a minute (a caller holding it with XOFF), so that the door's clock goes on.
+// The device is non-blocking: send takes what the device has room for and returns, and the door
+// waits for room in its own poll. Output a caller held back with XOFF is dropped when the line is
+// closed, so that closing never waits for a line that does not drain.
 //
 // The carrier is lost when the device reports modem lines and CD is low, or when the line has hung
 // up (POLLHUP, EIO, end of file). A device that cannot be opened is DoorError 53 when it does not

@@ -11,6 +11,7 @@
 #include "platform/door_error.h"
 #include "platform/file_lock.h"
 #include "records/sector_merge.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -129,7 +130,22 @@ SectorRecord decode_sector(std::span<const std::uint8_t, sector_record_size> byt
     return record;
 }
 
+std::vector<SectorRecord> decode_sectors(std::string_view bytes) {
+    std::vector<SectorRecord> records;
+    for (std::size_t at = 0; at + sector_record_size <= bytes.size(); at += sector_record_size) {
+        const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
+        records.push_back(decode_sector(std::span<const std::uint8_t, sector_record_size>(
+            first, sector_record_size)));
+    }
+    return records;
+}
+
 void place_occupant(SectorRecord& record, std::string_view alias) {
+    for (const auto& occupant : record.occupants) {
+        if (same_alias(occupant.trimmed(), alias)) {
+            return;
+        }
+    }
     for (std::size_t slot = 0; slot + 1 < record.occupants.size(); ++slot) {
         if (record.occupants[slot].blank()) {
             record.occupants[slot] = alias;

@@ -35,6 +35,7 @@
 #include <functional>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/open_file.h"
@@ -73,8 +74,11 @@ using SectorBytes = std::array<std::uint8_t, sector_record_size>;
 
 SectorBytes encode_sector(const SectorRecord& record);
 SectorRecord decode_sector(std::span<const std::uint8_t, sector_record_size> bytes);
+// The whole records a file's bytes hold, in order; bytes after the last whole record are left.
+std::vector<SectorRecord> decode_sectors(std::string_view bytes);
 
-// Writes an alias into the first blank occupant slot, or over the third when all are taken.
+// Writes an alias into the first blank occupant slot, or over the third when all are taken; an
+// alias that already holds a slot stays in that one.
 void place_occupant(SectorRecord& record, std::string_view alias);
 
 // WeaponNames by weapon index; an index outside 0 to 9 has no name (empty).

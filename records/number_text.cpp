@@ -79,17 +79,12 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-}  // namespace
-
-std::string number_text(double value) {
-    if (std::isnan(value)) {
+std::string written_form(double value) {
+    if (std::isnan(value) || value == 0) {
         return " 0";
     }
     if (std::isinf(value)) {
-        return number_text(std::copysign(held_magnitude, value));
-    }
-    if (value == 0) {
-        return " 0";
+        return exponent_form(std::copysign(held_magnitude, value));
     }
     if (std::fabs(value) >= exponent_form_from) {
         return exponent_form(value);
@@ -98,6 +93,18 @@ std::string number_text(double value) {
         return whole_form(value);
     }
     return fraction_form(value);
+}
+
+}  // namespace
+
+std::string number_text(double value) {
+    // Sixteen digits are one more than a double always keeps, so a few values (just above 1D-11)
+    // get a text that reads back as a neighbouring double with a text of its own. Writing the
+    // value its text reads back as gives every stored value one text, and a rewrite of a file
+    // keeps its bytes; that value's text always reads back to it.
+    const std::string text = written_form(value);
+    const double read_back = read_number(text);
+    return read_back == value ? text : written_form(read_back);
 }
 
 double read_number(std::string_view text) {
@@ -175,6 +182,13 @@ WrittenNumber written_number(std::string_view text) {
     }
     number.exponent_digits = text.substr(digits_start, at - digits_start);
     return number;
+}
+
+bool is_number_text(std::string_view text) {
+    const WrittenNumber number = written_number(text);
+    return number.has_digits() &&
+           (number.exponent_letter.empty() || !number.exponent_digits.empty()) &&
+           number.length() == text.size();
 }
 
 double round_half_even(double value) {

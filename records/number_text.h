@@ -3,7 +3,7 @@
 // number_text: a blank before a value that is not negative, a minus sign before a negative one,
 // no thousands separators, no decimal point for a whole number, no 0 before the point below 1
 // (" .5", "-.25"), up to 16 significant digits; from 10^16 on an exponent form ("1D+16") that
-// reads back to the same value.
+// reads back to the same value. The value a text reads back as is written as that same text.
 //
 // read_number: the leading numeric part of a text: leading blanks skipped, then a number as
 // written_number finds it; reading stops at the first character that cannot continue the number;
@@ -37,6 +37,8 @@ struct WrittenNumber {
     std::size_t length() const;
 };
 WrittenNumber written_number(std::string_view text);
+// True when the whole text is one number, an exponent letter with its digits; no blanks.
+bool is_number_text(std::string_view text);
 
 // The nearest whole number, halves to the even one (2.5 gives 2, 3.5 gives 4).
 double round_half_even(double value);

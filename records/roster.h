@@ -91,23 +91,24 @@ using SoldierValue =
 struct RosterField {
     std::string RosterEntry::*text;
     SoldierValue value;
+    std::string_view name;  // the field's own name, as sandtool shows and writes it
 };
 
 // The 13 fields in file order, each with the soldier's value it holds.
 inline constexpr std::array<RosterField, 13> roster_fields = {{
-    {&RosterEntry::alias, &SoldierRecord::alias},
-    {&RosterEntry::last_played, &SoldierRecord::last_played},
-    {&RosterEntry::money, &SoldierRecord::money},
-    {&RosterEntry::sector, &SoldierRecord::sector},
-    {&RosterEntry::bank, &SoldierRecord::bank},
-    {&RosterEntry::landmines, &SoldierRecord::landmines},
-    {&RosterEntry::mercenaries, &SoldierRecord::mercenaries},
-    {&RosterEntry::weapon, &SoldierRecord::weapon},
-    {&RosterEntry::army, &SoldierRecord::army},
-    {&RosterEntry::industries, &SoldierRecord::industries},
-    {&RosterEntry::real_name, &SoldierRecord::real_name},
-    {&RosterEntry::patriots, &SoldierRecord::patriots},
-    {&RosterEntry::gas_masks, &SoldierRecord::gas_masks},
+    {&RosterEntry::alias, &SoldierRecord::alias, "alias"},
+    {&RosterEntry::last_played, &SoldierRecord::last_played, "last_played"},
+    {&RosterEntry::money, &SoldierRecord::money, "money"},
+    {&RosterEntry::sector, &SoldierRecord::sector, "sector"},
+    {&RosterEntry::bank, &SoldierRecord::bank, "bank"},
+    {&RosterEntry::landmines, &SoldierRecord::landmines, "landmines"},
+    {&RosterEntry::mercenaries, &SoldierRecord::mercenaries, "mercenaries"},
+    {&RosterEntry::weapon, &SoldierRecord::weapon, "weapon"},
+    {&RosterEntry::army, &SoldierRecord::army, "army"},
+    {&RosterEntry::industries, &SoldierRecord::industries, "industries"},
+    {&RosterEntry::real_name, &SoldierRecord::real_name, "real_name"},
+    {&RosterEntry::patriots, &SoldierRecord::patriots, "patriots"},
+    {&RosterEntry::gas_masks, &SoldierRecord::gas_masks, "gas_masks"},
 }};
 
 // An entry with the bytes of the file it was read from, line break included, so that a file can

@@ -47,18 +47,30 @@ std::string text_records_file_text(const std::vector<TextFileRecord>& records) {
     return text;
 }
 
-std::vector<TextFileRecord> read_text_records(std::string_view bytes) {
-    std::vector<TextFileRecord> records;
+TextRecordsFile read_sourced_text_records(std::string_view bytes) {
+    TextRecordsFile file;
+    std::size_t source_start = 0;
     for (const TextLine& line : text_lines(bytes)) {
         std::vector<std::string> fields = line_fields(line.text);
         if (fields.empty()) {
             continue;
         }
-        TextFileRecord& record = records.emplace_back();
-        record.text = std::move(fields[0]);
+        SourcedTextRecord& read = file.records.emplace_back();
+        read.record.text = std::move(fields[0]);
         if (fields.size() > 1) {
-            record.colour_code = std::move(fields[1]);
+            read.record.colour_code = std::move(fields[1]);
         }
+        read.source = bytes.substr(source_start, line.end - source_start);
+        source_start = line.end;
+    }
+    file.tail = bytes.substr(source_start);
+    return file;
+}
+
+std::vector<TextFileRecord> read_text_records(std::string_view bytes) {
+    std::vector<TextFileRecord> records;
+    for (SourcedTextRecord& read : read_sourced_text_records(bytes).records) {
+        records.push_back(std::move(read.record));
     }
     return records;
 }

@@ -13,6 +13,7 @@
 // follows a second field is ignored; a line of blanks is no record.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,6 +23,9 @@ namespace sandmyre {
 inline constexpr std::string_view news_file_name = "SANDMYRE.NEW";
 inline constexpr std::string_view message_file_name = "MAIL.TXT";
 inline constexpr std::string_view instructions_file_name = "SANDMYRE.TXT";
+
+// News and messages grow without end; nothing need hold more of them than this.
+inline constexpr std::size_t text_file_size_limit = 64 * 1024 * 1024;
 
 struct TextFileRecord {
     std::string text;
@@ -36,6 +40,18 @@ inline constexpr std::string_view white_code = "15";
 // The records as lines of the file, double quotes replaced by apostrophes.
 std::string text_records_file_text(const std::vector<TextFileRecord>& records);
 std::vector<TextFileRecord> read_text_records(std::string_view bytes);
+
+// A record with the bytes of the file it was read from: its line, its line break and the lines of
+// blanks before it, so that a file can be written again with the records it keeps as they were.
+struct SourcedTextRecord {
+    TextFileRecord record;
+    std::string source;
+};
+struct TextRecordsFile {
+    std::vector<SourcedTextRecord> records;
+    std::string tail;  // what follows the last record
+};
+TextRecordsFile read_sourced_text_records(std::string_view bytes);
 
 // The news, one function per event; `date` is MM-DD-YYYY, names are aliases without trailing
 // blanks, amounts and counts are put in number_text form here.

@@ -12,6 +12,8 @@
 #include <numeric>
 #include <utility>
 
+#include "records/desert_supplies.h"
+
 namespace sandmyre {
 
 namespace {
@@ -51,7 +53,6 @@ class SplitMix64 {
     std::uint64_t state_;
 };
 
-constexpr int first_sector = 1;
 constexpr int most_roads = 4;
 constexpr int highways = 12;
 constexpr int highway_least_length = 12;  // in map steps, east-west plus north-south
@@ -70,8 +71,6 @@ constexpr int first_depot_most_distance = 4;
 constexpr int hazards = 80;
 constexpr int money_sectors = 100;
 constexpr int weapon_sectors = 30;
-// How often each weapon 1 to 9 lies about: the cheap ones most.
-constexpr std::array<int, weapon_count> weapon_weights = {10, 8, 6, 5, 4, 3, 2, 1, 1};
 
 struct Road {
     int from;
@@ -353,23 +352,11 @@ std::vector<int> pick(std::vector<int> candidates, int count, SplitMix64& random
     return candidates;
 }
 
-int weighted_weapon(SplitMix64& random) {
-    int draw = random.below(std::accumulate(weapon_weights.begin(), weapon_weights.end(), 0));
-    int weapon = 1;
-    for (int weight : weapon_weights) {
-        if (draw < weight) {
-            return weapon;
-        }
-        draw -= weight;
-        ++weapon;
-    }
-    return weapon_count;
-}
-
 }  // namespace
 
 std::vector<SectorRecord> generate_desert(std::uint64_t seed) {
     SplitMix64 random(seed);
+    auto below = [&random](int bound) { return random.below(bound); };
     const RoadMap map = lay_roads(random);
 
     std::vector<SectorRecord> desert(desert_sectors);
@@ -398,23 +385,19 @@ std::vector<SectorRecord> generate_desert(std::uint64_t seed) {
     for (int sector = 1; sector <= desert_sectors; ++sector) {
         if (sector != first_sector) {
             not_start.push_back(sector);
-            if (record_of(sector).depot.trimmed() != "YES") {
+            if (!has_supply_depot(record_of(sector))) {
                 open_ground.push_back(sector);
             }
         }
     }
     for (int sector : pick(open_ground, hazards, random)) {
-        record_of(sector).hazard = random.below(2) == 0 ? "GAS" : "SCUD";
+        record_of(sector).hazard = hazard_pile(below);
     }
     for (int sector : pick(not_start, money_sectors, random)) {
-        // Small sums are found more often than large ones: 10 to 500 in tens.
-        const int first_draw = random.below(50);
-        const int second_draw = random.below(50);
-        record_of(sector).money_here =
-            static_cast<std::int16_t>(10 + 10 * std::min(first_draw, second_draw));
+        record_of(sector).money_here = money_pile(below);
     }
     for (int sector : pick(not_start, weapon_sectors, random)) {
-        record_of(sector).weapon_here = static_cast<std::int16_t>(weighted_weapon(random));
+        record_of(sector).weapon_here = weapon_pile(below);
     }
     return desert;
 }

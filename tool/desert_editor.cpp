@@ -3,17 +3,22 @@
 // number typed, never checked: keeping the desert consistent is the sysop's business.
 #include "tool/desert_editor.h"
 
-#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/door_error.h"
 #include "platform/screen_model.h"
 #include "records/desert.h"
 #include "records/number_text.h"
+#include "records/sector_merge.h"
+#include "records/text.h"
+#include "tool/game_files.h"
+#include "tool/sector_fields.h"
 
 namespace sandmyre {
 
@@ -23,116 +28,85 @@ std::string ask_text(ToolConsole& console, std::string_view prompt) {
     return console.console_input(prompt, InputKind::text, false).text;
 }
 
-std::int16_t ask_whole_number(ToolConsole& console, std::string_view prompt) {
-    return static_cast<std::int16_t>(
-        console.console_input(prompt, InputKind::whole_number, false).number);
-}
+// A record field the editor asks for, and its prompt.
+struct FieldPrompt {
+    std::string_view field_name;
+    std::string_view prompt;
+};
 
-// One line of the record display and what editing it asks.
+// One line of the record display and the fields that editing it asks for, in turn.
 struct EditorField {
     std::string_view label;
-    std::string (*value)(const SectorRecord& record);
-    void (*edit)(ToolConsole& console, SectorRecord& record);
+    std::vector<FieldPrompt> prompts;
+    // How the line shows the record; nothing: the one field as sector_fields shows it.
+    std::string (*value)(const SectorRecord& record) = nullptr;
 };
+
+std::string joined_paths(const SectorRecord& record) {
+    std::string paths;
+    for (std::int16_t path : record.paths) {
+        paths += (paths.empty() ? "" : ",") + number_text(path);
+    }
+    return paths;
+}
+
+std::string joined_occupants(const SectorRecord& record) {
+    std::string occupants;
+    for (const FixedText<30>& occupant : record.occupants) {
+        occupants += (occupants.empty() ? "" : ", ") + trim_both(occupant.padded());
+    }
+    return occupants;
+}
 
 // The editor's fifteen fields, numbered from 1 in this order.
 const std::array<EditorField, 15> editor_fields = {{
-    {"        1.   LAST SOLIDER HERE: ",
-     [](const SectorRecord& record) { return std::string(record.last_soldier.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.last_soldier = ask_text(console, "         NEW LAST SOLDIER? ");
-     }},
+    {"        1.   LAST SOLIDER HERE: ", {{"last_soldier", "         NEW LAST SOLDIER? "}}},
     {"        2.   DESERT PATH(S) = ",
-     [](const SectorRecord& record) {
-         std::string paths;
-         for (std::int16_t path : record.paths) {
-             paths += (paths.empty() ? "" : ",") + number_text(path);
-         }
-         return paths;
-     },
-     [](ToolConsole& console, SectorRecord& record) {
-         for (std::size_t path = 0; path < record.paths.size(); ++path) {
-             record.paths[path] =
-                 ask_whole_number(console, "         NEW PATH" + std::to_string(path + 1) + " ");
-         }
-     }},
-    {"        3.   WEAPON HERE = ",
-     [](const SectorRecord& record) { return number_text(record.weapon_here); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.weapon_here = ask_whole_number(console, "         NEW WEAPON? ");
-     }},
-    {"        4.   GAS OR SCUD HERE  = ",
-     [](const SectorRecord& record) { return std::string(record.hazard.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.hazard = ask_text(console, "         NEW GAS OR SCUD? ");
-     }},
-    {"        5.   MONEY ABANDONED   = ",
-     [](const SectorRecord& record) { return number_text(record.money_here); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.money_here = ask_whole_number(console, "         NEW MONEY? ");
-     }},
-    {"        6.   SUPPLY DEPOT   = ",
-     [](const SectorRecord& record) { return std::string(record.depot.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.depot = ask_text(console, "         NEW DEPOT? ");
-     }},
+     {{"path1", "         NEW PATH1 "},
+      {"path2", "         NEW PATH2 "},
+      {"path3", "         NEW PATH3 "},
+      {"path4", "         NEW PATH4 "}},
+     joined_paths},
+    {"        3.   WEAPON HERE = ", {{"weapon_here", "         NEW WEAPON? "}}},
+    {"        4.   GAS OR SCUD HERE  = ", {{"hazard", "         NEW GAS OR SCUD? "}}},
+    {"        5.   MONEY ABANDONED   = ", {{"money_here", "         NEW MONEY? "}}},
+    {"        6.   SUPPLY DEPOT   = ", {{"depot", "         NEW DEPOT? "}}},
     {"        7.   OTHERS SOLDIERS = ",
-     [](const SectorRecord& record) {
-         std::string occupants;
-         for (const FixedText<30>& occupant : record.occupants) {
-             std::string_view name = occupant.trimmed();
-             name.remove_prefix(std::min(name.find_first_not_of(' '), name.size()));
-             occupants += (occupants.empty() ? "" : ", ") + std::string(name);
-         }
-         return occupants;
-     },
-     [](ToolConsole& console, SectorRecord& record) {
-         for (std::size_t slot = 0; slot < record.occupants.size(); ++slot) {
-             record.occupants[slot] = ask_text(
-                 console, "         NEW OTHER SOLDIER #" + std::to_string(slot + 1) + "? ");
-         }
-     }},
-    {"        8.   LANDMINE HERE = ",
-     [](const SectorRecord& record) { return std::string(record.landmine.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.landmine = ask_text(console, "         LANDMINE HERE? ");
-     }},
-    {"        9.   WHO PLACED THE LANDMINE : ",
-     [](const SectorRecord& record) { return std::string(record.landmine_owner.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.landmine_owner = ask_text(console, "         WHO OWNS LANDMINE? ");
-     }},
-    {"       10.   DESERT INDUSTRY: ",
-     [](const SectorRecord& record) { return std::string(record.industry.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.industry = ask_text(console, "         DESERT INDUSTRY? ");
-     }},
-    {"       11.   OWNER OF INDUSTRY: ",
-     [](const SectorRecord& record) { return std::string(record.industry_owner.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.industry_owner = ask_text(console, "         OWNER OF INDUSTRY? ");
-     }},
+     {{"occupant1", "         NEW OTHER SOLDIER #1? "},
+      {"occupant2", "         NEW OTHER SOLDIER #2? "},
+      {"occupant3", "         NEW OTHER SOLDIER #3? "}},
+     joined_occupants},
+    {"        8.   LANDMINE HERE = ", {{"landmine", "         LANDMINE HERE? "}}},
+    {"        9.   WHO PLACED THE LANDMINE : ", {{"landmine_owner", "         WHO OWNS LANDMINE? "}}},
+    {"       10.   DESERT INDUSTRY: ", {{"industry", "         DESERT INDUSTRY? "}}},
+    {"       11.   OWNER OF INDUSTRY: ", {{"industry_owner", "         OWNER OF INDUSTRY? "}}},
     {"       12.   # OF MERCENARIES GUARDING SECTOR : ",
-     [](const SectorRecord& record) { return number_text(record.guards); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.guards = ask_whole_number(console, "         # OF MERCENARIES GUARDING? ");
-     }},
+     {{"guards", "         # OF MERCENARIES GUARDING? "}}},
     {"       13.   WHO MERCENARIES BELONG TO: ",
-     [](const SectorRecord& record) { return std::string(record.guard_owner.padded()); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.guard_owner = ask_text(console, "         WHO OWNS THE MERCENARIES? ");
-     }},
+     {{"guard_owner", "         WHO OWNS THE MERCENARIES? "}}},
     {"       14.   ARMY MERCENARIES BELONG TO: ",
-     [](const SectorRecord& record) { return number_text(record.guard_army); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.guard_army = ask_whole_number(console, "         ARMY MERCENTARIES BELONG TO: ");
-     }},
+     {{"guard_army", "         ARMY MERCENTARIES BELONG TO: "}}},
     {"       15.   DESERT SECTOR NUMBER : ",
-     [](const SectorRecord& record) { return number_text(record.sector_no); },
-     [](ToolConsole& console, SectorRecord& record) {
-         record.sector_no = ask_whole_number(console, "         NEW SECTOR # (BE CAREFUL!): ");
-     }},
+     {{"sector_no", "         NEW SECTOR # (BE CAREFUL!): "}}},
 }};
+
+const SectorField& field_named(std::string_view name) {
+    const SectorField* field = sector_field_named(name);
+    assert(field != nullptr);
+    return *field;
+}
+
+std::string shown_value(const EditorField& line, const SectorRecord& record) {
+    return line.value != nullptr ? line.value(record)
+                                 : field_named(line.prompts.front().field_name).shown(record);
+}
+
+void edit_field(ToolConsole& console, const EditorField& line, SectorRecord& record) {
+    for (const FieldPrompt& asked : line.prompts) {
+        const SectorField& field = field_named(asked.field_name);
+        field.assign(record, console.console_input(asked.prompt, field.kind, false));
+    }
+}
 
 void caution_screen(ToolConsole& console) {
     console.clear_screen();
@@ -174,9 +148,10 @@ std::string maintenance_menu(ToolConsole& console) {
 
 // The desert, or nothing when there is none to edit: a missing file or one of fewer than 1000
 // sectors is reported here, and never created or grown. Other errors end the tool.
-std::optional<DesertFile> open_desert(ToolConsole& console, const GameDirectory& directory) {
+std::optional<DesertFile> open_desert_or_say(ToolConsole& console,
+                                            const GameDirectory& directory) {
     try {
-        return DesertFile::open(directory);
+        return open_desert(directory);
     } catch (const DoorError& error) {
         if (error.number() == error_number::file_not_found) {
             console.print(" THERE IS NO SANDMYRE.DAT IN THIS DIRECTORY!");
@@ -193,13 +168,7 @@ std::optional<DesertFile> open_desert(ToolConsole& console, const GameDirectory&
 
 void show_record(ToolConsole& console, const SectorRecord& record) {
     console.clear_screen();
-    console.empty_line();
-    console.empty_line();
-    console.print("        CELL #" + number_text(record.sector_no));
-    console.empty_line();
-    for (const EditorField& field : editor_fields) {
-        console.print(std::string(field.label) + field.value(record));
-    }
+    print_record(console, record);
 }
 
 // Edits the record until the sysop wants no more, writing it back after every choice. What he
@@ -214,11 +183,15 @@ void edit_record(ToolConsole& console, DesertFile& desert, int record_number,
         const std::string choice = ask_text(console, "         EDIT WHICH FIELD (1 - 6) => ");
         for (std::size_t number = 1; number <= editor_fields.size(); ++number) {
             if (choice == std::to_string(number)) {
-                editor_fields[number - 1].edit(console, record);
+                edit_field(console, editor_fields[number - 1], record);
             }
         }
-        record = desert.save(record_number, loaded, record);
-        loaded = record;
+        update_sector(desert, record_number, [&](SectorRecord& stored) {
+            stored = merged_sector(loaded, record, stored);
+            record = stored;
+            loaded = stored;
+            return true;
+        });
         console.empty_line();
         const std::string more =
             ask_text(console, "DO YOU WISH TO EDIT MORE IN THIS DESERT? (Y/N) => ");
@@ -238,14 +211,12 @@ void visit_desert(ToolConsole& console, DesertFile& desert, bool edit_mode) {
         if (number == 0) {
             return;
         }
-        // A fraction that rounds to 0 or 1001 names no sector either.
-        const double rounded = round_half_even(number);
-        if (rounded < 1 || rounded > desert_sectors) {
+        const int record_number = sector_number_typed(number);
+        if (record_number == 0) {
             console.empty_line();
             console.print(" NOT A PROPER SELECTION!");
             return;
         }
-        const int record_number = static_cast<int>(rounded);
         SectorRecord record = desert.read(record_number);
         show_record(console, record);
         if (edit_mode) {
@@ -261,6 +232,16 @@ void visit_desert(ToolConsole& console, DesertFile& desert, bool edit_mode) {
 
 }  // namespace
 
+void print_record(ToolConsole& console, const SectorRecord& record) {
+    console.empty_line();
+    console.empty_line();
+    console.print("        CELL #" + number_text(record.sector_no));
+    console.empty_line();
+    for (const EditorField& line : editor_fields) {
+        console.print(std::string(line.label) + shown_value(line, record));
+    }
+}
+
 DesertEditorExit desert_editor(ToolConsole& console, const GameDirectory& directory) {
     caution_screen(console);
     for (;;) {
@@ -272,7 +253,7 @@ DesertEditorExit desert_editor(ToolConsole& console, const GameDirectory& direct
             return DesertEditorExit::back_to_main_menu;
         }
         console.clear_screen();
-        std::optional<DesertFile> desert = open_desert(console, directory);
+        std::optional<DesertFile> desert = open_desert_or_say(console, directory);
         if (!desert) {
             return DesertEditorExit::back_to_main_menu;
         }

@@ -1,10 +1,15 @@
-// sandtool: the sysop's maintenance tool, at the console, in the game directory it is started in.
+// sandtool: the sysop's maintenance tool, in the game directory it is started in. Without
+// arguments it is the menus at the console; with a command it runs that command for a script.
 #include <unistd.h>
 
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "platform/clock.h"
 #include "platform/fatal_signal_guard.h"
 #include "platform/files.h"
+#include "tool/command_line.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
 
@@ -18,8 +23,15 @@ void reset_colour() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const sandmyre::GameDirectory game(".", sandmyre::posix_file_system());
+    if (argc > 1) {
+        sandmyre::SystemClock clock;
+        sandmyre::CommandContext context{game,      std::cin, std::cout,
+                                         std::cerr, clock,    isatty(STDIN_FILENO) == 1};
+        return sandmyre::run_command(std::vector<std::string>(argv + 1, argv + argc), context);
+    }
     const sandmyre::FatalSignalGuard fatal_signals(reset_colour);
     sandmyre::ToolConsole console(std::cin, std::cout);
-    return sandmyre::run_tool(console, sandmyre::GameDirectory(".", sandmyre::posix_file_system()), std::cerr);
+    return sandmyre::run_tool(console, game, std::cerr);
 }

@@ -11,6 +11,11 @@
 
 namespace sandmyre {
 
+std::string file_error_text(const DoorError& error) {
+    const std::string file = std::filesystem::path(error.file()).lexically_normal().string();
+    return (file.empty() ? "" : "cannot use " + file + ": ") + error.reason();
+}
+
 int run_tool(ToolConsole& console, const GameDirectory& directory, std::ostream& error_output) {
     try {
         start_screen(console);
@@ -24,9 +29,7 @@ int run_tool(ToolConsole& console, const GameDirectory& directory, std::ostream&
         return 0;
     } catch (const DoorError& error) {
         console.reset_colour();
-        const std::string file = std::filesystem::path(error.file()).lexically_normal().string();
-        error_output << "SANDTOOL: " << (file.empty() ? "" : "cannot use " + file + ": ")
-                     << error.reason() << '\n';
+        error_output << "SANDTOOL: " << file_error_text(error) << '\n';
         return 1;
     }
 }

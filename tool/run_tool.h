@@ -2,7 +2,9 @@
 #pragma once
 
 #include <ostream>
+#include <string>
 
+#include "platform/door_error.h"
 #include "platform/files.h"
 #include "tool/tool_console.h"
 
@@ -11,5 +13,8 @@ namespace sandmyre {
 // The program's exit status: 0 when the sysop ends it or the input ends, 1 when a file error
 // ends it, after a line on `error_output` naming the file and what went wrong.
 int run_tool(ToolConsole& console, const GameDirectory& directory, std::ostream& error_output);
+
+// What a file error says to the sysop: "cannot use FILE: reason", or the reason alone.
+std::string file_error_text(const DoorError& error);
 
 }  // namespace sandmyre

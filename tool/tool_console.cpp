@@ -19,20 +19,12 @@ namespace {
 // A reply typed at the console may be set off by tabs as well.
 constexpr std::string_view blanks = " \t";
 
-// The whole text is one number, and an exponent letter has its digits.
-bool is_number(std::string_view text) {
-    const WrittenNumber number = written_number(text);
-    return number.has_digits() &&
-           (number.exponent_letter.empty() || !number.exponent_digits.empty()) &&
-           number.length() == text.size();
-}
-
 // The value of a number reply, or nothing when the text is not one number within the kind's range.
 std::optional<double> number_of(std::string_view text, InputKind kind) {
     if (text.empty()) {
         return 0.0;
     }
-    if (!is_number(text)) {
+    if (!is_number_text(text)) {
         return std::nullopt;
     }
     double value = read_number(text);
@@ -103,8 +95,8 @@ char cp437_of(std::string_view character) {
     return '?';
 }
 
-// What the sysop typed, in the game's character set: a character CP437 lacks becomes "?", and a
-// byte that is not UTF-8 is taken as the CP437 byte it already is.
+}  // namespace
+
 std::string cp437_of_utf8(std::string_view typed) {
     std::string text;
     std::size_t at = 0;
@@ -124,7 +116,14 @@ std::string cp437_of_utf8(std::string_view typed) {
     return text;
 }
 
-}  // namespace
+std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind) {
+    return reply_of(cp437_of_utf8(typed), kind);
+}
+
+std::string pc_colour_sequence(int pc_colour) {
+    return std::string("\x1b[") + (pc_colour >= 8 ? '1' : '0') + ";3" +
+           static_cast<char>('0' + ansi_colour_of_pc(pc_colour)) + ";40m";
+}
 
 ToolConsole::ToolConsole(std::istream& input, std::ostream& output)
     : input_(input), output_(output) {}
@@ -143,8 +142,7 @@ void ToolConsole::empty_line() {
 }
 
 void ToolConsole::set_colour(int pc_colour) {
-    output_ << "\x1b[" << (pc_colour >= 8 ? '1' : '0') << ";3" << ansi_colour_of_pc(pc_colour)
-            << ";40m";
+    output_ << pc_colour_sequence(pc_colour);
 }
 
 void ToolConsole::clear_screen() {
@@ -170,7 +168,7 @@ ConsoleReply ToolConsole::console_input(std::string_view prompt, InputKind kind,
         if (!line.empty() && line.back() == '\r') {
             line.pop_back();
         }
-        if (std::optional<ConsoleReply> reply = reply_of(cp437_of_utf8(line), kind)) {
+        if (std::optional<ConsoleReply> reply = read_reply(line, kind)) {
             return *std::move(reply);
         }
         print("Redo from start");

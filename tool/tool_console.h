@@ -5,6 +5,7 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -25,6 +26,17 @@ struct ConsoleReply {
     std::string text;   // blanks trimmed, a quoted reply without its quotes
     double number = 0;  // the value of a number kind; 0 for an empty reply and for text
 };
+
+// What the sysop typed, in the game's character set: a character CP437 lacks becomes "?", and a
+// byte that is not UTF-8 is taken as the CP437 byte it already is.
+std::string cp437_of_utf8(std::string_view typed);
+
+// The value a line typed in UTF-8 makes, by console_input's rules, or nothing when console_input
+// would ask again. Texts come back in CP437.
+std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind);
+
+// The ANSI sequence that sets a PC text colour (0 to 15) on black.
+std::string pc_colour_sequence(int pc_colour);
 
 class ToolConsole {
   public:

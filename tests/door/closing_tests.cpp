@@ -89,14 +89,19 @@ TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
 TEST(ErrorTrap, MissingDoorConfigurationIsErrorFiftyThree) {
     DoorSession session;
     const std::string roster_before = session.game.read("USER.DAT");
-    session.run("NOWHERE.CFG");
+    EXPECT_EQ(session.run("NOWHERE.CFG"), 1);
     EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "File not found");
     EXPECT_EQ(session.screen_row(2), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(3), "Error  53");
     EXPECT_EQ(session.screen_row(5), "     Closing the Door and Returning to");
+    // The line the log always had first, as anything that reads the log expects; then what failed.
     EXPECT_EQ(session.game.read("SANDMYRE.Err"),
-              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n");
+              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n"
+              "    NOWHERE.CFG: No such file or directory\r\n");
+    EXPECT_EQ(session.call.error_lines,
+              std::vector<std::string>{
+                  "sandmyre: error 53 (File not found): NOWHERE.CFG: No such file or directory"});
     EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
 }
 
@@ -107,7 +112,8 @@ TEST(ErrorTrap, ShortConfigurationIsErrorSixtyTwoWithOnlyTheGenericLines) {
     EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(2), "Error  62");
     EXPECT_EQ(session.game.read("SANDMYRE.Err"),
-              "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n");
+              "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n"
+              "    SHORT.CFG: the door configuration needs seven lines\r\n");
 }
 
 TEST(ErrorTrap, ErrorsOnDifferentDaysAppendToTheLog) {
@@ -116,16 +122,73 @@ TEST(ErrorTrap, ErrorsOnDifferentDaysAppendToTheLog) {
     first.run("NOWHERE.CFG");
     EXPECT_EQ(first.game.read("SANDMYRE.Err"),
               "SAND-MYRES! ERROR 57 on 12-21-2026 at 09:00:00\r\n"
-              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n");
+              "SAND-MYRES! ERROR 53 on 12-22-2026 at 12:00:00\r\n"
+              "    NOWHERE.CFG: No such file or directory\r\n");
 }
 
 TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
     DoorSession session;
     std::filesystem::create_directory(session.game.file("SANDMYRE.Err"));
-    session.run("NOWHERE.CFG");
+    EXPECT_EQ(session.run("NOWHERE.CFG"), 1);
     EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(4).rfind("The error log SANDMYRE.Err cannot be written: ", 0), 0u);
     EXPECT_EQ(session.screen_row(6), "     Closing the Door and Returning to");
+    // Both failures reach standard error, the log's too, since the log cannot tell of it.
+    ASSERT_EQ(session.call.error_lines.size(), 2u);
+    EXPECT_EQ(session.call.error_lines[1].rfind(
+                  "sandmyre: The error log SANDMYRE.Err cannot be written: ", 0),
+              0u);
+}
+
+// Any exception that escapes a command reaches the trap, with a number of its own.
+TEST(ErrorTrap, AnExceptionOfAnyKindIsErrorFiftyOneWithItsMessage) {
+    DoorSession session;
+    session.call.hooks.play_day = [](Call& call) {
+        static_cast<void>(call.roster.entries.at(99));
+    };
+    EXPECT_EQ(session.run("LOCAL"), 1);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
+    EXPECT_EQ(session.screen_row(2), "Error  51");
+    const std::string log = session.game.read("SANDMYRE.Err");
+    EXPECT_EQ(log.rfind("SAND-MYRES! ERROR 51 on 12-22-2026 at 12:00:00\r\n    ", 0), 0u) << log;
+    EXPECT_NE(log.find("vector"), std::string::npos) << log;
+    ASSERT_EQ(session.call.error_lines.size(), 1u);
+    EXPECT_EQ(session.call.error_lines[0].rfind("sandmyre: error 51 (Internal error): ", 0), 0u);
+}
+
+TEST(ErrorDetail, NamesAFileOfTheGameFromItsDirectoryAndAnyOtherInFull) {
+    DoorSession session;
+    const std::string game = session.game.path().string();
+    const struct {
+        DoorError error;
+        std::string detail;
+    } cases[] = {
+        {DoorError(53, game + "/USER.DAT", "No such file or directory"),
+         "USER.DAT: No such file or directory"},
+        {DoorError(53, "/var/bbs/node1/DOOR.SYS", "No such file or directory"),
+         "/var/bbs/node1/DOOR.SYS: No such file or directory"},
+        {DoorError(53, game + "/../DOOR.SYS", "No such file or directory"),
+         game + "/../DOOR.SYS: No such file or directory"},
+        {DoorError(7, "", "out of memory"), "out of memory"},
+    };
+    for (const auto& [error, detail] : cases) {
+        EXPECT_EQ(error_detail(session.call, error), detail);
+    }
+    // The real door runs in its game directory, ".".
+    Call here(session.parts, ".");
+    EXPECT_EQ(error_detail(here, DoorError(70, "./USER.DAT", "Permission denied")),
+              "USER.DAT: Permission denied");
+}
+
+TEST(ErrorReportLine, NamesTheErrorAndKeepsToOneLine) {
+    EXPECT_EQ(error_report_line(53, "USER.DAT: No such file or directory"),
+              "sandmyre: error 53 (File not found): USER.DAT: No such file or directory");
+    EXPECT_EQ(error_report_line(72, "USER.DAT: Input/output error"),
+              "sandmyre: error 72 (Disk-media error): USER.DAT: Input/output error");
+    EXPECT_EQ(error_report_line(57, "/dev/ttyS0: Input/output error"),
+              "sandmyre: error 57 (Comm Port I/O Error): /dev/ttyS0: Input/output error");
+    EXPECT_EQ(error_report_line(51, "two\nlines"), "sandmyre: error 51 (Internal error): two lines");
 }
 
 TEST(ErrorTrap, MissingDesertEndsTheCallBeforeAnythingIsRead) {

@@ -2,6 +2,7 @@
 // the input line, and the inactivity limit that counts minute ticks.
 #include <gtest/gtest.h>
 
+#include "door/caller_output.h"
 #include "door/input.h"
 #include "door/output.h"
 #include "door/session_clock.h"
@@ -20,8 +21,10 @@ struct ReadingCall : DoorSession {
         call.session.minutes_left = 60;
         arm_handlers(call);
     }
+    // The line read; what the caller has seen of it is sent as the door next waits, here at once.
     std::string read() {
         read_line(call);
+        send_pending_output(call);
         return call.input_line;
     }
 };

@@ -1,7 +1,8 @@
 // The output operations, byte for byte: what a caller receives in ANSI and in plain mode, what a
-// local call sends (nothing), and what the local screen shows; and the money texts.
+// local call sends (nothing), and what the local screen shows.
 #include <gtest/gtest.h>
 
+#include "door/caller_output.h"
 #include "door/output.h"
 #include "tests/support/door_session.h"
 
@@ -31,6 +32,7 @@ class OutputBytes : public ::testing::TestWithParam<OutputCase> {};
 TEST_P(OutputBytes, CallerReceivesExactly) {
     OutputCall session(GetParam().mode);
     GetParam().show(session.call);
+    send_pending_output(session.call);  // as the door does before it waits
     EXPECT_EQ(session.received(), GetParam().expected);
 }
 
@@ -100,30 +102,6 @@ TEST(LocalScreen, ClearScreenEmptiesTheWindowAndHomesTheCursor) {
     EXPECT_EQ(screen.cursor_row(), 1);
     EXPECT_EQ(screen.cursor_column(), 1);
 }
-
-struct MoneyCase {
-    double amount;
-    const char* text;
-};
-
-class FormatMoney : public ::testing::TestWithParam<MoneyCase> {};
-
-TEST_P(FormatMoney, GroupsTheWholePart) {
-    EXPECT_EQ(format_money(GetParam().amount), GetParam().text);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Amounts, FormatMoney,
-    ::testing::Values(MoneyCase{0, "$0"}, MoneyCase{999, "$999"}, MoneyCase{1000, "$1,000"},
-                      MoneyCase{123456, "$123,456"}, MoneyCase{1234567, "$1,234,567"},
-                      MoneyCase{12345678901, "$12,345,678,901"}, MoneyCase{-1234, "$-1,234"},
-                      // Beyond eleven characters the grouping goes on instead of losing the amount.
-                      MoneyCase{123456789012, "$123,456,789,012"},
-                      MoneyCase{1234567890123456, "$1,234,567,890,123,456"},
-                      // The sign stands before the groups, never in place of a digit.
-                      MoneyCase{-123, "$-123"}, MoneyCase{-123456, "$-123,456"},
-                      MoneyCase{1234.5, "$1,234.5"}, MoneyCase{-0.2, "$-0.2"},
-                      MoneyCase{0.25, "$0.25"}));
 
 }  // namespace
 }  // namespace sandmyre::testing

@@ -18,6 +18,7 @@ struct RefusalCase {
     std::string operation;
     std::string file;  // relative to the game directory; empty for the directory itself
     int occurrence;    // 0: nothing fails, the set-up alone refuses
+    std::string detail;  // what the sysop reads of it
 };
 
 // The number of the occurrence-th operation of that name on that path.
@@ -46,10 +47,13 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
     const RefusalCase cases[] = {
         {"the lock file is a directory",
          [](TestGame& game) { std::filesystem::create_directory(game.file("USER.LCK")); }, "", "",
-         0},
-        {"the roster may not be written", nothing, "open", "USER.DAT", 2},
-        {"the game directory takes no new file", nothing, "open", "", 1},
-        {"the error log may not be appended to", nothing, "open", "SANDMYRE.Err", 1},
+         0, "USER.LCK: cannot be used as a lock file: Is a directory"},
+        {"the roster may not be written", nothing, "open", "USER.DAT", 2,
+         "USER.DAT: cannot be written: Permission denied"},
+        {"the game directory takes no new file", nothing, "open", "", 1,
+         "USER.DAT: cannot be replaced, its directory takes no new file: Permission denied"},
+        {"the error log may not be appended to", nothing, "open", "SANDMYRE.Err", 1,
+         "SANDMYRE.Err: cannot be appended to: Permission denied"},
     };
     for (const RefusalCase& refusal : cases) {
         SCOPED_TRACE(refusal.what);
@@ -78,8 +82,12 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
         EXPECT_EQ(text.find("Updating Records"), std::string::npos);
         EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
         EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
-        EXPECT_NE(session.game.read("SANDMYRE.Err").find("SAND-MYRES! ERROR 70 on 12-22-2026"),
-                  std::string::npos);
+        EXPECT_EQ(session.call.error_lines,
+                  std::vector<std::string>{"sandmyre: error 70 (Permission denied): " +
+                                           refusal.detail});
+        const std::string log = session.game.read("SANDMYRE.Err");
+        EXPECT_EQ(log.rfind("SAND-MYRES! ERROR 70 on 12-22-2026", 0), 0u) << log;
+        EXPECT_NE(log.find("\r\n    " + refusal.detail + "\r\n"), std::string::npos) << log;
     }
 }
 

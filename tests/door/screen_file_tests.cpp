@@ -2,6 +2,7 @@
 // colour-coded text files shown in pages of 20 lines.
 #include <gtest/gtest.h>
 
+#include "door/caller_output.h"
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "door/session_clock.h"
@@ -23,6 +24,12 @@ struct ScreenCall : DoorSession {
         call.session.minutes_left = 60;
         arm_handlers(call);
     }
+    // The operations are called here as the game calls them; what they leave pending goes out
+    // when the door next waits, which a test brings about with this.
+    const std::string& received_once_sent() {
+        send_pending_output(call);
+        return received();
+    }
 };
 
 TEST(ScreenFiles, PlainCallerGetsThePlainFormByteForByte) {
@@ -31,7 +38,7 @@ TEST(ScreenFiles, PlainCallerGetsThePlainFormByteForByte) {
     session.game.write("SCREEN1.ASC", art);
     session.type("");
     show_screen(session.call, "SCREEN1.ANS", "SCREEN1.ASC");
-    EXPECT_EQ(session.received().substr(0, art.size()), art);
+    EXPECT_EQ(session.received_once_sent().substr(0, art.size()), art);
     EXPECT_NE(session.received().find(pause_prompt), std::string::npos);
     EXPECT_EQ(session.call.pause_after, "");
 }
@@ -53,7 +60,7 @@ TEST(ScreenFiles, EmptyFileStillClearsAndPauses) {
     session.game.write("SCREEN9.ANS", "");
     session.type("");
     show_screen(session.call, "SCREEN9.ANS", "SCREEN9.ASC");
-    EXPECT_EQ(session.received_text(), std::string(pause_prompt) + "\r\n");
+    EXPECT_EQ(without_ansi(session.received_once_sent()), std::string(pause_prompt) + "\r\n");
     EXPECT_EQ(session.received().substr(0, 4), "\x1b[2J");
 }
 
@@ -61,7 +68,7 @@ TEST(ScreenFiles, WithoutPauseAfterThereIsNoPause) {
     ScreenCall session("MONO");
     session.call.screen_file_name = "SCREEN4.ASC";
     show_screen_file(session.call);
-    EXPECT_EQ(session.received(), "<SCREEN4.ASC>");
+    EXPECT_EQ(session.received_once_sent(), "<SCREEN4.ASC>");
 }
 
 TEST(ScreenFiles, NamesAreFoundWithoutRegardToCase) {
@@ -69,7 +76,7 @@ TEST(ScreenFiles, NamesAreFoundWithoutRegardToCase) {
     std::filesystem::rename(session.game.file("SCREEN4.ASC"), session.game.file("screen4.asc"));
     session.call.screen_file_name = "SCREEN4.ASC";
     show_screen_file(session.call);
-    EXPECT_EQ(session.received(), "<SCREEN4.ASC>");
+    EXPECT_EQ(session.received_once_sent(), "<SCREEN4.ASC>");
 }
 
 TEST(ScreenFiles, MissingAndOversizedFilesAreRunTimeErrors) {
@@ -105,7 +112,7 @@ TEST_P(TextFilePages, PausesAfterEveryTwentyLinesAndAtTheEnd) {
         session.type("");
     }
     show_text_file(session.call, "SANDMYRE.NEW", MissingTextFile::shows_empty);
-    const std::string text = session.received_text();
+    const std::string text = without_ansi(session.received_once_sent());
     const int pauses_inside = records > 0 ? (records - 1) / 20 : 0;
     EXPECT_EQ(count_of(text, pause_prompt), static_cast<std::size_t>(pauses_inside + 1));
     for (int i = 1; i <= records; ++i) {
@@ -125,7 +132,7 @@ TEST(TextFiles, ColourCodesChooseRedOrWhiteAndAnyOtherShowsAnEmptyLine) {
                        "\"RED, WITH A COMMA\",\"12\"\r\n\"WHITE\",\"15\"\r\n\"GONE\",\"7\"\r\n");
     session.type("");
     show_text_file(session.call, "MAIL.TXT", MissingTextFile::shows_empty);
-    EXPECT_EQ(session.received(),
+    EXPECT_EQ(session.received_once_sent(),
               "\x1b[2J\x1b[1;31;40mRED, WITH A COMMA\r\n\x1b[1;37;40mWHITE\r\n\r\n"
               "\x1b[1;37;40m                         Press [\x1b[1;31;40mENTER"
               "\x1b[1;37;40m] to continue...\r\n");
@@ -135,7 +142,7 @@ TEST(TextFiles, MissingNewsShowsAnEmptyPageButMissingInstructionsAreAnError) {
     ScreenCall session("MONO");
     session.type("");
     show_text_file(session.call, "SANDMYRE.NEW", MissingTextFile::shows_empty);
-    EXPECT_EQ(session.received_text(), std::string(pause_prompt) + "\r\n");
+    EXPECT_EQ(without_ansi(session.received_once_sent()), std::string(pause_prompt) + "\r\n");
     std::filesystem::remove(session.game.file("SANDMYRE.TXT"));
     EXPECT_THROW(show_text_file(session.call, "SANDMYRE.TXT", MissingTextFile::is_an_error),
                  DoorError);

@@ -8,40 +8,12 @@
 #include <dirent.h>
 #include <unistd.h>
 
-#include "platform/clock.h"
-#include "tests/support/pty_program.h"
-#include "tests/support/test_game.h"
+#include "tests/e2e/remote_door.h"
 
 namespace sandmyre::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr auto patience = 20s;
-const std::filesystem::path door_program = SANDMYRE_PROGRAM;
-
-std::string today() {
-    return date_text(SystemClock().local_time());
-}
-
-// A game directory with a door configuration and a WILDCAT drop file for a remote caller.
-struct RemoteGame : TestGame {
-    explicit RemoteGame(std::string_view graphics_mode) {
-        write("DOOR.CFG", "TEST BBS\r\nx\r\ny\r\nDOOR.SYS\r\n2400\r\n100\r\n60\r\n");
-        std::string drop;
-        for (int line = 1; line <= 30; ++line) {
-            drop += line == 1    ? "JOE CALLER"
-                    : line == 6  ? std::string(graphics_mode)
-                    : line == 29 ? "COM1"
-                                 : "";
-            drop += "\r\n";
-        }
-        write("DOOR.SYS", drop);
-    }
-    std::vector<std::pair<std::string, std::string>> line_environment(const ModemLine& modem) {
-        return {{"SANDMYRE_COM1", modem.device()}};
-    }
-};
 
 // True once the program has the device open.
 bool has_open(pid_t process, const std::string& device) {
@@ -90,6 +62,13 @@ TEST(DoorProgram, LocalPlayShowsItsScreensEndsWithDosAndRestoresTheTerminal) {
     ASSERT_EQ(door.wait_for_exit(patience), 0) << door.screen().text();
     EXPECT_NE(door.screen().text().find("     Closing the Door and Returning to DOS"),
               std::string::npos);
+    // The last lines stay in the sysop's terminal once the door has left the alternate screen.
+    const std::string& output = door.output();
+    const std::size_t left = output.rfind("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos);
+    EXPECT_NE(output.find("     Closing the Door and Returning to DOS\r\n     Please Wait...", left),
+              std::string::npos)
+        << output.substr(left);
     EXPECT_TRUE(door.terminal_echoes());
     EXPECT_TRUE(door.terminal_is_canonical());
     EXPECT_EQ(game.roster().at(0).alias, "SYSOP");
@@ -160,13 +139,6 @@ TEST(DoorProgram, CallerHangingUpAtAPromptStoresTheRecords) {
     ASSERT_EQ(door.wait_for_exit(patience), 0);
     EXPECT_NE(door.screen().text().find("Carrier Dropped !!!"), std::string::npos);
     EXPECT_EQ(game.roster().at(0).last_played, today());
-}
-
-// The caller answers at a prompt once the door waits for him (earlier keys would be type-ahead).
-void answer(PtyProgram& door, ModemLine& modem, std::string_view prompt, std::string_view reply) {
-    ASSERT_TRUE(modem.wait_for(prompt, patience)) << modem.received();
-    ASSERT_TRUE(door.wait_until_idle(patience));
-    modem.send(reply);
 }
 
 TEST(DoorProgram, NewCallerEnlistsWalksTwoSectorsQuitsAndIsRefusedTheSameDay) {

@@ -54,11 +54,16 @@ TEST(SharedFiles, AGameDirectoryTheDoorMayNotWriteInIsRefusedBeforeTheWelcome) {
     const std::optional<int> status = door.wait_for_exit(patience);
     fs::permissions(game.path(), fs::perms(0755));
 
-    ASSERT_TRUE(status.has_value()) << door.screen().text();
+    EXPECT_EQ(status, 1) << door.screen().text();
     const std::string screen = door.screen().text();
     EXPECT_EQ(door.output().find("<SCREEN1"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Permission denied"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Error  70"), std::string::npos) << screen;
+    // The error log cannot be made either: standard error is where the sysop reads why.
+    EXPECT_NE(door.output().find("sandmyre: error 70 (Permission denied): USER.DAT: cannot be "
+                                 "replaced, its directory takes no new file: Permission denied"),
+              std::string::npos)
+        << door.output();
     EXPECT_EQ(game.read("USER.DAT"), roster_before);
     EXPECT_EQ(file_names_in(game.path()), names_before);
 }

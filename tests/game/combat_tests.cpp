@@ -191,7 +191,7 @@ TEST(Battle, WonTakesTheMoneyAndTheKillAwardAndLeavesTheSector) {
     EXPECT_EQ(session.platform.random.draws_left(), 0u);
     EXPECT_EQ(session.platform.random.unscripted_draws(), 0);
     // A caller at 2400 baud reads the blows as fast as they come.
-    EXPECT_EQ(session.platform.clock.slept(), std::chrono::milliseconds(0));
+    EXPECT_EQ(session.platform.input.paused(), std::chrono::milliseconds(0));
 
     EXPECT_EQ(session.game.text_records("SANDMYRE.NEW"),
               (std::vector<TextFileRecord>{{"12-22-2026 DUSTY fought BOB !!", "12"},
@@ -255,7 +255,7 @@ TEST(Battle, LostPaysTheOpponentThinsAThirdSoldiersGuardsAndShowsNoSector) {
               std::string::npos);
     EXPECT_EQ(count_of(text, " YOUR NOW IN SECTOR #"), 1u);
     // One pause between the two blows of the fight to the finish on a 9600 baud line.
-    EXPECT_EQ(session.platform.clock.slept(), std::chrono::seconds(1));
+    EXPECT_EQ(session.platform.input.paused(), std::chrono::seconds(1));
     EXPECT_EQ(session.platform.random.draws_left(), 0u);
 
     EXPECT_EQ(session.game.text_records("SANDMYRE.NEW"),

@@ -52,13 +52,23 @@ struct GoldenDoor : DoorSession {
             (platform.line.closed() ? "; the line was closed\n" : "\n") +
             "dice: " + std::to_string(platform.random.draws_left()) + " scripted draws left, " +
             std::to_string(platform.random.unscripted_draws()) + " draws not scripted\n" +
-            "script: " + std::to_string(platform.input.steps_left()) + " steps left\n";
+            "script: " + std::to_string(platform.input.steps_left()) + " steps left\n" +
+            standard_error();
         return without_game_path(
             section("caller received", escaped(received())) +
                 section("sysop's screen", screen_text(platform.console.screen())) +
                 section("files", file_changes(before, snapshot_files(game.path()))) +
                 section("end", end),
             game.path());
+    }
+
+    // What the program would write on standard error, when anything.
+    std::string standard_error() const {
+        std::string lines;
+        for (const std::string& line : call.error_lines) {
+            lines += "standard error: " + line + "\n";
+        }
+        return lines;
     }
 };
 

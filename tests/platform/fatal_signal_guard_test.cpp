@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -26,6 +27,10 @@ TEST_P(FatalSignal, SpeaksTheLastWordThenEndsTheProgramByTheSameSignal) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The ends of SIGQUIT, SIGABRT and SIGSEGV leave a core file, which a test has no
+            // business writing.
+            const rlimit no_core{};
+            ::setrlimit(RLIMIT_CORE, &no_core);
             const FatalSignalGuard guard(say_last_word);
             ::raise(GetParam());
             std::_Exit(0);
@@ -33,8 +38,8 @@ TEST_P(FatalSignal, SpeaksTheLastWordThenEndsTheProgramByTheSameSignal) {
         ::testing::KilledBySignal(GetParam()), "last word");
 }
 
-// SIGQUIT's own end leaves a core file, which a test has no business writing.
-INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal, ::testing::Values(SIGINT, SIGTERM, SIGHUP));
+INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV));
 
 TEST(FatalSignalGuard, ASignalThatTheParentIgnoresStaysIgnored) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

@@ -100,7 +100,7 @@ TEST_F(Replacement, AFailureOnTheWayLeavesTheOldFileAndNoTemporary) {
     // superuser.
     const Case cases[] = {
         {"a file that may not be written", "open", EACCES, error_number::permission_denied},
-        {"a failed rename", "rename", EIO, error_number::device_io_error},
+        {"a failed rename", "rename", EIO, error_number::disk_media_error},
     };
     const auto replace = [&](FileSystem& files) { replace_file(files, at("USER.DAT"), "new"); };
     for (const Case& test : cases) {
@@ -160,14 +160,14 @@ TEST_F(Replacement, TheCheckSaysWhatWouldFailAndLeavesNothing) {
     const Case cases[] = {
         {"open", at("USER.DAT"), "cannot be written: Permission denied"},
         {"open", directory_.path(),
-         "takes no new file (Permission denied), so USER.DAT cannot be replaced"},
+         "cannot be replaced, its directory takes no new file: Permission denied"},
     };
     for (const Case& refused : cases) {
         FaultyFileSystem refusing;
         refusing.fail_at(number_in_clean_run(check, refused.name, refused.path), EACCES);
         const DoorError error = error_of([&] { check(refusing); });
         EXPECT_EQ(error.number(), error_number::permission_denied) << refused.says;
-        EXPECT_EQ(error.file(), refused.path.string());
+        EXPECT_EQ(error.file(), at("USER.DAT").string());
         EXPECT_EQ(error.reason(), refused.says);
     }
     // Any reason the directory gives is error 70 here: nobody could store the day.

@@ -218,12 +218,17 @@ class PipeOnStandardInput : public ::testing::Test {
     std::optional<testing::ReplacedStream> input_;
 };
 
-TEST_F(PipeOnStandardInput, ReadsWithoutWaitingAndFallsSilentAtTheEnd) {
+TEST_F(PipeOnStandardInput, ReadsWithoutWaitingOnlyWhenToldAndFallsSilentAtTheEnd) {
     TerminalKeyboard keyboard(127);
     EXPECT_EQ(keyboard.poll_descriptor(), STDIN_FILENO);
-    EXPECT_FALSE(keyboard.read_key());  // nothing typed yet: no wait, no key
+    keyboard.receive();  // nothing typed yet: no wait, no key
+    EXPECT_FALSE(keyboard.read_key());
 
     type("q\x1b[21~");
+    // Typed, but not taken in before the door's wait ends.
+    EXPECT_FALSE(keyboard.sysop_key_pressed());
+    EXPECT_FALSE(keyboard.read_key());
+    keyboard.receive();
     EXPECT_TRUE(keyboard.sysop_key_pressed());
     EXPECT_FALSE(keyboard.sysop_key_pressed());
     std::optional<Key> key = keyboard.read_key();
@@ -231,8 +236,10 @@ TEST_F(PipeOnStandardInput, ReadsWithoutWaitingAndFallsSilentAtTheEnd) {
     EXPECT_EQ(key->code, 'q');
 
     close_writer();
+    keyboard.receive();
     EXPECT_FALSE(keyboard.read_key());
     EXPECT_EQ(keyboard.poll_descriptor(), -1);
+    keyboard.receive();
     EXPECT_FALSE(keyboard.read_key());
     EXPECT_FALSE(keyboard.sysop_key_pressed());
 }

@@ -247,6 +247,33 @@ TEST_F(SessionOnPseudoTerminal, MakesInputRawAndPutsEverythingBackAtTheEnd) {
     expect_restored();
 }
 
+TEST_F(SessionOnPseudoTerminal, RestoringLeavesTheFarewellOnTheScreenItShowsAgain) {
+    {
+        TerminalOnStandardStreams streams(slave_);
+        TerminalSession session;
+        session.restore("     Closing the Door\n");
+        // Restored once: the session's own end writes nothing more.
+    }
+    const std::string shown = pty_.receive();
+    const std::size_t left = shown.find("\x1b[?1049l");
+    ASSERT_NE(left, std::string::npos) << shown;
+    EXPECT_EQ(shown.substr(left + 8), "     Closing the Door\r\n");
+}
+
+TEST(FarewellText, IsTheTextWindowsRowsFromTheFirstThatHoldsTextToTheLast) {
+    ScreenModel screen;
+    screen.set_window(1, 23);
+    screen.move_cursor(3, 1);
+    screen.write("Carrier Dropped !!!   ");
+    screen.move_cursor(5, 6);
+    screen.write("Closing the Door and Returning to \xb0");  // CP437 shown in UTF-8
+    screen.move_cursor(24, 2);
+    screen.write("JOE CALLER");  // the status bar is not the door's text
+    EXPECT_EQ(farewell_text(screen),
+              "Carrier Dropped !!!\n\n     Closing the Door and Returning to \u2591\n");
+    EXPECT_EQ(farewell_text(ScreenModel{}), "");
+}
+
 TEST_F(SessionOnPseudoTerminal, AFatalSignalRestoresTheTerminalAndStillEndsTheProgram) {
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(

@@ -1,7 +1,9 @@
 // The caller's line over a real pseudo-terminal pair: raw bytes both ways, buffering, flushing,
-// a full line, the carrier at hang-up, the line's settings, and finding a port by base address.
+// a full or held line that takes nothing without waiting, the carrier at hang-up, the line's
+// settings, and finding a port by base address.
 #include "platform/tty_serial_line.h"
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -30,7 +32,7 @@ SerialSettings port_settings(int port, int irq = 0) {
 // Everything that arrives on the line within a grace period, up to `expected` bytes.
 std::string receive_on(SerialLine& line, std::size_t expected) {
     std::string received;
-    while (received.size() < expected && testing::wait_readable(line.poll_descriptor(), 2000)) {
+    while (received.size() < expected && testing::wait_readable(line.input_descriptor(), 2000)) {
         while (line.character_waiting()) {
             received.push_back(static_cast<char>(line.read_character()));
         }
@@ -65,10 +67,11 @@ class LineOnPseudoTerminal : public ::testing::Test {
 TEST(SerialPortZero, IsALineThatDoesNothingAndNeverLosesItsCarrier) {
     SystemSerialPorts ports;
     OpenedLine opened = ports.open(port_settings(0));
-    opened.line->transmit("nobody listens");
+    EXPECT_EQ(opened.line->send("nobody listens"), 14u);
     EXPECT_FALSE(opened.line->character_waiting());
     EXPECT_FALSE(opened.line->carrier_lost());
-    EXPECT_EQ(opened.line->poll_descriptor(), -1);
+    EXPECT_EQ(opened.line->input_descriptor(), -1);
+    EXPECT_EQ(opened.line->output_descriptor(), -1);
 }
 
 TEST_F(LineOnPseudoTerminal, ReceivesTheCallersBytesRawAndWithoutEcho) {
@@ -79,31 +82,67 @@ TEST_F(LineOnPseudoTerminal, ReceivesTheCallersBytesRawAndWithoutEcho) {
     EXPECT_FALSE(line->carrier_lost());
 }
 
-TEST_F(LineOnPseudoTerminal, TransmitsBytesUnchanged) {
+TEST_F(LineOnPseudoTerminal, SendsBytesUnchanged) {
     auto line = open_line();
     const std::string bytes("line\n\x00\xff\x1b[1;33;40m", 17);
-    line->transmit(bytes);
+    EXPECT_EQ(line->send(bytes), bytes.size());
     EXPECT_EQ(pty_.receive(bytes.size()), bytes);
 }
 
-TEST_F(LineOnPseudoTerminal, TransmitWaitsWhileTheLineIsFullAndSendsEverything) {
+TEST_F(LineOnPseudoTerminal, SendTakesWhatAFullLineHasRoomForWithoutWaitingAndMoreOnceItDrains) {
     auto line = open_line();
     std::string bytes;
     for (int i = 0; i < 300000; ++i) {
         bytes.push_back(static_cast<char>('a' + i % 26));
     }
+    // Nobody reads yet: the line takes what it has room for and returns at once.
+    const auto before = std::chrono::steady_clock::now();
+    std::size_t sent = line->send(bytes);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));
+    ASSERT_GT(sent, 0u);
+    ASSERT_LT(sent, bytes.size()) << "a pseudo-terminal holds less than this";
+    EXPECT_FALSE(line->carrier_lost());
+
+    // The door's way: wait in poll() for room, then send the rest.
     std::string received;
     std::thread caller([&] { received = pty_.receive(bytes.size(), 5000); });
-    line->transmit(bytes);
+    while (sent < bytes.size()) {
+        pollfd writable{line->output_descriptor(), POLLOUT, 0};
+        ASSERT_EQ(::poll(&writable, 1, 5000), 1);
+        sent += line->send(std::string_view(bytes).substr(sent));
+    }
     caller.join();
     EXPECT_EQ(received.size(), bytes.size());
     EXPECT_TRUE(received == bytes);
 }
 
+// True when the line can take output now.
+bool writable_now(const SerialLine& line) {
+    pollfd writable{line.output_descriptor(), POLLOUT, 0};
+    return ::poll(&writable, 1, 0) == 1;
+}
+
+TEST_F(LineOnPseudoTerminal, ACallerHoldingXoffMakesSendTakeNothing) {
+    auto line = open_line();
+    pty_.send("\x13");
+    // The pseudo-terminal handles the XOFF a moment after it was sent.
+    for (int tries = 0; tries < 200 && writable_now(*line); ++tries) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_FALSE(writable_now(*line));
+    EXPECT_EQ(line->send("held"), 0u);
+    EXPECT_FALSE(line->carrier_lost());
+    pty_.send("\x11");
+    pollfd writable{line->output_descriptor(), POLLOUT, 0};
+    ASSERT_EQ(::poll(&writable, 1, 2000), 1);
+    EXPECT_EQ(line->send("held"), 4u);
+    EXPECT_EQ(pty_.receive(4), "held");
+}
+
 TEST_F(LineOnPseudoTerminal, FlushInputDropsWhatWasReceivedInTheDeviceAndInTheLine) {
     auto line = open_line();
     pty_.send("old");
-    ASSERT_TRUE(testing::wait_readable(line->poll_descriptor()));
+    ASSERT_TRUE(testing::wait_readable(line->input_descriptor()));
     line->flush_input();
     EXPECT_FALSE(line->character_waiting());
 
@@ -121,7 +160,7 @@ TEST_F(LineOnPseudoTerminal, TheCarrierIsLostWhenTheCallerHangsUp) {
     EXPECT_FALSE(line->carrier_lost());
     pty_.close_master();
     EXPECT_TRUE(line->carrier_lost());
-    line->transmit(std::string(100000, 'x'));  // returns at once instead of waiting forever
+    EXPECT_EQ(line->send(std::string(100000, 'x')), 0u);  // at once, and nothing taken
     EXPECT_TRUE(line->carrier_lost());
 }
 
@@ -202,7 +241,7 @@ TEST_F(LineOnPseudoTerminal, WithoutItsVariableAStandardPortIsItsTtySDevice) {
     fs::create_directories(directory_.path() / "dev");
     fs::create_symlink(pty_.slave_name(), directory_.path() / "dev" / "ttyS1");
     auto line = open_line(port_settings(2));
-    line->transmit("COM2");
+    EXPECT_EQ(line->send("COM2"), 4u);
     EXPECT_EQ(pty_.receive(4), "COM2");
 }
 
@@ -227,7 +266,7 @@ class BaseAddressLookup : public LineOnPseudoTerminal {
 TEST_F(BaseAddressLookup, FindsTheTtySDeviceWithThatAddress) {
     OpenedLine opened = ports_.open(port_settings(1000, 4));
     EXPECT_EQ(opened.notice, "");
-    opened.line->transmit("at 3E8");
+    EXPECT_EQ(opened.line->send("at 3E8"), 6u);
     EXPECT_EQ(pty_.receive(6), "at 3E8");
     EXPECT_EQ(ports_.open(port_settings(1000, 0)).notice, "");
 }

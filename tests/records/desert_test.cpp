@@ -83,6 +83,19 @@ TEST(SectorRecord, DecodesBackToTheSameRecord) {
     EXPECT_EQ(encode_sector(decode_sector(bytes)), bytes);
 }
 
+TEST(SectorRecord, AFilesBytesDecodeToItsWholeRecordsOnly) {
+    SectorRecord second = known_record();
+    second.sector_no = 2;
+    const SectorBytes first_bytes = encode_sector(known_record());
+    const SectorBytes second_bytes = encode_sector(second);
+    std::string bytes(first_bytes.begin(), first_bytes.end());
+    bytes.append(second_bytes.begin(), second_bytes.end());
+    EXPECT_EQ(decode_sectors(bytes), (std::vector<SectorRecord>{known_record(), second}));
+    bytes.append(312, 'x');
+    EXPECT_EQ(decode_sectors(bytes).size(), 2u);
+    EXPECT_TRUE(decode_sectors("").empty());
+}
+
 TEST(SectorRecord, AnAliasOfThirtyIsStoredWholeAndOneOfThirtyOneIsCut) {
     const std::string thirty(30, 'A');
     SectorRecord record;

@@ -7,6 +7,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <iomanip>
 #include <limits>
 #include <random>
 #include <string>
@@ -47,6 +48,9 @@ TEST(NumberText, WritesTheGameForms) {
         {std::numeric_limits<double>::infinity(), " 1D+300"},
         {-std::numeric_limits<double>::infinity(), "-1D+300"},
         {std::numeric_limits<double>::quiet_NaN(), " 0"},
+        // Just above 1D-11 the sixteen digits read back as the double below, which has this text.
+        {read_number("10000.000000000002e-15"), " 1D-11"},
+        {-std::nextafter(1e-11, 1.0), "-1D-11"},
     };
     for (const Written& written : cases) {
         EXPECT_EQ(number_text(written.value), written.text) << "value " << written.value;
@@ -149,6 +153,49 @@ TEST(NumberText, EveryTextReadsBackToAValueWrittenTheSameWay) {
         }
         ASSERT_TRUE(text[0] == ' ' || text[0] == '-') << text;
         ASSERT_EQ(text[0] == '-', value < 0) << text;
+    }
+}
+
+// Each value of the table and the doubles next to it: the text of the value read back from a
+// written text is that same text, so a file rewritten from what it holds keeps its bytes.
+TEST(NumberText, AValueReadBackFromItsTextWritesTheSameText) {
+    const double values[] = {
+        0.5,
+        50.25,
+        0.1 + 0.2,
+        1.0 / 3,
+        123456789012.75,
+        9999999999999998,
+        1e16,
+        -1.5e17,
+        0.001,
+        1e-10,
+        1e-11,
+        read_number("10000.000000000002e-15"),
+        3e-12,
+        1e-15,
+        1e-16,
+        1e-17,
+        9.999999999999999e-12,
+        0.9999999999999999,
+        999999999999999.9,
+        std::numeric_limits<double>::denorm_min(),
+        std::numeric_limits<double>::min(),
+        std::numeric_limits<double>::max(),
+    };
+    const double upward = std::numeric_limits<double>::infinity();
+    for (const double centre : values) {
+        double value = centre;
+        for (int step = 0; step < 4; ++step) {
+            value = std::nextafter(value, 0.0);
+        }
+        for (int step = 0; step < 9; ++step, value = std::nextafter(value, upward)) {
+            for (const double signed_value : {value, -value}) {
+                const std::string text = number_text(signed_value);
+                EXPECT_EQ(number_text(read_number(text)), text)
+                    << "value " << std::setprecision(17) << signed_value;
+            }
+        }
     }
 }
 

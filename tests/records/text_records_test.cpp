@@ -54,6 +54,17 @@ TEST(TextRecords, ReadsTheLooseFormsOfAHandEditedFile) {
     EXPECT_TRUE(read_text_records("").empty());
 }
 
+TEST(TextRecords, EachRecordKeepsItsBytesAndTheBlankLinesBeforeIt) {
+    const std::string file = "\"ONE\",\"15\"\r\n   \r\nPLAIN,12\n\r\n\x1a junk";
+    const TextRecordsFile read = read_sourced_text_records(file);
+    ASSERT_EQ(read.records.size(), 2u);
+    EXPECT_EQ(read.records[0].record, white("ONE"));
+    EXPECT_EQ(read.records[0].source, "\"ONE\",\"15\"\r\n");
+    EXPECT_EQ(read.records[1].record, red("PLAIN"));
+    EXPECT_EQ(read.records[1].source, "   \r\nPLAIN,12\n");
+    EXPECT_EQ(read.tail, "\r\n\x1a junk");
+}
+
 TEST(News, EveryEventWritesItsLines) {
     const struct {
         const char* event;

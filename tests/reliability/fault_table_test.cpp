@@ -17,6 +17,7 @@
 
 #include "platform/door_error.h"
 #include "platform/file_lock.h"
+#include "records/roster_file.h"
 #include "tests/reliability/war_room.h"
 #include "tests/support/door_session.h"
 #include "tool/run_tool.h"
@@ -201,7 +202,7 @@ TEST(FaultTable, EveryOperationFailingFromSomePointOnEndsTheCallWithoutAMix) {
     FileHistory history(clean.platform.files, clean.game.path());
     clean.run();
     const std::size_t operations = clean.platform.files.operations().size();
-    for (std::size_t at = 1; at <= operations; at += 7) {
+    for (std::size_t at = 1; at <= operations; ++at) {
         SCOPED_TRACE("every operation from " + std::to_string(at) + " on");
         ScriptedCall session;
         session.platform.files.fail_at(at, EIO, true);
@@ -211,8 +212,11 @@ TEST(FaultTable, EveryOperationFailingFromSomePointOnEndsTheCallWithoutAMix) {
         EXPECT_TRUE(std::regex_search(session.local_screen_text(), trap_lines))
             << session.local_screen_text();
         EXPECT_EQ(files_in(game), history.after[at - 1]);
-        EXPECT_EQ(temporaries_in(game), std::vector<std::string>{});
         EXPECT_TRUE(lock_released(game));
+        // Once every operation fails not even a temporary can be removed: the next save does it.
+        rewrite_roster(GameDirectory(game, posix_file_system()),
+                       [](std::string_view now) { return std::optional<std::string>(now); });
+        EXPECT_EQ(temporaries_in(game), std::vector<std::string>{});
     }
 }
 

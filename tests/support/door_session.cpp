@@ -68,8 +68,20 @@ void DoorSession::hang_up(std::chrono::milliseconds delay) {
     platform.input.add(ScriptStep::Kind::hang_up, {}, delay);
 }
 
+void DoorSession::signal(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::signal, {}, delay);
+}
+
+void DoorSession::refuse_output(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::refuse_output, {}, delay);
+}
+
+void DoorSession::take_output(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::take_output, {}, delay);
+}
+
 void DoorSession::pause(std::chrono::milliseconds delay) {
-    platform.input.add(ScriptStep::Kind::caller_types, {}, delay);
+    platform.input.add(ScriptStep::Kind::nothing, {}, delay);
 }
 
 void DoorSession::meanwhile(std::function<void()> action) {

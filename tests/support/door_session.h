@@ -35,6 +35,11 @@ class DoorSession {
     void sysop_types(std::string_view bytes, std::chrono::milliseconds delay = {});
     void press_f10(std::chrono::milliseconds delay = {});
     void hang_up(std::chrono::milliseconds delay = {});
+    // The host sends SIGHUP or SIGTERM, or the sysop presses Ctrl-C: the door sees them alike.
+    void signal(std::chrono::milliseconds delay = {});
+    // The caller holds XOFF: the line takes no output until he lets go.
+    void refuse_output(std::chrono::milliseconds delay = {});
+    void take_output(std::chrono::milliseconds delay = {});
     // Nothing happens for a while.
     void pause(std::chrono::milliseconds delay);
     // Something happens outside the call (another node writes a file) when the door next waits.

@@ -1,6 +1,7 @@
 // The fake machine of the session tests.
 #include "tests/support/fake_platform.h"
 
+#include <algorithm>
 #include <ctime>
 #include <stdexcept>
 #include <utility>
@@ -23,11 +24,6 @@ LocalTime VirtualClock::local_time() {
     gmtime_r(&seconds, &normalised);
     return {normalised.tm_year + 1900, normalised.tm_mon + 1, normalised.tm_mday,
             normalised.tm_hour,        normalised.tm_min,     normalised.tm_sec};
-}
-
-void VirtualClock::sleep_for(std::chrono::milliseconds duration) {
-    now_ += duration;
-    slept_ += duration;
 }
 
 double ScriptedRandom::uniform() {
@@ -58,10 +54,21 @@ std::uint8_t FakeSerialLine::read_character() {
     return character;
 }
 
-void FakeSerialLine::transmit(std::string_view bytes) {
-    if (!hung_up_) {
-        received_ += bytes;
+std::size_t FakeSerialLine::send(std::string_view bytes) {
+    if (!takes_output()) {
+        return 0;
     }
+    std::size_t taken = bytes.size();
+    if (bytes_before_hang_up_) {
+        taken = std::min(taken, *bytes_before_hang_up_);
+        *bytes_before_hang_up_ -= taken;
+        hung_up_ = *bytes_before_hang_up_ == 0;
+    }
+    if (taken > 0) {
+        received_.append(bytes.substr(0, taken));
+        writes_.emplace_back(bytes.substr(0, taken));
+    }
+    return taken;
 }
 
 OpenedLine FakeSerialPorts::open(const SerialSettings& settings) {
@@ -76,33 +83,84 @@ OpenedLine FakeSerialPorts::open(const SerialSettings& settings) {
         bool character_waiting() override { return line.character_waiting(); }
         std::uint8_t read_character() override { return line.read_character(); }
         bool carrier_lost() override { return line.carrier_lost(); }
-        void transmit(std::string_view bytes) override { line.transmit(bytes); }
+        std::size_t send(std::string_view bytes) override { return line.send(bytes); }
         void close() override { line.close(); }
-        int poll_descriptor() const override { return line.poll_descriptor(); }
+        int input_descriptor() const override { return line.input_descriptor(); }
+        int output_descriptor() const override { return line.output_descriptor(); }
         FakeSerialLine& line;
     };
     return {std::make_unique<ForwardingLine>(line_), std::exchange(notice, {})};
 }
 
-void ScriptedInput::wait_for_input(std::span<const int>,
-                                   std::optional<std::chrono::milliseconds> timeout) {
-    if (steps_.empty()) {
-        if (!timeout) {
-            throw std::logic_error("the door waits for input that the script never gives");
+void ScriptedInput::wait(std::span<const int> readable, int writable,
+                         std::optional<std::chrono::milliseconds> timeout) {
+    const auto watched = [&](int descriptor) {
+        return std::find(readable.begin(), readable.end(), descriptor) != readable.end();
+    };
+    const Watching watching{watched(fake_descriptor::keyboard),
+                            watched(fake_descriptor::caller_line),
+                            writable == fake_descriptor::caller_line,
+                            watched(fake_descriptor::signals)};
+    if (watching.for_input()) {
+        ++input_waits_;
+    }
+    const bool on_line = watching.line_input || watching.line_output;
+    if ((watching.signals && signals_.raised()) || (on_line && line_.carrier_lost()) ||
+        (watching.line_output && line_.takes_output())) {
+        // A door that keeps waiting for what is ready, without acting on it, spins.
+        if (++ready_in_a_row_ > spin_limit) {
+            throw std::logic_error("the door waits again and again for what is ready: it spins");
         }
-        clock_.advance(*timeout);
         return;
     }
-    ScriptStep& step = steps_.front();
-    if (timeout && *timeout < step.delay) {
-        clock_.advance(*timeout);
-        step.delay -= *timeout;
+    ready_in_a_row_ = 0;
+    if (!steps_.empty() && can_perform(steps_.front(), watching)) {
+        ScriptStep& step = steps_.front();
+        if (timeout && *timeout < step.delay) {
+            step.delay -= *timeout;
+            pass(*timeout, watching);
+            return;
+        }
+        pass(step.delay, watching);
+        const ScriptStep due = std::move(step);
+        steps_.pop_front();
+        perform(due);
         return;
     }
-    clock_.advance(step.delay);
-    const ScriptStep due = std::move(step);
-    steps_.pop_front();
-    perform(due);
+    if (!timeout) {
+        throw std::logic_error("the door waits for something that the script never gives");
+    }
+    if (!steps_.empty()) {
+        steps_.front().delay -= std::min(steps_.front().delay, *timeout);
+    }
+    pass(*timeout, watching);
+}
+
+bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching) const {
+    switch (step.kind) {
+        case ScriptStep::Kind::caller_types:
+            return watching.line_input;
+        case ScriptStep::Kind::sysop_types:
+        case ScriptStep::Kind::sysop_key:
+            return watching.keyboard;
+        case ScriptStep::Kind::hang_up:
+            return watching.line_input || watching.line_output;
+        case ScriptStep::Kind::action:
+            return watching.for_input();
+        case ScriptStep::Kind::signal:
+        case ScriptStep::Kind::refuse_output:
+        case ScriptStep::Kind::take_output:
+        case ScriptStep::Kind::nothing:
+            return true;
+    }
+    return false;
+}
+
+void ScriptedInput::pass(std::chrono::milliseconds duration, const Watching& watching) {
+    clock_.advance(duration);
+    if (!watching.for_input()) {
+        paused_ += duration;
+    }
 }
 
 void ScriptedInput::perform(const ScriptStep& step) {
@@ -118,6 +176,17 @@ void ScriptedInput::perform(const ScriptStep& step) {
             break;
         case ScriptStep::Kind::sysop_key:
             keyboard_.type("\x1b[21~");
+            break;
+        case ScriptStep::Kind::signal:
+            signals_.raise();
+            break;
+        case ScriptStep::Kind::refuse_output:
+            line_.refuse_output(true);
+            break;
+        case ScriptStep::Kind::take_output:
+            line_.refuse_output(false);
+            break;
+        case ScriptStep::Kind::nothing:
             break;
         case ScriptStep::Kind::action:
             step.action();

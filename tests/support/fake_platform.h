@@ -1,5 +1,6 @@
 // A fake machine for session tests: a scripted caller and local keyboard, the local screen model
-// to read back, a virtual clock that advances only while the door waits, scripted dice, and the
+// to read back, a virtual clock that advances only while the door waits, scripted dice, scripted
+// hang-up signals, a line that can refuse output or hang up in the middle of it, and the
 // machine's files behind a seam that can fail any operation.
 // A whole call runs in-process in milliseconds, minute ticks and the three-minute limit included.
 #pragma once
@@ -19,20 +20,25 @@
 
 namespace sandmyre::testing {
 
+// What the fake parts give the door to wait on, so that the scripted waiter knows what a wait
+// watches. No real descriptor is handed to poll(): the fake waiter is the only one to see them.
+namespace fake_descriptor {
+inline constexpr int keyboard = 1000;
+inline constexpr int caller_line = 1001;
+inline constexpr int signals = 1002;
+}  // namespace fake_descriptor
+
 class VirtualClock : public Clock {
   public:
     std::chrono::milliseconds monotonic_time() override { return now_; }
     LocalTime local_time() override;
-    void sleep_for(std::chrono::milliseconds duration) override;
 
     void advance(std::chrono::milliseconds duration) { now_ += duration; }
     // The calendar at monotonic time 0.
     void set_start(const LocalTime& start) { start_ = start; }
-    std::chrono::milliseconds slept() const { return slept_; }
 
   private:
     std::chrono::milliseconds now_{0};
-    std::chrono::milliseconds slept_{0};
     LocalTime start_{2026, 12, 22, 12, 0, 0};
 };
 
@@ -54,11 +60,13 @@ class ScriptedRandom : public Random {
     int unscripted_ = 0;
 };
 
+// Keys typed in the script are there at once; receive has nothing to take in.
 class FakeKeyboard : public Keyboard {
   public:
+    void receive() override {}
     std::optional<Key> read_key() override;
     bool sysop_key_pressed() override;
-    int poll_descriptor() const override { return -1; }
+    int poll_descriptor() const override { return fake_descriptor::keyboard; }
 
     void type(std::string_view bytes) { decoder_.feed(bytes); }
 
@@ -72,20 +80,41 @@ class FakeSerialLine : public SerialLine {
     bool character_waiting() override { return !arrived_.empty(); }
     std::uint8_t read_character() override;
     bool carrier_lost() override { return hung_up_; }
-    void transmit(std::string_view bytes) override;
+    std::size_t send(std::string_view bytes) override;
     void close() override { closed_ = true; }
-    int poll_descriptor() const override { return -1; }
+    int input_descriptor() const override { return fake_descriptor::caller_line; }
+    int output_descriptor() const override { return fake_descriptor::caller_line; }
 
     void arrive(std::string_view bytes) { arrived_ += bytes; }
     void hang_up() { hung_up_ = true; }
+    // The caller stops taking output (he holds XOFF) or takes it again.
+    void refuse_output(bool refusing) { refusing_ = refusing; }
+    bool takes_output() const { return !refusing_ && !hung_up_; }
+    // The line hangs up once it has carried this many more bytes.
+    void hang_up_after(std::size_t bytes) { bytes_before_hang_up_ = bytes; }
+    // Everything the line carried, and each write that carried something, in order.
     const std::string& received() const { return received_; }
+    const std::vector<std::string>& writes() const { return writes_; }
     bool closed() const { return closed_; }
 
   private:
     std::string arrived_;
     std::string received_;
+    std::vector<std::string> writes_;
     bool hung_up_ = false;
+    bool refusing_ = false;
+    std::optional<std::size_t> bytes_before_hang_up_;
     bool closed_ = false;
+};
+
+class FakeHangUpSignals : public HangUpSignals {
+  public:
+    bool raised() const override { return raised_; }
+    int poll_descriptor() const override { return fake_descriptor::signals; }
+    void raise() { raised_ = true; }
+
+  private:
+    bool raised_ = false;
 };
 
 // Hands out the one fake line; remembers what the door asked for.
@@ -102,37 +131,73 @@ class FakeSerialPorts : public SerialPorts {
     std::vector<SerialSettings> opened_;
 };
 
-// What the caller and the sysop do, in order. Each step happens when the door waits for input
-// and its delay has passed on the virtual clock; with nothing left the clock just runs on.
+// What the caller, the sysop and the host do, in order. Each step happens when the door waits,
+// its delay has passed on the virtual clock (time passes in every wait) and the wait watches
+// where the step comes from: typing needs a wait for input from the caller's line or the local
+// keyboard, a hang-up a wait on the line; a signal, the line refusing or taking output again and
+// nothing at all happen at any wait. With nothing left the clock just runs on.
 struct ScriptStep {
-    enum class Kind { caller_types, sysop_types, hang_up, sysop_key, action };
+    enum class Kind {
+        caller_types,
+        sysop_types,
+        hang_up,
+        sysop_key,
+        signal,          // SIGHUP or SIGTERM from the host, Ctrl-C at the console
+        refuse_output,   // the caller holds XOFF
+        take_output,     // and lets go
+        nothing,         // time passes
+        action,          // something another process does meanwhile, at a wait for input
+    };
     Kind kind = Kind::caller_types;
     std::string bytes;
     std::chrono::milliseconds delay{0};
-    std::function<void()> action;  // for Kind::action: something another process does meanwhile
+    std::function<void()> action;  // for Kind::action
 };
 
-class ScriptedInput : public InputWaiter {
+// The door's waiter on the fake machine: what a poll() would find ready ends a wait at once (a
+// signal, a line that hung up, a line with room for pending output); otherwise the next step of
+// the script is performed, or the virtual clock runs on to the wait's timeout.
+class ScriptedInput : public Waiter {
   public:
-    ScriptedInput(VirtualClock& clock, FakeKeyboard& keyboard, FakeSerialLine& line)
-        : clock_(clock), keyboard_(keyboard), line_(line) {}
+    ScriptedInput(VirtualClock& clock, FakeKeyboard& keyboard, FakeSerialLine& line,
+                  FakeHangUpSignals& signals)
+        : clock_(clock), keyboard_(keyboard), line_(line), signals_(signals) {}
 
-    void wait_for_input(std::span<const int> descriptors,
-                        std::optional<std::chrono::milliseconds> timeout) override;
+    void wait(std::span<const int> readable, int writable,
+              std::optional<std::chrono::milliseconds> timeout) override;
 
     void add(ScriptStep::Kind kind, std::string bytes = {}, std::chrono::milliseconds delay = {},
              std::function<void()> action = {}) {
         steps_.push_back({kind, std::move(bytes), delay, std::move(action)});
     }
     std::size_t steps_left() const { return steps_.size(); }
+    // The door's waits for input so far (from the keyboard or the caller's line).
+    int input_waits() const { return input_waits_; }
+    // The virtual time the door spent in waits that took no input: pauses, waits for output.
+    std::chrono::milliseconds paused() const { return paused_; }
 
   private:
+    struct Watching {
+        bool keyboard = false;
+        bool line_input = false;
+        bool line_output = false;
+        bool signals = false;
+        // A wait for the caller's next key; a wait for output watches the keyboard only for F10.
+        bool for_input() const { return line_input || (keyboard && !line_output); }
+    };
+    bool can_perform(const ScriptStep& step, const Watching& watching) const;
     void perform(const ScriptStep& step);
+    void pass(std::chrono::milliseconds duration, const Watching& watching);
 
     VirtualClock& clock_;
     FakeKeyboard& keyboard_;
     FakeSerialLine& line_;
+    FakeHangUpSignals& signals_;
     std::deque<ScriptStep> steps_;
+    int input_waits_ = 0;
+    std::chrono::milliseconds paused_{0};
+    static constexpr int spin_limit = 10000;
+    int ready_in_a_row_ = 0;  // waits that ended at once, without time passing
 };
 
 struct FakePlatform {
@@ -141,11 +206,14 @@ struct FakePlatform {
     FakeKeyboard keyboard;
     FakeSerialLine line;
     FakeSerialPorts serial_ports{line};
-    ScriptedInput input{clock, keyboard, line};
+    FakeHangUpSignals signals;
+    ScriptedInput input{clock, keyboard, line, signals};
     LocalConsole console;
     FaultyFileSystem files;
 
-    Platform parts() { return {console, keyboard, clock, random, input, serial_ports, files}; }
+    Platform parts() {
+        return {console, keyboard, clock, random, input, serial_ports, signals, files};
+    }
 };
 
 }  // namespace sandmyre::testing

@@ -266,10 +266,14 @@ std::optional<bool> sleeps_in_poll(pid_t process) {
 }  // namespace
 
 bool PtyProgram::wait_until_idle(std::chrono::milliseconds timeout) {
+    return wait_until_idle(child_, timeout);
+}
+
+bool PtyProgram::wait_until_idle(pid_t process, std::chrono::milliseconds timeout) {
     const auto start = std::chrono::steady_clock::now();
     while (std::chrono::steady_clock::now() - start < timeout) {
         read_available(std::chrono::milliseconds(5));
-        const std::optional<bool> idle = sleeps_in_poll(child_);
+        const std::optional<bool> idle = sleeps_in_poll(process);
         if (idle.value_or(false)) {
             return true;
         }
@@ -286,7 +290,7 @@ std::optional<int> PtyProgram::wait_for_exit(std::chrono::milliseconds timeout) 
     while (!status_) {
         read_available(std::chrono::milliseconds(20));
         int status = 0;
-        if (waitpid(child_, &status, WNOHANG) == child_) {
+        if (wait4(child_, &status, WNOHANG, &resources_) == child_) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
             read_available(std::chrono::milliseconds(20));
             break;

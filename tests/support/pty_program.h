@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/types.h>
 
 #include "platform/ansi_interpreter.h"
@@ -77,12 +78,17 @@ class PtyProgram {
     // Waits until the program sleeps in poll(), waiting for input: a caller's answer sent before
     // that would be type-ahead, which the door drops. True when it got there in time.
     bool wait_until_idle(std::chrono::milliseconds timeout);
+    // The same for a process the program started (the program traced by a tracer, say), while
+    // what the program shows is read on.
+    bool wait_until_idle(pid_t process, std::chrono::milliseconds timeout);
     // Reads until the program ends or the time is up; its exit status, or nothing.
     std::optional<int> wait_for_exit(std::chrono::milliseconds timeout);
 
     const std::string& output() const { return output_; }
     const TerminalScreen& screen() const { return screen_; }
     pid_t process() const { return child_; }
+    // Once the program has ended: the CPU time and the other resources it used.
+    const rusage& resources_used() const { return resources_; }
     // The terminal settings as the program left them.
     bool terminal_echoes() const;
     bool terminal_is_canonical() const;
@@ -92,6 +98,7 @@ class PtyProgram {
     int master_ = -1;
     pid_t child_ = -1;
     std::optional<int> status_;
+    rusage resources_{};
     std::string output_;
     TerminalScreen screen_;
 };

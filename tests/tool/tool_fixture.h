@@ -9,10 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/clock.h"
 #include "platform/files.h"
 #include "records/desert.h"
+#include "records/roster.h"
 #include "tests/count_of.h"
 #include "tests/temporary_directory.h"
+#include "tool/command_line.h"
 #include "tool/tool_console.h"
 
 namespace sandmyre::testing {
@@ -117,6 +120,49 @@ inline std::vector<std::string> screens(std::string_view output) {
     }
     pages.push_back(text.substr(start));
     return pages;
+}
+
+// A calendar that stands still, so that "today" is the same in every run.
+class FixedClock : public Clock {
+  public:
+    explicit FixedClock(LocalTime now) : now_(now) {}
+    std::chrono::milliseconds monotonic_time() override { return {}; }
+    LocalTime local_time() override { return now_; }
+
+  private:
+    LocalTime now_;
+};
+
+inline constexpr LocalTime fixture_today{2026, 12, 22, 12, 30, 0};
+
+struct CommandRun {
+    int status = -1;
+    std::string output;
+    std::string errors;
+};
+
+// `sandtool WORDS...` in the game directory, with these lines typed, on a terminal or not.
+inline CommandRun run_sandtool(const ToolDirectory& game, std::vector<std::string> words,
+                               std::string_view typed = "", bool terminal = false) {
+    std::istringstream input{std::string(typed)};
+    std::ostringstream output;
+    std::ostringstream errors;
+    FixedClock clock(fixture_today);
+    CommandContext context{game.files(), input, output, errors, clock, terminal};
+    CommandRun run;
+    run.status = run_command(words, context);
+    run.output = output.str();
+    run.errors = errors.str();
+    return run;
+}
+
+// A roster line of the game's own form.
+inline std::string soldier_line(const std::string& alias, const std::string& money = " 10",
+                                const std::string& sector = " 1",
+                                const std::string& real_name = "") {
+    return roster_line(RosterEntry{alias, "12-01-2026", money, sector, " 0", " 0", " 0", " 0",
+                                   " 1", " 0", real_name.empty() ? alias + " CALLER" : real_name,
+                                   " 0", " 0"});
 }
 
 }  // namespace sandmyre::testing

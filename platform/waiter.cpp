@@ -1,5 +1,5 @@
-// Waiting in poll() for the keyboard or the caller's line, so that an idle door sleeps.
-#include "platform/input_waiter.h"
+// Waiting in poll() for the keyboard, the caller's line and the signals that end a call.
+#include "platform/waiter.h"
 
 #include <poll.h>
 
@@ -9,13 +9,16 @@
 
 namespace sandmyre {
 
-void PollWaiter::wait_for_input(std::span<const int> descriptors,
-                                std::optional<std::chrono::milliseconds> timeout) {
+void PollWaiter::wait(std::span<const int> readable, int writable,
+                      std::optional<std::chrono::milliseconds> timeout) {
     std::vector<pollfd> watched;
-    for (int descriptor : descriptors) {
+    for (int descriptor : readable) {
         if (descriptor >= 0) {
             watched.push_back(pollfd{descriptor, POLLIN, 0});
         }
+    }
+    if (writable >= 0) {
+        watched.push_back(pollfd{writable, POLLOUT, 0});
     }
     if (watched.empty() && !timeout) {
         return;  // nothing could ever end the wait
@@ -23,7 +26,7 @@ void PollWaiter::wait_for_input(std::span<const int> descriptors,
     const int milliseconds = timeout ? static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(
                                            timeout->count(), 0, INT_MAX))
                                      : -1;
-    // Readable, hung up, failed or interrupted: every outcome hands control back to the door.
+    // Ready, hung up, failed or interrupted: every outcome hands control back to the door.
     ::poll(watched.data(), static_cast<nfds_t>(watched.size()), milliseconds);
 }
 

@@ -1,0 +1,152 @@
+// The bench's game directory and the door it starts for the caller.
+#include "bench/bench_game.h"
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "bench/process_readings.h"
+
+namespace sandmyre::bench {
+
+namespace {
+
+const std::filesystem::path door_program = SANDMYRE_PROGRAM;
+constexpr std::size_t test_screen_size = 64;  // TestGame's stand-ins are shorter than that
+
+std::string drop_file() {
+    std::string drop;
+    for (int line = 1; line <= 30; ++line) {
+        drop += line == 1 ? "JOE CALLER" : line == 6 ? "COLOR" : line == 29 ? "COM1" : "";
+        drop += "\r\n";
+    }
+    return drop;
+}
+
+bool make_raw(int descriptor) {
+    termios settings{};
+    if (tcgetattr(descriptor, &settings) != 0) {
+        return false;
+    }
+    cfmakeraw(&settings);
+    return tcsetattr(descriptor, TCSANOW, &settings) == 0;
+}
+
+// A tracer's command line runs the door; without one the door runs itself.
+std::filesystem::path started_program(const std::vector<std::string>& tracer) {
+    return tracer.empty() ? door_program : std::filesystem::path(tracer.front());
+}
+
+std::vector<std::string> started_arguments(const std::vector<std::string>& tracer,
+                                           const BenchGame& game) {
+    std::vector<std::string> arguments;
+    if (!tracer.empty()) {
+        arguments.assign(tracer.begin() + 1, tracer.end());
+        arguments.push_back(door_program.string());
+    }
+    arguments.push_back(game.configuration().string());
+    return arguments;
+}
+
+}  // namespace
+
+BenchGame::BenchGame() {
+    testing::run_program_output(
+        SANDINIT_PROGRAM,
+        {game_.path().string(), "--seed", "1993", "--force", "--data", SANDMYRE_DATA_DIR},
+        game_.path());
+    if (game_.read("SCREEN1.ANS").size() < test_screen_size) {
+        throw std::runtime_error("sandinit did not lay out the game");
+    }
+    // 250 turns are more than the day's moves need, so no warning of the last turns shows.
+    game_.write("DOOR.CFG", "BENCH BBS\r\nSYSOP\r\nunused\r\nDOOR.SYS\r\n2400\r\n250\r\n60\r\n");
+    game_.write("DOOR.SYS", drop_file());
+    SectorRecord start = testing::blank_sector(1);
+    start.paths = {2, 0, 0, 0};
+    start.depot = "YES";
+    start.occupants[0] = "DUSTY";
+    SectorRecord neighbour = testing::blank_sector(2);
+    neighbour.paths = {1, 0, 0, 0};
+    game_.put_sector(start);
+    game_.put_sector(neighbour);
+    RosterEntry sleeper = testing::roster_entry("DUSTY", "OLD SOLDIER", 100, 1);
+    sleeper.army = " 2";  // another army than the caller's, so the fight is fought
+    game_.write_roster({sleeper});
+    roster_ = game_.read("USER.DAT");
+    desert_ = game_.read("SANDMYRE.DAT");
+}
+
+void BenchGame::restore() const {
+    game_.write("USER.DAT", roster_);
+    game_.write("SANDMYRE.DAT", desert_);
+}
+
+HeldDevice::HeldDevice(const std::string& device, bool raw)
+    : descriptor_(open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+    if (descriptor_ < 0) {
+        throw std::runtime_error("cannot open " + device);
+    }
+    if (raw && !make_raw(descriptor_)) {
+        close(descriptor_);
+        throw std::runtime_error("cannot make " + device + " raw");
+    }
+}
+
+HeldDevice::~HeldDevice() {
+    close(descriptor_);
+}
+
+RemoteDoor::RemoteDoor(const BenchGame& game, const std::vector<std::string>& tracer)
+    : held_line_(modem_.device(), false),
+      traced_(!tracer.empty()),
+      started_at_(std::chrono::steady_clock::now()),
+      program_(started_program(tracer), started_arguments(tracer, game), game.path(),
+               {{"SANDMYRE_COM1", modem_.device()}}) {}
+
+void RemoteDoor::await(std::string_view prompt) {
+    if (!modem_.wait_for(prompt, patience)) {
+        throw std::runtime_error("the door did not show \"" + std::string(prompt) + "\"");
+    }
+    settle();
+}
+
+void RemoteDoor::settle() {
+    if (!program_.wait_until_idle(process(), patience)) {
+        throw std::runtime_error("the door did not come back to its wait");
+    }
+}
+
+void RemoteDoor::answer(std::string_view prompt, std::string_view reply) {
+    await(prompt);
+    send(reply);
+}
+
+pid_t RemoteDoor::process() {
+    if (!traced_) {
+        return program_.process();
+    }
+    if (door_process_ < 0) {
+        door_process_ = first_child(program_.process());
+    }
+    return door_process_;
+}
+
+std::string program_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+    while (!directories.empty()) {
+        const std::size_t end = std::min(directories.find(':'), directories.size());
+        const std::filesystem::path candidate =
+            std::filesystem::path(directories.substr(0, end)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate.string();
+        }
+        directories.remove_prefix(std::min(end + 1, directories.size()));
+    }
+    return {};
+}
+
+}  // namespace sandmyre::bench

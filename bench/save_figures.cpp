@@ -1,0 +1,65 @@
+// Saves: the door's roster save of a full roster, through the function the door saves with,
+// against writing the same bytes over the file in place, with fsync and without. Wall time, as
+// the caller waits for the disk.
+#include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "bench/figures.h"
+#include "door/game_records.h"
+#include "tests/support/door_session.h"
+
+namespace sandmyre::bench {
+
+namespace {
+
+void write_in_place(const std::filesystem::path& file, const std::string& bytes, bool sync) {
+    const int descriptor = open(file.c_str(), O_WRONLY | O_CLOEXEC);
+    const bool written =
+        descriptor >= 0 &&
+        pwrite(descriptor, bytes.data(), bytes.size(), 0) == static_cast<ssize_t>(bytes.size()) &&
+        (!sync || fsync(descriptor) == 0);
+    if (descriptor >= 0) {
+        close(descriptor);
+    }
+    if (!written) {
+        throw std::runtime_error("cannot write " + file.string() + " in place");
+    }
+}
+
+template <typename Action>
+double milliseconds_of(Action action) {
+    const Clock::time_point start = Clock::now();
+    action();
+    return milliseconds_since(start);
+}
+
+}  // namespace
+
+// In a directory of its own: the game's roster is the bench's to restore.
+std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame&) {
+    const int rounds = settings.quick ? 100 : 300;
+    testing::DoorSession session;
+    for (int place = 1; place <= roster_places; ++place) {
+        session.call.roster.entries.push_back(
+            testing::roster_entry("SOLDIER" + std::to_string(place),
+                                  "CALLER " + std::to_string(place), 1000.5 * place, place));
+    }
+    save_roster(session.call);
+    const std::filesystem::path roster_file = session.game.file(roster_file_name);
+    const std::string bytes = session.game.read(roster_file_name);
+    std::vector<double> saves;
+    std::vector<double> synced;
+    std::vector<double> unsynced;
+    for (int round = 0; round < rounds; ++round) {
+        saves.push_back(milliseconds_of([&] { save_roster(session.call); }));
+        synced.push_back(milliseconds_of([&] { write_in_place(roster_file, bytes, true); }));
+        unsynced.push_back(milliseconds_of([&] { write_in_place(roster_file, bytes, false); }));
+    }
+    const std::string figure = "roster save of 51 soldiers";
+    return {compared(figure, "ms", saves, "in place with fsync", synced, ratio_at_most(3)),
+            compared(figure, "ms", saves, "in place without fsync", unsynced)};
+}
+
+}  // namespace sandmyre::bench

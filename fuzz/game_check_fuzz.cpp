@@ -1,0 +1,77 @@
+// Damaged game files fed to sandtool's check: it reports, never crashes, and a sector it has
+// mended needs no mending again. The input holds the roster, the desert, the news and the
+// messages one after another, each ended by a line "--8<--"; a desert shorter than 1000 records is
+// also laid over a whole one, so that damaged records are checked in a desert of full size.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "tool/game_check.h"
+
+namespace {
+
+using namespace sandmyre;
+
+constexpr std::string_view part_end = "\n--8<--\n";
+
+std::string next_part(std::string_view& input) {
+    const std::size_t end = input.find(part_end);
+    const std::string part(input.substr(0, end));
+    input.remove_prefix(end == std::string_view::npos ? input.size() : end + part_end.size());
+    return part;
+}
+
+// A ring of sound records, each with a road to the next.
+std::string whole_desert() {
+    std::string desert;
+    for (int number = 1; number <= desert_sectors; ++number) {
+        SectorRecord record;
+        record.sector_no = static_cast<std::int16_t>(number);
+        record.paths[0] = static_cast<std::int16_t>(number % desert_sectors + 1);
+        const SectorBytes bytes = encode_sector(record);
+        desert.append(bytes.begin(), bytes.end());
+    }
+    return desert;
+}
+
+std::string whole_desert_under(const std::string& records) {
+    // Encoded once: encoding a thousand records for every input took half the harness's time.
+    static const std::string whole = whole_desert();
+    return std::string(whole).replace(0, records.size(), records);
+}
+
+void check_and_mend(const GameFileBytes& files) {
+    for (const Problem& problem : check_game(files)) {
+        if (problem.where.empty() || problem.what.empty()) {
+            std::abort();
+        }
+    }
+    const RosterAliases roster = roster_aliases(files.roster);
+    int number = 0;
+    for (SectorRecord record : decode_sectors(files.desert)) {
+        ++number;
+        fix_sector(record, number, roster);
+        if (!fix_sector(record, number, roster).empty()) {
+            std::abort();
+        }
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    GameFileBytes files;
+    files.roster = next_part(input);
+    files.desert = next_part(input);
+    files.news = next_part(input);
+    files.messages = next_part(input);
+    check_and_mend(files);
+    if (files.desert.size() < sector_record_size * desert_sectors) {
+        files.desert = whole_desert_under(files.desert);
+        check_and_mend(files);
+    }
+    return 0;
+}

@@ -1,0 +1,47 @@
+// The signals that end a call the way a hang-up does: SIGHUP (the line or the host hung up),
+// SIGTERM (the host ends the door, as hosts do with SIGHUP, SIGTERM and SIGKILL a few seconds
+// apart) and SIGINT (Ctrl-C at the console). The door sees each of them as a lost carrier at its
+// next polling point, so the day is stored and the soldier parked before it goes; and because
+// every wait of the door watches the signals' descriptor, a signal wakes the door wherever it
+// sleeps.
+#pragma once
+
+#include <signal.h>
+
+#include <array>
+
+namespace sandmyre {
+
+class HangUpSignals {
+  public:
+    virtual ~HangUpSignals() = default;
+    // True from the moment one of the signals has come; it stays true. No system call.
+    virtual bool raised() const = 0;
+    // Readable from the moment a signal has come, and from then on, so that every wait that
+    // watches it ends at once.
+    virtual int poll_descriptor() const = 0;
+};
+
+// The signals of this process, through a pipe written by the handler (the handler does nothing
+// but note the signal and write one byte, both async-signal-safe). While it lives SIGPIPE and
+// SIGXFSZ are ignored as well: a write to a closed line fails with EPIPE, which is a hang-up, and
+// a write past a file-size limit set by the host fails with EFBIG, which is a full disk, instead
+// of either signal killing the door in the middle of a save. A signal the parent ignores stays
+// ignored. One at a time; the earlier actions come back when it goes.
+class HangUpSignalPipe final : public HangUpSignals {
+  public:
+    HangUpSignalPipe();
+    ~HangUpSignalPipe() override;
+    HangUpSignalPipe(const HangUpSignalPipe&) = delete;
+    HangUpSignalPipe& operator=(const HangUpSignalPipe&) = delete;
+
+    bool raised() const override;
+    int poll_descriptor() const override { return read_end_; }
+
+  private:
+    int read_end_ = -1;
+    int write_end_ = -1;
+    std::array<struct sigaction, 5> previous_actions_{};
+};
+
+}  // namespace sandmyre

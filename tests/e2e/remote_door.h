@@ -1,0 +1,57 @@
+// What the end-to-end tests of the door share: a game directory set up for a remote caller, the
+// caller answering a prompt once the door waits for him, and today's date as the door writes it.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "platform/clock.h"
+#include "tests/support/pty_program.h"
+#include "tests/support/test_game.h"
+
+namespace sandmyre::testing {
+
+inline constexpr std::chrono::seconds patience{20};
+inline const std::filesystem::path door_program = SANDMYRE_PROGRAM;
+
+inline std::string today() {
+    return date_text(SystemClock().local_time());
+}
+
+// A game directory with a door configuration and a WILDCAT drop file for the remote caller
+// JOE CALLER on port 1.
+struct RemoteGame : TestGame {
+    explicit RemoteGame(std::string_view graphics_mode, std::string_view baud_rate = "2400") {
+        write("DOOR.CFG",
+              "TEST BBS\r\nx\r\ny\r\nDOOR.SYS\r\n" + std::string(baud_rate) + "\r\n100\r\n60\r\n");
+        std::string drop;
+        for (int line = 1; line <= 30; ++line) {
+            drop += line == 1    ? "JOE CALLER"
+                    : line == 6  ? std::string(graphics_mode)
+                    : line == 29 ? "COM1"
+                                 : "";
+            drop += "\r\n";
+        }
+        write("DOOR.SYS", drop);
+    }
+    std::vector<std::pair<std::string, std::string>> line_environment(const ModemLine& modem) {
+        return {{"SANDMYRE_COM1", modem.device()}};
+    }
+    std::vector<std::string> door_arguments() const { return {(path() / "DOOR.CFG").string()}; }
+};
+
+// The caller answers at a prompt once the door waits for him (earlier keys would be type-ahead).
+inline void answer(PtyProgram& door, ModemLine& modem, std::string_view prompt,
+                   std::string_view reply) {
+    ASSERT_TRUE(modem.wait_for(prompt, patience)) << modem.received();
+    ASSERT_TRUE(door.wait_until_idle(patience));
+    modem.send(reply);
+}
+
+}  // namespace sandmyre::testing

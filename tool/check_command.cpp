@@ -1,0 +1,70 @@
+// check: the game's files verified as fsck verifies a disk, and mended with --repair where that
+// needs no guessing.
+#include <string>
+
+#include "platform/door_error.h"
+#include "records/roster.h"
+#include "records/text_records.h"
+#include "tool/commands.h"
+#include "tool/game_check.h"
+#include "tool/game_files.h"
+
+namespace sandmyre {
+
+namespace {
+
+constexpr std::size_t desert_size_limit = 4 * sector_record_size * desert_sectors;
+
+GameFileBytes read_game_files(const GameDirectory& directory) {
+    return {directory.read(roster_file_name, roster_size_limit),
+            directory.read(desert_file_name, desert_size_limit),
+            read_text_file_bytes(directory, news_file_name),
+            read_text_file_bytes(directory, message_file_name)};
+}
+
+void print_problems(const std::vector<Problem>& problems, std::ostream& output) {
+    for (const Problem& problem : problems) {
+        output << problem.where << ": " << problem.what << '\n';
+    }
+}
+
+void repair_desert(const GameFileBytes& files, CommandContext& context) {
+    if (files.desert.size() != sector_record_size * desert_sectors) {
+        context.output << desert_file_name << ": not repaired, for it is not 1000 records\n";
+        return;
+    }
+    const RosterAliases roster = roster_aliases(files.roster);
+    DesertFile desert = open_desert(context.directory);
+    for (int number = 1; number <= desert_sectors; ++number) {
+        std::vector<SectorFix> fixes;
+        update_sector(desert, number, [&](SectorRecord& record) {
+            fixes = fix_sector(record, number, roster);
+            return !fixes.empty();
+        });
+        for (const SectorFix& fix : fixes) {
+            context.output << "repaired " << desert_file_name << " sector " << number << ": "
+                           << fix.change << '\n';
+        }
+    }
+}
+
+}  // namespace
+
+int check_command(Arguments& arguments, CommandContext& context) {
+    const bool repair = arguments.take_flag("--repair");
+    arguments.finish();
+    const GameFileBytes files = read_game_files(context.directory);
+    const std::vector<Problem> problems = check_game(files);
+    print_problems(problems, context.output);
+    if (!roster_aliases(files.roster).usable) {
+        context.output << desert_file_name
+                       << ": names not checked against the roster until USER.DAT is mended\n";
+    }
+    if (!repair || problems.empty()) {
+        return problems.empty() ? 0 : 1;
+    }
+    repair_desert(files, context);
+    return check_game(read_game_files(context.directory)).empty() ? 0 : 1;
+}
+
+}  // namespace sandmyre

@@ -1,0 +1,48 @@
+// The checks of `sandtool check`, on the bytes of the game's files, and the repairs that need no
+// guessing. Each problem names its file and its line or sector, and says what is wrong.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "records/desert.h"
+
+namespace sandmyre {
+
+struct GameFileBytes {
+    std::string roster;
+    std::string desert;
+    std::string news;      // empty when the file is not there yet, which is no problem
+    std::string messages;
+};
+
+struct Problem {
+    std::string where;  // "USER.DAT line 3", "SANDMYRE.DAT sector 12"
+    std::string what;
+};
+
+std::vector<Problem> check_game(const GameFileBytes& files);
+
+// The aliases a sector's names are checked against; `usable` is false when USER.DAT has a problem
+// of its own, for then a name missing from it may still be a soldier's.
+struct RosterAliases {
+    std::vector<std::string> aliases;
+    bool usable = false;
+};
+RosterAliases roster_aliases(std::string_view roster_bytes);
+
+// A problem of a sector that repair mends, and how.
+struct SectorFix {
+    std::string problem;
+    std::string change;
+};
+
+// Mends in `record` (record `number` of the desert) what needs no guessing and says what it did:
+// a sector number out of place is set to the record's place; a name of a soldier who is gone is
+// blanked in an occupant slot, and takes with it what only he could have left: his guards, his
+// landmine, his enterprise (as when they are gone in the game). Names are checked only when the
+// aliases are usable.
+std::vector<SectorFix> fix_sector(SectorRecord& record, int number, const RosterAliases& roster);
+
+}  // namespace sandmyre

@@ -1,0 +1,60 @@
+// The game's files as sandtool reads and writes them. The door reads them the same way; every
+// write of the roster, of a sector and of a news or message file goes through one function here,
+// so that each is made safe against a call in progress in one place.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/files.h"
+#include "records/desert.h"
+#include "records/roster.h"
+#include "records/text_records.h"
+
+namespace sandmyre {
+
+// USER.DAT as read: its entries with the bytes of each, and whatever follows the last entry.
+struct RosterText {
+    std::vector<RosterFileEntry> entries;
+    std::string tail;
+};
+
+RosterText load_roster_text(const GameDirectory& directory);
+// The entries as the door holds them.
+PlayerRoster player_roster_of(const RosterText& roster);
+
+// The roster as a deletion found it, under the roster's lock, and the place (from 1) of the
+// soldier it took out; no place when he had gone already.
+struct SoldierRemoval {
+    RosterText roster;
+    std::optional<std::size_t> place;
+};
+
+// Rewrites USER.DAT atomically without the soldier at `place` (from 1) of the `listed` roster,
+// every other byte kept. Calls may have stored since the listing: the deletion is made under the
+// roster's lock on the file as it is then, where the soldier of that real name and alias stands.
+SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& listed,
+                              std::size_t place);
+
+DesertFile open_desert(const GameDirectory& directory);
+
+// Reads sector `number`, lets `change` alter it and writes it back when `change` says so; the
+// decision is made under the record's lock on the record as the file holds it at that moment.
+// True when written.
+bool update_sector(DesertFile& desert, int number,
+                   const std::function<bool(SectorRecord& record)>& change);
+
+// A news or message file, as bytes and as records; one that does not exist yet is empty, for the
+// door creates it with its first record.
+std::string read_text_file_bytes(const GameDirectory& directory, std::string_view name);
+TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name);
+// Replaces a news or message file atomically.
+void replace_text_file(const GameDirectory& directory, std::string_view name,
+                       std::string_view bytes);
+
+}  // namespace sandmyre

@@ -1,0 +1,91 @@
+// JSON texts, numbers, objects and arrays.
+#include "tool/json_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <variant>
+
+#include "platform/cp437.h"
+#include "records/armies.h"
+
+namespace sandmyre {
+
+std::string json_string(std::string_view cp437_text) {
+    // CP437 shows its control codes as glyphs, so none is left once the text is in UTF-8.
+    std::string text = "\"";
+    for (char byte : cp437_text_to_utf8(cp437_text)) {
+        if (byte == '"' || byte == '\\') {
+            text += '\\';
+        }
+        text += byte;
+    }
+    return text + "\"";
+}
+
+std::string json_number(double value) {
+    if (!std::isfinite(value)) {
+        return "null";
+    }
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value + 0.0);
+    return std::string(buffer, result.ptr);
+}
+
+namespace {
+
+std::string json_value(const std::string& text) {
+    return json_string(text);
+}
+std::string json_value(double number) {
+    return json_number(number);
+}
+std::string json_value(int count) {
+    return std::to_string(count);
+}
+
+}  // namespace
+
+std::string json_object(const JsonMembers& members) {
+    std::string text = "{";
+    for (const auto& [name, value] : members) {
+        text += (text.size() > 1 ? ", " : "") + json_string(name) + ": " + value;
+    }
+    return text + "}";
+}
+
+std::string json_array(const std::vector<std::string>& items) {
+    std::string text = "[";
+    for (std::size_t item = 0; item < items.size(); ++item) {
+        text += (item == 0 ? "\n  " : ",\n  ") + items[item];
+    }
+    return text + (items.empty() ? "]\n" : "\n]\n");
+}
+
+std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName real_name) {
+    const SoldierRecord soldier = typed_values(entry);
+    JsonMembers members = {{"place", std::to_string(place)}};
+    for (const RosterField& field : roster_fields) {
+        if (field.name == "real_name" && real_name == RealName::hidden) {
+            continue;
+        }
+        members.emplace_back(field.name, std::visit(
+                                             [&soldier](auto value) {
+                                                 return json_value(soldier.*value);
+                                             },
+                                             field.value));
+    }
+    members.emplace_back("mission_level", std::to_string(mission_level_of(entry)));
+    members.emplace_back("wealth", json_number(wealth_of(entry)));
+    members.emplace_back("army_name", json_string(army_name_of(soldier.army)));
+    return json_object(members);
+}
+
+std::string json_inline_array(const std::vector<std::string>& items) {
+    std::string text = "[";
+    for (const std::string& item : items) {
+        text += (text.size() > 1 ? ", " : "") + item;
+    }
+    return text + "]";
+}
+
+}  // namespace sandmyre

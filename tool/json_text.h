@@ -1,0 +1,31 @@
+// JSON as sandtool writes it: texts from the game's files turned from CP437 into UTF-8 and
+// escaped, numbers in the shortest form that reads back to the same value.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "records/roster.h"
+
+namespace sandmyre {
+
+std::string json_string(std::string_view cp437_text);
+std::string json_number(double value);
+
+// Members are a name and a value already in JSON.
+using JsonMembers = std::vector<std::pair<std::string_view, std::string>>;
+std::string json_object(const JsonMembers& members);
+// One item a line, and a line break after the closing bracket.
+std::string json_array(const std::vector<std::string>& items);
+// The items on one line, for an array inside an object.
+std::string json_inline_array(const std::vector<std::string>& items);
+
+// A soldier's roster fields by their names, numbers typed as the game reads them, with his place
+// (from 1), mission level and army name. The real name only when asked for: the game never shows
+// it, and a scoreboard is published.
+enum class RealName { hidden, shown };
+std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName real_name);
+
+}  // namespace sandmyre
