@@ -1,7 +1,7 @@
 // A USER.DAT that another program wrote while a call played, merged with what the call changed:
 // reading it never crashes; every soldier the call did not change comes out as the file held him,
-// each as often as the file held him; the call's own soldier at most once for each place the call
-// holds him, and not at all when his alias was taken; and the merged roster reads back whole.
+// each as often as the file held him; the call's own entry at most once, and not at all when his
+// alias was taken; and the merged roster reads back whole.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -64,10 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
         }
     }
-    const std::size_t own = static_cast<std::size_t>(
-        std::count_if(entries.begin(), entries.end(),
-                      [](const RosterEntry& entry) { return entry.real_name == "JOE CALLER"; }));
-    if (own > 1 || (merged.own_alias_taken && own != 0)) {
+    // The file may hold entries of the call's caller from other nodes; the call's own is his
+    // first in the roster it holds.
+    const RosterEntry& own = held_roster().front();
+    const std::size_t own_stored = count_of(entries, own);
+    if (own_stored > 1 || (merged.own_alias_taken && own_stored != 0)) {
         std::abort();
     }
     if (roster_entries(roster_file_text(merged.roster)).size() != entries.size()) {
