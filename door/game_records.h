@@ -21,7 +21,7 @@ std::string roster_file_bytes(Call& call);
 void load_roster(Call& call);
 void store_current_soldier(Call& call);
 void sort_roster(Call& call);
-// Saves the soldier's entry into USER.DAT as it is now (records/roster_merge.h), sorted. When a
+// Saves the soldier's entry into USER.DAT as it is now (records/roster_merge.h). When a
 // soldier who enlisted in this call finds his alias taken meanwhile, he is told so with the
 // enlistment's words; a caller still on the line chooses another (the game's hook) and the save
 // is made again, otherwise the day is not stored.
