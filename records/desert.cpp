@@ -10,7 +10,6 @@
 
 #include "platform/door_error.h"
 #include "platform/file_lock.h"
-#include "records/sector_merge.h"
 #include "records/text.h"
 
 namespace sandmyre {
@@ -209,14 +208,6 @@ SectorRecord DesertFile::update(int record_number,
         file_.write_at(encode_sector(record), record_offset(record_number));
     }
     return record;
-}
-
-SectorRecord DesertFile::save(int record_number, const SectorRecord& loaded,
-                              const SectorRecord& changed) {
-    return update(record_number, [&](SectorRecord& record) {
-        record = merged_sector(loaded, changed, record);
-        return true;
-    });
 }
 
 void DesertFile::sync() {

@@ -102,9 +102,6 @@ class DesertFile {
     // The record as the file holds it now, handed to `decide` under the record's lock and written
     // back when `decide` says so. What the file holds afterwards.
     SectorRecord update(int record_number, const std::function<bool(SectorRecord&)>& decide);
-    // What this program changed since it read `loaded`, merged onto the record as it is now
-    // (merged_sector) and written. What was written.
-    SectorRecord save(int record_number, const SectorRecord& loaded, const SectorRecord& changed);
     // Flushes what was written to the disk.
     void sync();
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/door_error.h"
+#include "records/sector_merge.h"
 #include "tests/door_error_of.h"
 #include "tests/temporary_directory.h"
 
@@ -286,7 +287,10 @@ TEST_F(DesertFileTest, AnUpdateDecidesOnTheRecordAsAnotherProgramLeftIt) {
 
     SectorRecord mined = loaded;
     mined.landmine = "YES";
-    const SectorRecord saved = one_node.save(5, loaded, mined);
+    const SectorRecord saved = one_node.update(5, [&](SectorRecord& record) {
+        record = merged_sector(loaded, mined, record);
+        return true;
+    });
     EXPECT_EQ(saved.money_here, 900);
     EXPECT_EQ(saved.landmine.trimmed(), "YES");
     EXPECT_EQ(other_node.read(5), saved);
