@@ -32,10 +32,8 @@ void wait_for_lock(const OpenFile& file, std::chrono::milliseconds patience, Att
     std::chrono::milliseconds pause = first_pause;
     while (attempt() != 0) {
         const int error = errno;
-        if (error == EINTR) {
-            continue;
-        }
-        if (error != EWOULDBLOCK && error != EAGAIN && error != EACCES) {
+        const bool held = error == EWOULDBLOCK || error == EAGAIN || error == EACCES;
+        if (!held && error != EINTR) {
             file.fail(error);
         }
         const auto now = std::chrono::steady_clock::now();
@@ -44,8 +42,11 @@ void wait_for_lock(const OpenFile& file, std::chrono::milliseconds patience, Att
                             "still locked by another program after " +
                                 std::to_string(patience.count()) + " ms");
         }
-        pause_for(std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
-        pause = std::min(pause * 2, longest_pause);
+        if (held) {
+            pause_for(
+                std::min(pause, std::chrono::ceil<std::chrono::milliseconds>(deadline - now)));
+            pause = std::min(pause * 2, longest_pause);
+        }
     }
 }
 

@@ -70,9 +70,13 @@ void name_new_file(FileSystem& file_system, NewFile& new_file) {
         return;
     }
     const std::filesystem::path name = temporary_name(new_file.file.path());
+    bool cleared = false;
     while (file_system.link_descriptor(new_file.file.descriptor(), name) != 0) {
-        if (errno == EEXIST) {
+        if (errno == EEXIST && !cleared) {
+            // Left by an earlier process that had our number; once, lest a name that cannot be
+            // removed keeps the door here.
             file_system.unlink(name);
+            cleared = true;
         } else if (errno != EINTR) {
             new_file.file.fail(errno);
         }
