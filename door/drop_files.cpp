@@ -80,8 +80,7 @@ DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes)
 
 // A port file: line 1 the port, line 2 the IRQ. A file of fewer lines is error 62.
 void read_port_file(Call& call, std::string_view name) {
-    const std::vector<std::string> lines =
-        split_lines(call.files.read(name, drop_file_size_limit));
+    const std::vector<std::string> lines = split_lines(call.files.read(name, drop_file_size_limit));
     if (lines.size() < 2) {
         throw DoorError(error_number::input_past_end, std::string(name),
                         "the port file needs two lines, the port and the IRQ");

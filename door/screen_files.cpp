@@ -19,8 +19,7 @@ constexpr int page_lines = 20;
 
 void show_screen_file(Call& call) {
     clear_screen(call);
-    const std::string bytes =
-        call.files.read(call.screen_file_name, screen_file_size_limit);
+    const std::string bytes = call.files.read(call.screen_file_name, screen_file_size_limit);
     call.platform.console.ansi().feed(bytes);
     transmit(call, bytes);
     if (call.pause_after == "Y") {

@@ -36,8 +36,7 @@ void set_local_defaults(Call& call) {
 
 // The door configuration file: seven lines, of which lines 2 and 3 are not used.
 void read_door_config(Call& call, std::string_view path) {
-    const std::vector<std::string> lines =
-        split_lines(call.files.read(path, config_size_limit));
+    const std::vector<std::string> lines = split_lines(call.files.read(path, config_size_limit));
     if (lines.size() < 7) {
         throw DoorError(error_number::input_past_end, std::string(path),
                         "the door configuration needs seven lines");

@@ -172,9 +172,9 @@ void check_directory_takes(FileSystem& file_system, const std::filesystem::path&
             file_system.unlink(*trial.name);
         }
     } catch (const DoorError& error) {
-        throw DoorError(error_number::permission_denied, file.string(),
-                        std::string(failing) + ", its directory takes no new file: " +
-                            error.reason());
+        throw DoorError(
+            error_number::permission_denied, file.string(),
+            std::string(failing) + ", its directory takes no new file: " + error.reason());
     }
 }
 

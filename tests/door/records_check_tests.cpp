@@ -16,8 +16,8 @@ struct RefusalCase {
     std::function<void(TestGame&)> set_up;
     // The operation that fails with EACCES: its name, its file and which of them it is.
     std::string operation;
-    std::string file;  // relative to the game directory; empty for the directory itself
-    int occurrence;    // 0: nothing fails, the set-up alone refuses
+    std::string file;    // relative to the game directory; empty for the directory itself
+    int occurrence;      // 0: nothing fails, the set-up alone refuses
     std::string detail;  // what the sysop reads of it
 };
 
@@ -82,9 +82,9 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
         EXPECT_EQ(text.find("Updating Records"), std::string::npos);
         EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
         EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
-        EXPECT_EQ(session.call.error_lines,
-                  std::vector<std::string>{"sandmyre: error 70 (Permission denied): " +
-                                           refusal.detail});
+        EXPECT_EQ(
+            session.call.error_lines,
+            std::vector<std::string>{"sandmyre: error 70 (Permission denied): " + refusal.detail});
         const std::string log = session.game.read("SANDMYRE.Err");
         EXPECT_EQ(log.rfind("SAND-MYRES! ERROR 70 on 12-22-2026", 0), 0u) << log;
         EXPECT_NE(log.find("\r\n    " + refusal.detail + "\r\n"), std::string::npos) << log;

@@ -46,9 +46,9 @@ TEST(SharedFiles, AGameDirectoryTheDoorMayNotWriteInIsRefusedBeforeTheWelcome) {
     // The sysop owns the directory, the door's user owns (or may write) the files.
     fs::permissions(game.path(), fs::perms(superuser ? 0755 : 0555));
     ASSERT_TRUE(!superuser || fs::exists(setpriv_program)) << "util-linux's setpriv is needed";
-    const std::vector<std::string> as_nobody = {
-        "--reuid=" + std::to_string(nobody), "--regid=" + std::to_string(nobody),
-        "--clear-groups", door_program.string(), "LOCAL"};
+    const std::vector<std::string> as_nobody = {"--reuid=" + std::to_string(nobody),
+                                                "--regid=" + std::to_string(nobody),
+                                                "--clear-groups", door_program.string(), "LOCAL"};
     PtyProgram door(superuser ? setpriv_program : door_program,
                     superuser ? as_nobody : std::vector<std::string>{"LOCAL"}, game.path());
     const std::optional<int> status = door.wait_for_exit(patience);
@@ -77,14 +77,14 @@ TEST(SharedFiles, ARosterThatIsASymbolicLinkIsWrittenThroughTheLink) {
     fs::create_symlink(roster, game.file("USER.DAT"));
 
     PtyProgram door(door_program, {"LOCAL"}, game.path());
-    for (const auto& [shown, typed] : std::vector<std::pair<std::string, std::string>>{
-             {"<SCREEN1.ANS>", "\r"},
-             {"WOULD YOU LIKE TO USE AN ALIAS", "n\r"},
-             {"Which Military", "1\r"},
-             {"draft card lotto", "N\r"},
-             {"Your Command", "q\r"},
-             {"<screen5.ans>", "\r"},
-             {"score's", "N\r"}}) {
+    for (const auto& [shown, typed] :
+         std::vector<std::pair<std::string, std::string>>{{"<SCREEN1.ANS>", "\r"},
+                                                          {"WOULD YOU LIKE TO USE AN ALIAS", "n\r"},
+                                                          {"Which Military", "1\r"},
+                                                          {"draft card lotto", "N\r"},
+                                                          {"Your Command", "q\r"},
+                                                          {"<screen5.ans>", "\r"},
+                                                          {"score's", "N\r"}}) {
         ASSERT_TRUE(door.wait_for_screen(shown, patience)) << door.screen().text();
         ASSERT_TRUE(door.wait_until_idle(patience));
         door.send(typed);
