@@ -1,9 +1,11 @@
 // A whole day of a new caller on the real door: he enlists, walks 100 roads, fights the soldier
 // who sleeps where he started, looks into the depot and quits. The door's CPU time against cat of
-// the bytes the caller received, its write and poll calls for each prompt of the moves, and its
-// peak memory against /bin/sleep's.
+// the bytes the caller received; for each prompt of the moves, its write calls in all, those to
+// the caller's line and to the sysop's console (a move also stores the sector it leaves), and its
+// poll calls; its peak memory against /bin/sleep's.
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <stdexcept>
 
 #include "bench/figures.h"
@@ -77,26 +79,48 @@ double seconds_since_epoch(std::chrono::system_clock::time_point time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
 }
 
-// strace's lines (-ttt: seconds since the epoch first) of poll calls made during the moves.
-double polls_per_prompt(const std::filesystem::path& log, const PlayedDay& day) {
+// The calls of the moves that strace saw, for each prompt.
+struct TracedCalls {
+    double line_writes = 0;     // to the caller's line
+    double console_writes = 0;  // to the sysop's console, the door's standard output
+    double polls = 0;
+};
+
+bool starts_with(std::string_view text, std::string_view start) {
+    return text.substr(0, start.size()) == start;
+}
+
+// strace's lines (-ttt: seconds since the epoch first; -y: each descriptor with its file, as
+// write(5</dev/pts/3>, ...)) of the calls made during the moves.
+TracedCalls traced_calls(const std::filesystem::path& log, const PlayedDay& day,
+                         const std::string& line_device) {
     std::ifstream lines(log);
     if (!lines) {
         throw std::runtime_error("strace wrote no log");
     }
     const double began = seconds_since_epoch(day.moves_began);
     const double ended = seconds_since_epoch(day.moves_ended);
-    int polls = 0;
+    TracedCalls calls;
     std::string line;
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         double stamp = 0;
         std::string call;
-        if (fields >> stamp >> call && stamp >= began && stamp <= ended &&
-            (call.rfind("poll(", 0) == 0 || call.rfind("ppoll(", 0) == 0)) {
-            ++polls;
+        if (!(fields >> stamp >> call) || stamp < began || stamp > ended) {
+            continue;
+        }
+        if (starts_with(call, "poll(") || starts_with(call, "ppoll(")) {
+            calls.polls += 1;
+        } else if (starts_with(call, "write(1<")) {
+            calls.console_writes += 1;
+        } else if (starts_with(call, "write(") && call.find("<" + line_device + ">") != call.npos) {
+            calls.line_writes += 1;
         }
     }
-    return static_cast<double>(polls) / move_prompts;
+    calls.line_writes /= move_prompts;
+    calls.console_writes /= move_prompts;
+    calls.polls /= move_prompts;
+    return calls;
 }
 
 double sleep_peak_kib() {
@@ -130,22 +154,33 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
     std::vector<FigureRow> rows = {
         compared("a day (enlist, 100 moves, a fight, the depot, quit): CPU time", "ms", door_cpu,
                  "cat of the caller's bytes", cat_cpu, ratio_at_most(3)),
-        alone("a day: write calls per prompt of the moves", "", writes, value_at_most(1, "≤ 1")),
+        alone("a day: write calls per prompt of the moves, in all", "", writes),
     };
     const std::string strace = program_on_path("strace");
-    const std::string polls_figure = "a day: poll calls per prompt of the moves";
+    const std::vector<std::string> traced_figures = {
+        "a day: writes to the caller's line per prompt", "a day: writes to the console per prompt",
+        "a day: poll calls per prompt of the moves"};
     if (strace.empty()) {
-        rows.push_back(not_measured(polls_figure, "strace is not installed (Debian: strace)"));
+        for (const std::string& figure : traced_figures) {
+            rows.push_back(not_measured(figure, "strace is not installed (Debian: strace)"));
+        }
     } else {
+        std::vector<double> line_writes;
+        std::vector<double> console_writes;
         std::vector<double> polls;
         const std::filesystem::path log = scratch.path() / "strace.log";
         for (int round = 0; round < traced_rounds; ++round) {
             game.restore();
-            RemoteDoor door(
-                game, {strace, "-qq", "-ttt", "-e", "trace=?poll,?ppoll", "-o", log.string()});
-            polls.push_back(polls_per_prompt(log, play_day(door)));
+            RemoteDoor door(game, {strace, "-qq", "-ttt", "-y", "-e", "trace=?poll,?ppoll,write",
+                                   "-o", log.string()});
+            const TracedCalls calls = traced_calls(log, play_day(door), door.modem().device());
+            line_writes.push_back(calls.line_writes);
+            console_writes.push_back(calls.console_writes);
+            polls.push_back(calls.polls);
         }
-        rows.push_back(alone(polls_figure, "", polls));
+        rows.push_back(alone(traced_figures[0], "", line_writes, value_at_most(1, "≤ 1")));
+        rows.push_back(alone(traced_figures[1], "", console_writes));
+        rows.push_back(alone(traced_figures[2], "", polls));
     }
     rows.push_back(compared("a day: peak resident memory (VmHWM)", "MiB", door_peak, "/bin/sleep",
                             sleep_peak));
