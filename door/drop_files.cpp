@@ -80,8 +80,7 @@ DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes)
 
 // A port file: line 1 the port, line 2 the IRQ. A file of fewer lines is error 62.
 void read_port_file(Call& call, std::string_view name) {
-    const std::vector<std::string> lines =
-        split_lines(read_file(call.files.locate(name), drop_file_size_limit));
+    const std::vector<std::string> lines = split_lines(call.files.read(name, drop_file_size_limit));
     if (lines.size() < 2) {
         throw DoorError(error_number::input_past_end, std::string(name),
                         "the port file needs two lines, the port and the IRQ");
@@ -109,14 +108,14 @@ void read_drop_file(Call& call) {
     setup.bbs_type = "WILDCAT";
     if (call.files.exists("BOARD.TXT")) {
         const std::vector<std::string> lines =
-            split_lines(read_file(call.files.locate("BOARD.TXT"), drop_file_size_limit));
+            split_lines(call.files.read("BOARD.TXT", drop_file_size_limit));
         if (lines.empty()) {
             throw DoorError(error_number::input_past_end, "BOARD.TXT", "the file is empty");
         }
         setup.bbs_type = bbs_type_of(lines.front());
     }
     const DropFileInfo info = read_drop_file_text(
-        setup.bbs_type, read_file(call.files.locate(setup.drop_file_path), drop_file_size_limit));
+        setup.bbs_type, call.files.read(setup.drop_file_path, drop_file_size_limit));
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);

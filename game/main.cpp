@@ -30,7 +30,8 @@ class MachinePlatform {
           keyboard_(terminal_.erase_character()) {}
 
     Platform parts() {
-        return {console_, keyboard_, clock_, random_, waiter_, serial_ports_, signals_};
+        return {console_, keyboard_,     clock_,   random_,
+                waiter_,  serial_ports_, signals_, posix_file_system()};
     }
 
     // The terminal as it was, showing the text of the door's last screen.
