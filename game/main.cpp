@@ -38,7 +38,7 @@ class MachinePlatform {
     void leave_terminal() { terminal_.restore(farewell_text(console_.screen())); }
 
   private:
-    TerminalSession terminal_;
+    TerminalSession terminal_{program_name};
     std::unique_ptr<TerminalRenderer> renderer_;
     LocalConsole console_;
     TerminalKeyboard keyboard_;

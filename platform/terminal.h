@@ -3,7 +3,8 @@
 // put back as it was.
 #pragma once
 
-#include <optional>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,14 +16,23 @@
 
 namespace sandmyre {
 
+// The rows and columns of a terminal.
+struct TerminalSize {
+    int rows = screen_rows;
+    int columns = screen_columns;
+};
+// What the terminal on `descriptor` says its size is; 80 x 25 when it says nothing.
+TerminalSize terminal_size_of(int descriptor);
+
 // Puts the terminal into the door's mode for as long as it lives: standard input raw and without
 // echo, standard output on the alternate screen. Only one may exist at a time; a fatal signal
 // restores the terminal and then ends the program with that signal. Ctrl-C still raises SIGINT.
 // The file flags of standard input (O_NONBLOCK, which TerminalKeyboard sets) are put back too, so
-// the keyboard belongs inside a session.
+// the keyboard belongs inside a session. A terminal narrower than the sysop's screen is told of
+// on standard error, in one line that begins with `program_name`, before the screen is taken.
 class TerminalSession {
   public:
-    TerminalSession();
+    explicit TerminalSession(std::string_view program_name);
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -47,16 +57,41 @@ class TerminalSession {
 // between them kept), as UTF-8 lines without their trailing blanks.
 std::string farewell_text(const ScreenModel& screen);
 
-// Paints the screen model on standard output with cursor positioning and SGR colours, CP437 shown
-// in UTF-8; only the cells that changed since the last paint are sent.
+// Which row of the screen model each row of a terminal of `terminal_rows` rows shows, from the
+// top. A terminal of 25 rows or more shows the screen as it is, at its top. A shorter one keeps
+// the first row below the text window (the status line: name, title, label and minutes) on its
+// last row and shows above it as many rows of the text as fit, those around the cursor, so the
+// text scrolls there as it does in the window.
+std::vector<int> rows_on_terminal(const ScreenModel& screen, int terminal_rows);
+
+// Paints the screen model on a terminal with cursor positioning and SGR colours, CP437 shown in
+// UTF-8, at the terminal's top left: rows as rows_on_terminal gives them, and no more columns than
+// the terminal has, so a narrow terminal shows the screen cut, never wrapped. Only the cells that
+// changed since the last paint are sent, looked for only in the rows the model says changed.
 class TerminalRenderer : public Renderer {
   public:
     explicit TerminalRenderer(int output_descriptor);
     void paint(const ScreenModel& screen) override;
+    // Measures the terminal again; the next paint clears it and paints everything.
+    void resize() override;
 
   private:
+    struct ShownRow {
+        int model_row = 0;  // 0: unknown, painted whole next time
+        std::array<Cell, screen_columns> cells{};
+    };
+    struct ShownCursor {
+        int row = 0;  // on the terminal
+        int column = 0;
+        bool visible = false;
+    };
+
     int output_descriptor_;
-    std::optional<ScreenModel> painted_;
+    TerminalSize size_;
+    bool whole_ = true;  // the terminal shows nothing known: clear it and paint everything
+    std::uint64_t painted_change_count_ = 0;
+    std::vector<ShownRow> shown_rows_;
+    ShownCursor shown_cursor_;
 };
 
 }  // namespace sandmyre
