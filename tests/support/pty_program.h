@@ -16,6 +16,8 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
+#include "platform/terminal.h"
+#include "tests/support/sized_terminal.h"
 
 namespace sandmyre::testing {
 
@@ -62,12 +64,15 @@ class ModemLine {
     std::size_t searched_from_ = 0;
 };
 
-// A program started on a new pseudo-terminal of 80 x 25 as its controlling terminal.
+// A program started on a new pseudo-terminal (80 x 25 unless said otherwise) as its controlling
+// terminal. What it shows is read back twice: through the door's own ANSI driver on an 80 x 25
+// screen, and on a terminal of the pseudo-terminal's size as today's terminal emulators show it.
 class PtyProgram {
   public:
     PtyProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                const std::filesystem::path& working_directory,
-               const std::vector<std::pair<std::string, std::string>>& environment = {});
+               const std::vector<std::pair<std::string, std::string>>& environment = {},
+               TerminalSize size = {});
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -75,6 +80,11 @@ class PtyProgram {
     void send(std::string_view bytes);
     // Reads until `text` shows on the screen or the time is up; true when found.
     bool wait_for_screen(std::string_view text, std::chrono::milliseconds timeout);
+    // The same on the sized terminal: until the row shows `text` (anywhere in it).
+    bool wait_for_terminal_row(int row, std::string_view text, std::chrono::milliseconds timeout);
+    // The window is resized, as a sysop drags it: the terminal cuts what no longer fits and the
+    // program gets SIGWINCH.
+    void resize(TerminalSize size);
     // Waits until the program sleeps in poll(), waiting for input: a caller's answer sent before
     // that would be type-ahead, which the door drops. True when it got there in time.
     bool wait_until_idle(std::chrono::milliseconds timeout);
@@ -86,6 +96,7 @@ class PtyProgram {
 
     const std::string& output() const { return output_; }
     const TerminalScreen& screen() const { return screen_; }
+    const SizedTerminal& terminal() const { return terminal_; }
     pid_t process() const { return child_; }
     // Once the program has ended: the CPU time and the other resources it used.
     const rusage& resources_used() const { return resources_; }
@@ -101,6 +112,7 @@ class PtyProgram {
     rusage resources_{};
     std::string output_;
     TerminalScreen screen_;
+    SizedTerminal terminal_;
 };
 
 // Runs a program to its end with standard output in a pipe; what it printed.
