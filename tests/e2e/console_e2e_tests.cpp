@@ -11,17 +11,9 @@ namespace {
 const std::string title = "SAND-MYRES! Version # 1.0";
 const std::string keys = " [F10]=Return to BBS  [Alt-R]=Return to BBS";
 
-// The sysop enlists at the console under his own name and reaches the command prompt.
+// The sysop at the command prompt, with everything painted.
 void enlist_locally(PtyProgram& door) {
-    ASSERT_TRUE(door.wait_for_screen("<SCREEN1.ANS>", patience)) << door.screen().text();
-    door.send("\r");
-    ASSERT_TRUE(door.wait_for_screen("WOULD YOU LIKE TO USE AN ALIAS", patience));
-    door.send("n\r");
-    ASSERT_TRUE(door.wait_for_screen("Which Military", patience));
-    door.send("1\r");
-    ASSERT_TRUE(door.wait_for_screen("draft card lotto", patience));
-    door.send("N\r");
-    ASSERT_TRUE(door.wait_for_screen("Your Command", patience));
+    enlist_at_the_console(door);
     ASSERT_TRUE(door.wait_until_idle(patience));
 }
 

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -106,6 +107,8 @@ class PtyProgram {
 
   private:
     void read_available(std::chrono::milliseconds timeout);
+    // Reads until `shown` holds or the time is up; whether it holds.
+    bool read_until(const std::function<bool()>& shown, std::chrono::milliseconds timeout);
     int master_ = -1;
     pid_t child_ = -1;
     std::optional<int> status_;
