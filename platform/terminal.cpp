@@ -225,7 +225,6 @@ void TerminalRenderer::resize() {
 
 void TerminalRenderer::paint(const ScreenModel& screen) {
     const std::vector<int> rows = rows_on_terminal(screen, size_.rows);
-    const int columns = std::min(size_.columns, screen_columns);
     std::string out;
     if (whole_) {
         // What a resize left on the terminal goes, beyond the screen's 80 x 25 too.
@@ -234,6 +233,43 @@ void TerminalRenderer::paint(const ScreenModel& screen) {
         shown_cursor_ = ShownCursor{};
     }
     shown_rows_.resize(rows.size());
+    const bool cells_sent = append_changed_cells(out, screen, rows);
+
+    // A cursor on a row the terminal does not show is hidden.
+    ShownCursor cursor;
+    const auto cursor_row = std::find(rows.begin(), rows.end(), screen.cursor_row());
+    if (cursor_row != rows.end()) {
+        cursor = {static_cast<int>(cursor_row - rows.begin()) + 1,
+                  std::min(screen.cursor_column(), size_.columns), screen.cursor_visible()};
+    }
+    const bool cursor_changed = cursor.row != shown_cursor_.row ||
+                                cursor.column != shown_cursor_.column ||
+                                cursor.visible != shown_cursor_.visible;
+    if (cells_sent || cursor_changed) {
+        if (cursor.row != 0) {
+            append_position(out, cursor.row, cursor.column);
+        }
+        if (cursor.visible) {
+            out += "\x1b[?25h";
+        } else if (!cells_sent) {
+            out += "\x1b[?25l";
+        }
+    }
+    if (out.empty()) {
+        return;
+    }
+    if (write_fully(output_descriptor_, out)) {
+        whole_ = false;
+        painted_change_count_ = screen.change_count();
+        shown_cursor_ = cursor;
+    } else {
+        whole_ = true;  // what the terminal shows is unknown now: paint it whole next time
+    }
+}
+
+bool TerminalRenderer::append_changed_cells(std::string& out, const ScreenModel& screen,
+                                            const std::vector<int>& rows) {
+    const int columns = std::min(size_.columns, screen_columns);
     bool cells_sent = false;
     int terminal_row = 0;
     int terminal_column = 0;
@@ -276,37 +312,7 @@ void TerminalRenderer::paint(const ScreenModel& screen) {
         }
         shown.model_row = model_row;
     }
-
-    // A cursor on a row the terminal does not show is hidden.
-    ShownCursor cursor;
-    const auto cursor_row = std::find(rows.begin(), rows.end(), screen.cursor_row());
-    if (cursor_row != rows.end()) {
-        cursor = {static_cast<int>(cursor_row - rows.begin()) + 1,
-                  std::min(screen.cursor_column(), columns), screen.cursor_visible()};
-    }
-    const bool cursor_changed = cursor.row != shown_cursor_.row ||
-                                cursor.column != shown_cursor_.column ||
-                                cursor.visible != shown_cursor_.visible;
-    if (whole_ || cells_sent || cursor_changed) {
-        if (cursor.row != 0) {
-            append_position(out, cursor.row, cursor.column);
-        }
-        if (cursor.visible) {
-            out += "\x1b[?25h";
-        } else if (!cells_sent) {
-            out += "\x1b[?25l";
-        }
-    }
-    if (out.empty()) {
-        return;
-    }
-    if (write_fully(output_descriptor_, out)) {
-        whole_ = false;
-        painted_change_count_ = screen.change_count();
-        shown_cursor_ = cursor;
-    } else {
-        whole_ = true;  // what the terminal shows is unknown now: paint it whole next time
-    }
+    return cells_sent;
 }
 
 }  // namespace sandmyre

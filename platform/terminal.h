@@ -86,6 +86,11 @@ class TerminalRenderer : public Renderer {
         bool visible = false;
     };
 
+    // Adds the cells of `rows` (the model's rows, terminal row by terminal row) that differ from
+    // what the terminal shows; whether there were any.
+    bool append_changed_cells(std::string& out, const ScreenModel& screen,
+                              const std::vector<int>& rows);
+
     int output_descriptor_;
     TerminalSize size_;
     bool whole_ = true;  // the terminal shows nothing known: clear it and paint everything

@@ -63,7 +63,7 @@ TEST(HangUpSignalPipe, TakingAResizeLeavesAHangUpReadable) {
             ::raise(SIGWINCH);
             const bool taken = signals.take_resize();
             std::_Exit(taken && signals.raised() && readable_now(signals.poll_descriptor()) ? 0
-                                                                                           : 1);
+                                                                                            : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -245,16 +245,14 @@ void PtyProgram::resize(TerminalSize size) {
 
 bool PtyProgram::wait_for_terminal_row(int row, std::string_view text,
                                        std::chrono::milliseconds timeout) {
-    return read_until([&] { return terminal_.row(row).find(text) != std::string::npos; },
-                      timeout);
+    return read_until([&] { return terminal_.row(row).find(text) != std::string::npos; }, timeout);
 }
 
 bool PtyProgram::wait_for_screen(std::string_view text, std::chrono::milliseconds timeout) {
     return read_until([&] { return screen_.text().find(text) != std::string::npos; }, timeout);
 }
 
-bool PtyProgram::read_until(const std::function<bool()>& shown,
-                            std::chrono::milliseconds timeout) {
+bool PtyProgram::read_until(const std::function<bool()>& shown, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!shown()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
