@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "platform/door_error.h"
+#include "platform/system_serial_ports.h"
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/temporary_directory.h"
 
