@@ -15,7 +15,8 @@ namespace {
 // What carries the caller, for the layers it needs.
 enum class Carrier { serial, standard_io, socket };
 
-void use_line(Call& call, std::unique_ptr<SerialLine> line, Carrier carrier) {
+std::unique_ptr<SerialLine> with_layers(const Call& call, std::unique_ptr<SerialLine> line,
+                                        Carrier carrier) {
     if (carrier == Carrier::socket && !call.options.raw_socket) {
         line = std::make_unique<TelnetLayer>(std::move(line));
     }
@@ -27,7 +28,11 @@ void use_line(Call& call, std::unique_ptr<SerialLine> line, Carrier carrier) {
     if (call.options.utf8) {
         line = std::make_unique<Utf8Layer>(std::move(line));
     }
-    call.line = std::move(line);
+    return line;
+}
+
+void use_line(Call& call, std::unique_ptr<SerialLine> line, Carrier carrier) {
+    call.line = with_layers(call, std::move(line), carrier);
     call.port_opened = true;
 }
 
@@ -93,6 +98,7 @@ void open_caller_line(Call& call, const DropFileInfo& drop) {
         choose_ansi_or_plain(call);
     } else {
         open_serial_port(call, drop);
+        call.line = with_layers(call, std::move(call.line), Carrier::serial);
     }
     setup.connection_label = "Current";
 }
