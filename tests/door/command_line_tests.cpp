@@ -35,31 +35,25 @@ constexpr auto run = CommandLine::Outcome::run;
 constexpr auto help = CommandLine::Outcome::help;
 constexpr auto refused = CommandLine::Outcome::usage_error;
 
-DoorOptions standard_io() {
+// The options a case expects, each set by a small change to none at all.
+DoorOptions options_with(void (*change)(DoorOptions&)) {
     DoorOptions options;
-    options.standard_io = true;
+    change(options);
     return options;
 }
 
-DoorOptions raw_socket_in_utf8(int descriptor) {
-    DoorOptions options;
-    options.socket_descriptor = descriptor;
+const DoorOptions standard_io = options_with([](DoorOptions& options) {
+    options.standard_io = true;
+});
+const DoorOptions raw_socket_5_in_utf8 = options_with([](DoorOptions& options) {
+    options.socket_descriptor = 5;
     options.raw_socket = true;
     options.utf8 = true;
-    return options;
-}
-
-DoorOptions drop_file(std::string path) {
-    DoorOptions options;
-    options.drop_file_path = std::move(path);
-    return options;
-}
-
-DoorOptions utf8() {
-    DoorOptions options;
-    options.utf8 = true;
-    return options;
-}
+});
+const DoorOptions node_3_drop_file = options_with([](DoorOptions& options) {
+    options.drop_file_path = "/bbs/node 3/door32.sys";
+});
+const DoorOptions utf8 = options_with([](DoorOptions& options) { options.utf8 = true; });
 
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLines,
@@ -70,20 +64,20 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"LocalAlone", {"local"}, {}, run, "local", {}, ""},
         CommandCase{"NoArgument", {}, {}, run, "", {}, ""},
         CommandCase{"AnOptionAfterTheArgument", {"door.cfg", "--stdio"}, {}, run, "door.cfg",
-                    standard_io(), ""},
+                    standard_io, ""},
         CommandCase{"AnOptionBeforeIt", {"--stdio", "door.cfg"}, {}, run, "door.cfg",
-                    standard_io(), ""},
+                    standard_io, ""},
         CommandCase{"ValuesAsNextArgumentsOrAfterAnEqualsSign",
                     {"--socket", "5", "door.cfg", "--raw-socket", "--utf8"}, {}, run, "door.cfg",
-                    raw_socket_in_utf8(5), ""},
+                    raw_socket_5_in_utf8, ""},
         CommandCase{"SocketWithEqualsSign", {"--socket=5", "--utf8", "--raw-socket", "door.cfg"},
-                    {}, run, "door.cfg", raw_socket_in_utf8(5), ""},
-        CommandCase{"DropFile", {"door.cfg", "--dropfile", "/bbs/node3/door32.sys"}, {}, run,
-                    "door.cfg", drop_file("/bbs/node3/door32.sys"), ""},
-        CommandCase{"DropFileWithEqualsSign", {"--dropfile=node 3/DOOR.SYS", "door.cfg"}, {}, run,
-                    "door.cfg", drop_file("node 3/DOOR.SYS"), ""},
-        CommandCase{"CharsetUtf8", {"door.cfg"}, "utf-8", run, "door.cfg", utf8(), ""},
-        CommandCase{"CharsetUtf8WithoutHyphen", {"door.cfg"}, "UTF8", run, "door.cfg", utf8(), ""},
+                    {}, run, "door.cfg", raw_socket_5_in_utf8, ""},
+        CommandCase{"DropFile", {"door.cfg", "--dropfile", "/bbs/node 3/door32.sys"}, {}, run,
+                    "door.cfg", node_3_drop_file, ""},
+        CommandCase{"DropFileWithEqualsSign", {"--dropfile=/bbs/node 3/door32.sys", "door.cfg"}, {},
+                    run, "door.cfg", node_3_drop_file, ""},
+        CommandCase{"CharsetUtf8", {"door.cfg"}, "utf-8", run, "door.cfg", utf8, ""},
+        CommandCase{"CharsetUtf8WithoutHyphen", {"door.cfg"}, "UTF8", run, "door.cfg", utf8, ""},
         CommandCase{"CharsetCp437OrEmpty", {"door.cfg"}, "cp437", run, "door.cfg", {}, ""},
         CommandCase{"CharsetEmpty", {"door.cfg"}, "", run, "door.cfg", {}, ""},
         CommandCase{"HelpWhereverItStands", {"--bogus", "door.cfg", "--help"}, {}, help, "", {},

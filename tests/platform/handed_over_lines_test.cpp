@@ -22,22 +22,12 @@
 #include "platform/socket_line.h"
 #include "platform/standard_io_line.h"
 #include "platform/tty_serial_line.h"
+#include "tests/platform/line_reading.h"
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/platform/replaced_stream.h"
 
 namespace sandmyre {
 namespace {
-
-// What has arrived on the line within a grace period, up to `expected` bytes.
-std::string receive_on(SerialLine& line, std::size_t expected) {
-    std::string received;
-    while (received.size() < expected && testing::wait_readable(line.input_descriptor(), 2000)) {
-        while (line.character_waiting()) {
-            received.push_back(static_cast<char>(line.read_character()));
-        }
-    }
-    return received;
-}
 
 std::string read_all_now(int descriptor) {
     std::string bytes;
@@ -85,7 +75,7 @@ TEST_F(SocketLineTest, CarriesBytesBothWaysAsTheyAre) {
     auto line = open_socket_line(door_end_);
     const std::string bytes("hi\r\n\x00\xff\x7f\x1b[A", 10);
     caller_sends(bytes);
-    EXPECT_EQ(receive_on(*line, bytes.size()), bytes);
+    EXPECT_EQ(testing::receive_on(*line, bytes.size()), bytes);
     EXPECT_EQ(line->send(bytes), bytes.size());
     EXPECT_EQ(read_all_now(caller_), bytes);
     EXPECT_EQ(line->input_descriptor(), door_end_);
@@ -98,7 +88,7 @@ TEST_F(SocketLineTest, WhatCameBeforeTheCallerClosedIsReadBeforeTheCarrierIsLost
     caller_sends("q\r");
     caller_hangs_up();
     EXPECT_FALSE(line->carrier_lost());
-    EXPECT_EQ(receive_on(*line, 2), "q\r");
+    EXPECT_EQ(testing::receive_on(*line, 2), "q\r");
     EXPECT_FALSE(line->character_waiting());
     EXPECT_TRUE(line->carrier_lost());
     EXPECT_EQ(line->send("gone"), 0u);
@@ -123,7 +113,7 @@ TEST_F(SocketLineTest, FlushingDropsWhatHasArrived) {
     line->flush_input();
     EXPECT_FALSE(line->character_waiting());
     caller_sends("new");
-    EXPECT_EQ(receive_on(*line, 3), "new");
+    EXPECT_EQ(testing::receive_on(*line, 3), "new");
 }
 
 TEST_F(SocketLineTest, ClosingGivesTheConnectionBackToTheHostAsItWas) {
@@ -219,7 +209,7 @@ TEST(HandedOverSerialDevice, IsRawForTheCallAndGivenBackAsItWas) {
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO | ISIG), 0u);
     EXPECT_EQ(during.c_oflag & OPOST, 0u);
     pty.send("a\x7f\r");
-    EXPECT_EQ(receive_on(*opened.line, 3), "a\x7f\r");
+    EXPECT_EQ(testing::receive_on(*opened.line, 3), "a\x7f\r");
     EXPECT_EQ(opened.line->send("ok\r\n"), 4u);
     EXPECT_EQ(pty.receive(4), "ok\r\n");
     opened.line->close();
@@ -258,7 +248,7 @@ TEST(StandardIoLine, OnATerminalIsRawBothWaysForTheCallAndPutBack) {
         ::tcgetattr(slave, &call.during);
         call.input_non_blocking = non_blocking(STDIN_FILENO);
         pty.send("q\x7f\r\x03");
-        call.received = receive_on(*line, 4);
+        call.received = testing::receive_on(*line, 4);
         call.sent = line->send("x\r\n");
         line->close();
         call.descriptors_open_after =
@@ -282,57 +272,71 @@ TEST(StandardIoLine, OnATerminalIsRawBothWaysForTheCallAndPutBack) {
     ::close(slave);
 }
 
-TEST(StandardIoLine, OnPipesEndOfInputIsAHangUpOnceWhatCameBeforeIsRead) {
-    int input[2];
-    int output[2];
-    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    const int input_end = testing::above_standard_streams(input[0]);
-    const int output_end = testing::above_standard_streams(output[1]);
-    ASSERT_EQ(::write(input[1], "n\n", 2), 2);
-    ::close(input[1]);
-    StandardIoCall call;
-    {
-        const testing::ReplacedStream replaced_input(STDIN_FILENO, input_end);
-        const testing::ReplacedStream replaced_output(STDOUT_FILENO, output_end);
-        auto line = open_standard_io_line();
-        call.output_non_blocking = non_blocking(STDOUT_FILENO);
-        call.carrier_lost_before_reading = line->carrier_lost();
-        call.received = receive_on(*line, 2);
-        line->character_waiting();
-        call.carrier_lost_at_the_end = line->carrier_lost();
-        call.sent = line->send("bye\r\n");
+// Pipes for standard input and output, as a host that pipes its doors has them.
+class StandardIoOnPipes : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        int input[2];
+        int output[2];
+        ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
+        host_writes_ = input[1];
+        door_reads_ = testing::above_standard_streams(input[0]);
+        door_writes_ = testing::above_standard_streams(output[1]);
+        host_reads_ = output[0];
     }
+    void TearDown() override {
+        for (const int end : {host_writes_, door_reads_, door_writes_, host_reads_}) {
+            if (end >= 0) {
+                ::close(end);
+            }
+        }
+    }
+    static void close_end(int& end) {
+        ::close(end);
+        end = -1;
+    }
+    // What `call` saw of the line opened on the pipes as standard input and output.
+    StandardIoCall seen_by(const std::function<void(SerialLine&, StandardIoCall&)>& call) const {
+        StandardIoCall seen;
+        const testing::ReplacedStream input(STDIN_FILENO, door_reads_);
+        const testing::ReplacedStream output(STDOUT_FILENO, door_writes_);
+        auto line = open_standard_io_line();
+        seen.output_non_blocking = non_blocking(STDOUT_FILENO);
+        call(*line, seen);
+        return seen;
+    }
+
+    int host_writes_ = -1;
+    int door_reads_ = -1;
+    int door_writes_ = -1;
+    int host_reads_ = -1;
+};
+
+TEST_F(StandardIoOnPipes, EndOfInputIsAHangUpOnceWhatCameBeforeIsRead) {
+    ASSERT_EQ(::write(host_writes_, "n\n", 2), 2);
+    close_end(host_writes_);
+    const StandardIoCall call = seen_by([](SerialLine& line, StandardIoCall& seen) {
+        seen.carrier_lost_before_reading = line.carrier_lost();
+        seen.received = testing::receive_on(line, 2);
+        line.character_waiting();
+        seen.carrier_lost_at_the_end = line.carrier_lost();
+        seen.sent = line.send("bye\r\n");
+    });
     EXPECT_TRUE(call.output_non_blocking);
     EXPECT_FALSE(call.carrier_lost_before_reading);
     EXPECT_EQ(call.received, "n\n");
     EXPECT_TRUE(call.carrier_lost_at_the_end);
     EXPECT_EQ(call.sent, 0u);
-    EXPECT_FALSE(non_blocking(output_end));
-    ::close(input_end);
-    ::close(output_end);
-    ::close(output[0]);
+    EXPECT_FALSE(non_blocking(door_writes_));
 }
 
-TEST(StandardIoLine, TheHostNoLongerReadingStandardOutputIsAHangUp) {
-    int input[2];
-    int output[2];
-    ASSERT_EQ(::pipe2(input, O_CLOEXEC), 0);
-    ASSERT_EQ(::pipe2(output, O_CLOEXEC), 0);
-    const int input_end = testing::above_standard_streams(input[0]);
-    const int output_end = testing::above_standard_streams(output[1]);
-    ::close(output[0]);
-    StandardIoCall call;
-    {
-        const testing::ReplacedStream replaced_input(STDIN_FILENO, input_end);
-        const testing::ReplacedStream replaced_output(STDOUT_FILENO, output_end);
-        auto line = open_standard_io_line();
-        call.carrier_lost_at_the_end = line->carrier_lost();
-    }
+TEST_F(StandardIoOnPipes, TheHostNoLongerReadingStandardOutputIsAHangUp) {
+    close_end(host_reads_);
+    const StandardIoCall call = seen_by([](SerialLine& line, StandardIoCall& seen) {
+        seen.carrier_lost_at_the_end = line.carrier_lost();
+    });
     EXPECT_TRUE(call.carrier_lost_at_the_end);
-    ::close(input_end);
-    ::close(input[1]);
-    ::close(output_end);
 }
 
 TEST(CarrierDetect, CountsOnlyOnALineThatWatchesItsModemAndHasModemLines) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "tests/platform/pseudo_terminal.h"
@@ -31,6 +32,13 @@ class SysopTerminalOnPseudoTerminal : public ::testing::Test {
     }
     void TearDown() override { ::close(slave_); }
 
+    // Runs `use` with the pseudo-terminal as standard input and output.
+    void on_standard_streams(const std::function<void()>& use) const {
+        const testing::ReplacedStream input(STDIN_FILENO, slave_);
+        const testing::ReplacedStream output(STDOUT_FILENO, slave_);
+        use();
+    }
+
     Seen seen(SysopTerminal& terminal) const {
         termios settings{};
         ::tcgetattr(slave_, &settings);
@@ -46,9 +54,7 @@ class SysopTerminalOnPseudoTerminal : public ::testing::Test {
 TEST_F(SysopTerminalOnPseudoTerminal, IsTakenAtItsFirstUseAndPutBack) {
     Seen untouched;
     Seen in_use;
-    {
-        const testing::ReplacedStream input(STDIN_FILENO, slave_);
-        const testing::ReplacedStream output(STDOUT_FILENO, slave_);
+    on_standard_streams([&] {
         SysopTerminal terminal;
         termios settings{};
         ::tcgetattr(slave_, &settings);
@@ -56,7 +62,7 @@ TEST_F(SysopTerminalOnPseudoTerminal, IsTakenAtItsFirstUseAndPutBack) {
         terminal.renderer().paint(ScreenModel{});
         in_use = seen(terminal);
         terminal.restore("farewell\n");
-    }
+    });
     EXPECT_TRUE(untouched.canonical);
     EXPECT_FALSE(in_use.canonical);
     EXPECT_EQ(in_use.keyboard_descriptor, STDIN_FILENO);
@@ -71,9 +77,7 @@ TEST_F(SysopTerminalOnPseudoTerminal, IsTakenAtItsFirstUseAndPutBack) {
 TEST_F(SysopTerminalOnPseudoTerminal, GivenToTheCallerIsNeverTakenPaintsNothingAndReadsNoKey) {
     Seen after_giving;
     Seen given_after_use;
-    {
-        const testing::ReplacedStream input(STDIN_FILENO, slave_);
-        const testing::ReplacedStream output(STDOUT_FILENO, slave_);
+    on_standard_streams([&] {
         SysopTerminal terminal;
         terminal.give_to_caller();
         terminal.renderer().paint(ScreenModel{});
@@ -86,7 +90,7 @@ TEST_F(SysopTerminalOnPseudoTerminal, GivenToTheCallerIsNeverTakenPaintsNothingA
         earlier.renderer().paint(ScreenModel{});
         earlier.give_to_caller();
         given_after_use = seen(earlier);
-    }
+    });
     EXPECT_TRUE(after_giving.canonical);
     EXPECT_EQ(after_giving.keyboard_descriptor, -1);
     EXPECT_FALSE(after_giving.key);
