@@ -5,7 +5,8 @@ DESTDIR ?=
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 FUZZ_SECONDS ?= 30
 
-.PHONY: all build play test test-sanitize record-golden bench bench-doc fuzz fuzz-run install clean
+.PHONY: all build play test test-sanitize crash-test record-golden bench bench-doc fuzz fuzz-run \
+	install clean
 
 all: build
 
@@ -33,6 +34,11 @@ test: build
 test-sanitize: build-sanitize/build.ninja
 	cmake --build build-sanitize -j $(JOBS)
 	ctest --test-dir build-sanitize --output-on-failure -j $(JOBS)
+
+# The long form of the crash and concurrency tests (docs/reliability.md): 1000 kills, and eight
+# nodes of 200 days each; the figures are printed.
+crash-test: build
+	SANDMYRE_LONG_RUN=1 build/tests/reliability_tests --gtest_filter='Crash.*:Concurrency.*'
 
 # After an intended change of behaviour: the golden calls are recorded anew (tests/golden/README.md).
 record-golden: build

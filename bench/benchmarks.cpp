@@ -82,7 +82,8 @@ void BM_DesertLayout(benchmark::State& state) {
 BENCHMARK(BM_DesertLayout)->Unit(benchmark::kMillisecond);
 
 void BM_ScreenFileThroughAnsiDriver(benchmark::State& state) {
-    const std::string screen = read_file(SANDMYRE_DATA_DIR "/SCREEN1.ANS", 1 << 20);
+    const std::string screen =
+        GameDirectory(SANDMYRE_DATA_DIR, posix_file_system()).read("SCREEN1.ANS", 1 << 20);
     for (auto _ : state) {
         ScreenModel model;
         model.set_window(1, 23);
@@ -96,7 +97,8 @@ BENCHMARK(BM_ScreenFileThroughAnsiDriver);
 // Painting for the sysop: the whole screen once, then a single changed cell, into /dev/null.
 void BM_PaintSysopScreen(benchmark::State& state) {
     const int sink = open("/dev/null", O_WRONLY);
-    const std::string screen = read_file(SANDMYRE_DATA_DIR "/SCREEN1.ANS", 1 << 20);
+    const std::string screen =
+        GameDirectory(SANDMYRE_DATA_DIR, posix_file_system()).read("SCREEN1.ANS", 1 << 20);
     for (auto _ : state) {
         TerminalRenderer renderer(sink);
         ScreenModel model;

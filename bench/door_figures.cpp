@@ -18,6 +18,7 @@
 #include "bench/figures.h"
 #include "bench/process_readings.h"
 #include "bench/release_build.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
 
 namespace {
@@ -120,7 +121,7 @@ class Document {
         std::string contents = contents_;
         // Blank lines around the table, so that Markdown ends it before the closing marker.
         contents.replace(table_from_, table_to_ - table_from_, "\n" + block + "\n");
-        sandmyre::replace_file(path_, contents);
+        sandmyre::replace_file(sandmyre::posix_file_system(), path_, contents);
     }
 
   private:

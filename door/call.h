@@ -66,6 +66,9 @@ struct GameHooks {
     void (*end_game)(Call& call) = nullptr;
     // The ranking of all soldiers, offered at the end of a normal game.
     void (*show_scores)(Call& call) = nullptr;
+    // Asks a soldier who enlisted in this call for another alias, his having been taken by
+    // another node before it reached the roster.
+    void (*choose_alias)(Call& call) = nullptr;
 };
 
 // The minute clock and the sysop's key, served between the steps of the game.
@@ -131,6 +134,10 @@ struct Call {
 
     std::optional<DesertFile> desert;
     SectorRecord sector;
+    // The current sector record as the file held it when it was loaded or last written, and its
+    // number (0 before the first): what the call changed in it is the difference.
+    SectorRecord sector_loaded;
+    int sector_number = 0;
     SectorView view;
 
     // One line for standard error per error that ended the call, written once the sysop's

@@ -55,6 +55,10 @@ void close_door(Call& call) {
             offer_scores(call);
         }
     }
+    if (first_entry) {
+        // Once per call: a power cut can then lose no more than the call in progress.
+        flush_records(call);
+    }
     print_line(call);
     show_closing_lines(call, "     ", Colour::red);
     finish_output(call);

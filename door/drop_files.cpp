@@ -121,15 +121,14 @@ struct PortSource {
 
 // A port file: line 1 the port, line 2 the IRQ. A file of fewer lines is error 62.
 PortSource read_port_file(Call& call, std::string_view name) {
-    const std::filesystem::path path = call.files.locate(name);
-    const std::vector<std::string> lines = split_lines(read_file(path, drop_file_size_limit));
+    const std::vector<std::string> lines = split_lines(call.files.read(name, drop_file_size_limit));
     if (lines.size() < 2) {
         throw DoorError(error_number::input_past_end, std::string(name),
                         "the port file needs two lines, the port and the IRQ");
     }
     call.setup.port_number = port_file_value(lines[0]);
     call.setup.irq_number = port_file_value(lines[1]);
-    return {path.string(), "line 1", lines[0]};
+    return {call.files.locate(name).string(), "line 1", lines[0]};
 }
 
 }  // namespace
@@ -179,18 +178,18 @@ DropFileInfo read_drop_file(Call& call) {
     std::optional<std::string> board_type;
     if (call.files.exists("BOARD.TXT")) {
         const std::vector<std::string> lines =
-            split_lines(read_file(call.files.locate("BOARD.TXT"), drop_file_size_limit));
+            split_lines(call.files.read("BOARD.TXT", drop_file_size_limit));
         if (lines.empty()) {
             throw DoorError(error_number::input_past_end, "BOARD.TXT", "the file is empty");
         }
         board_type = bbs_type_of(lines.front());
     }
     setup.bbs_type = board_type.value_or("WILDCAT");
-    const std::filesystem::path path = call.files.locate(setup.drop_file_path);
-    const std::string bytes = read_file(path, drop_file_size_limit);
-    const DropFileInfo info = reads_as_door32(board_type, setup.drop_file_path)
-                                  ? drop_file_info_of(read_door32_sys(path.string(), bytes))
-                                  : read_drop_file_text(setup.bbs_type, bytes);
+    const std::string bytes = call.files.read(setup.drop_file_path, drop_file_size_limit);
+    const DropFileInfo info =
+        reads_as_door32(board_type, setup.drop_file_path)
+            ? drop_file_info_of(read_door32_sys(call.files.locate(setup.drop_file_path).string(), bytes))
+            : read_drop_file_text(setup.bbs_type, bytes);
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);

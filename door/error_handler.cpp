@@ -102,7 +102,7 @@ std::string error_report_line(int error_number, std::string_view detail) {
 }
 
 void append_to_error_log(Call& call, std::string_view line) {
-    append_to_file(call.files.locate(error_log_name), line);
+    call.files.append(error_log_name, line);
 }
 
 DoorError current_error() {

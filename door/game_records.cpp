@@ -2,14 +2,68 @@
 #include "door/game_records.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
-#include "platform/files.h"
+#include "door/error_handler.h"
+#include "door/output.h"
+#include "records/roster_file.h"
+#include "records/roster_merge.h"
+#include "records/sector_merge.h"
 
 namespace sandmyre {
 
+namespace {
+
+// Saves the roster with what this call changed; false when the new soldier was left out because
+// another soldier holds his alias now.
+bool write_roster(Call& call, const std::optional<std::string>& opponent) {
+    RosterChanges changes;
+    changes.held = call.roster.entries;
+    if (own_roster_entry(call) != nullptr) {
+        changes.own = call.soldier.real_name;
+    }
+    changes.own_is_new = call.enlisted_unsaved;
+    changes.opponent = opponent;
+    MergedRoster merged;
+    rewrite_roster(call.files, [&](std::string_view now) {
+        merged = merge_roster(roster_entries(now), changes);
+        return std::optional(roster_file_text(merged.roster));
+    });
+    if (merged.own_alias_taken) {
+        // He stays in the call's roster as he was, to be saved under another alias.
+        merged.roster.entries.push_back(*own_roster_entry(call));
+        call.roster = std::move(merged.roster);
+        return false;
+    }
+    call.roster = std::move(merged.roster);
+    call.enlisted_unsaved = false;
+    return true;
+}
+
+// The caller is still there to answer while he plays and when he has ended his game himself.
+bool caller_can_answer(const Call& call) {
+    return call.phase != CallPhase::closing || call.exit_reason == ExitReason::game_complete;
+}
+
+void store_roster(Call& call, std::optional<std::string> opponent) {
+    while (!write_roster(call, opponent)) {
+        print_line(call);
+        print_in_colour(call, " SORRY BUT THAT ALIAS IS ALREADY BEING USED!", Colour::red);
+        print_lines(call, 2);
+        if (!caller_can_answer(call)) {
+            return;
+        }
+        call.hooks.choose_alias(call);
+        // The opponent went into the file with the first save.
+        opponent.reset();
+    }
+}
+
+}  // namespace
+
 std::string roster_file_bytes(Call& call) {
-    return read_file(call.files.locate(roster_file_name), roster_size_limit);
+    return call.files.read(roster_file_name, roster_size_limit);
 }
 
 void load_roster(Call& call) {
@@ -30,8 +84,7 @@ void sort_roster(Call& call) {
 }
 
 void save_roster(Call& call) {
-    replace_file(call.files.locate(roster_file_name), roster_file_text(call.roster));
-    call.enlisted_unsaved = false;
+    store_roster(call, std::nullopt);
 }
 
 RosterEntry* own_roster_entry(Call& call) {
@@ -60,16 +113,40 @@ bool load_opponent(Call& call, std::string_view alias) {
 
 void store_opponent(Call& call) {
     store_opponent(call.roster, call.opponent);
-    save_roster(call);
+    store_roster(call, call.opponent.real_name);
 }
 
 void load_sector(Call& call, int sector) {
     call.sector = call.desert->read(sector);
+    call.sector_loaded = call.sector;
+    call.sector_number = sector;
 }
 
 void save_sector(Call& call, int sector) {
-    call.sector.last_soldier = call.soldier.alias;
-    call.desert->write(sector, call.sector);
+    update_sector(call, sector, [](SectorRecord&) { return true; });
+}
+
+bool update_sector(Call& call, int sector, const std::function<bool(SectorRecord&)>& decide) {
+    const bool held = sector == call.sector_number;
+    SectorRecord as_it_was;
+    bool decided = false;
+    const SectorRecord as_it_is = call.desert->update(sector, [&](SectorRecord& record) {
+        as_it_was = record;
+        if (held) {
+            record = merged_sector(call.sector_loaded, call.sector, record);
+        }
+        decided = decide(record);
+        if (decided) {
+            record.last_soldier = call.soldier.alias;
+        }
+        return decided;
+    });
+    if (held) {
+        call.sector = as_it_is;
+        // Changes not written yet stay changes against the record as the file holds it.
+        call.sector_loaded = decided ? as_it_is : as_it_was;
+    }
+    return decided;
 }
 
 void park_soldier(Call& call) {
@@ -77,16 +154,35 @@ void park_soldier(Call& call) {
     if (std::exchange(call.parked, true)) {
         return;
     }
-    place_occupant(call.sector, call.soldier.alias);
-    save_sector(call, call.soldier.sector);
+    // The record in memory may still be that of a sector being left: its changes go first.
+    if (call.sector_number != 0 && call.sector_number != call.soldier.sector) {
+        save_sector(call, call.sector_number);
+    }
+    update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
+        place_occupant(record, call.soldier.alias);
+        return true;
+    });
 }
 
 void append_news(Call& call, const std::vector<TextFileRecord>& records) {
-    append_to_file(call.files.locate(news_file_name), text_records_file_text(records));
+    call.files.append(news_file_name, text_records_file_text(records));
 }
 
 void append_messages(Call& call, const std::vector<TextFileRecord>& records) {
-    append_to_file(call.files.locate(message_file_name), text_records_file_text(records));
+    call.files.append(message_file_name, text_records_file_text(records));
+}
+
+void check_records_writable(Call& call) {
+    check_roster_rewritable(call.files);
+    call.files.check_appendable(error_log_name);
+}
+
+void flush_records(Call& call) {
+    if (call.desert) {
+        call.desert->sync();
+    }
+    call.files.sync(news_file_name);
+    call.files.sync(message_file_name);
 }
 
 }  // namespace sandmyre

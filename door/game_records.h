@@ -1,7 +1,12 @@
 // The game's records as the call uses them: the roster in USER.DAT, the desert in SANDMYRE.DAT
-// and the news and message files, read and written through the call's game directory.
+// and the news and message files, read and written through the call's game directory. Other
+// nodes and the sysop's tool share these files while the call goes on: the roster is saved by
+// merging this call's changes into the file as it is then, a sector by merging what this call
+// changed in it, and a change that depends on what a sector holds is decided on the record as the
+// file holds it, under the record's lock.
 #pragma once
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -16,24 +21,38 @@ std::string roster_file_bytes(Call& call);
 void load_roster(Call& call);
 void store_current_soldier(Call& call);
 void sort_roster(Call& call);
-// Rewrites USER.DAT from the roster, atomically.
+// Saves the soldier's entry into USER.DAT as it is now (records/roster_merge.h). When a
+// soldier who enlisted in this call finds his alias taken meanwhile, he is told so with the
+// enlistment's words; a caller still on the line chooses another (the game's hook) and the save
+// is made again, otherwise the day is not stored.
 void save_roster(Call& call);
 // Refreshes the roster from the file and loads the soldier with that alias into the opponent
 // copy; false when no entry has that alias any more.
 bool load_opponent(Call& call, std::string_view alias);
-// Writes the opponent's values into his entry and saves the roster.
+// Writes the opponent's values into his entry and saves the roster with him.
 void store_opponent(Call& call);
 // The soldier's own entry: the one holding his real_name (entries move when sorted).
 RosterEntry* own_roster_entry(Call& call);
 
 void load_sector(Call& call, int sector);
-// Stamps the record with the soldier's alias and writes it as record `sector`.
+// Stamps the record with the soldier's alias and saves what the call changed in it since it was
+// loaded. `sector` is the number it was loaded from.
 void save_sector(Call& call, int sector);
-// Leaves the soldier in the current sector as an occupant and saves it; once a call, whatever
-// ends it.
+// The record of `sector` as the file holds it now, with what the call changed in it, handed to
+// `decide` under the record's lock; when `decide` says so, it is stamped and written. The
+// current sector record is then the record as it stands. What `decide` said.
+bool update_sector(Call& call, int sector, const std::function<bool(SectorRecord&)>& decide);
+// Leaves the soldier in his sector as an occupant, decided on the record as it stands; once a
+// call, whatever ends it.
 void park_soldier(Call& call);
 
 void append_news(Call& call, const std::vector<TextFileRecord>& records);
 void append_messages(Call& call, const std::vector<TextFileRecord>& records);
+
+// Error 70 unless the roster can be replaced the way save_roster replaces it and the error log
+// can be appended to, so that nobody plays a day that could not be stored.
+void check_records_writable(Call& call);
+// Flushes the desert, the news and the messages to the disk: once, at the end of the call.
+void flush_records(Call& call);
 
 }  // namespace sandmyre

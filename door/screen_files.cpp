@@ -19,8 +19,7 @@ constexpr int page_lines = 20;
 
 void show_screen_file(Call& call) {
     clear_screen(call);
-    const std::string bytes =
-        read_file(call.files.locate(call.screen_file_name), screen_file_size_limit);
+    const std::string bytes = call.files.read(call.screen_file_name, screen_file_size_limit);
     call.platform.console.ansi().feed(bytes);
     transmit(call, bytes);
     if (call.pause_after == "Y") {
@@ -39,7 +38,7 @@ void show_text_file(Call& call, std::string_view file_name, MissingTextFile if_m
     clear_screen(call);
     std::string bytes;
     if (if_missing == MissingTextFile::is_an_error || call.files.exists(file_name)) {
-        bytes = read_file(call.files.locate(file_name), text_file_size_limit);
+        bytes = call.files.read(file_name, text_file_size_limit);
     }
     int page_line = 0;
     for (const TextFileRecord& record : read_text_records(bytes)) {

@@ -38,8 +38,7 @@ void set_local_defaults(Call& call) {
 
 // The door configuration file: seven lines, of which lines 2 and 3 are not used.
 void read_door_config(Call& call, std::string_view path) {
-    const std::vector<std::string> lines =
-        split_lines(read_file(call.files.locate(path), config_size_limit));
+    const std::vector<std::string> lines = split_lines(call.files.read(path, config_size_limit));
     if (lines.size() < 7) {
         throw DoorError(error_number::input_past_end, std::string(path),
                         "the door configuration needs seven lines");
@@ -57,7 +56,7 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     if (!local_argument) {
         open_line_named_on_command_line(call);
     }
-    call.desert = DesertFile::open(call.files.locate(desert_file_name));
+    call.desert = DesertFile::open(call.files);
     if (local_argument) {
         set_local_defaults(call);
     } else {
@@ -73,6 +72,8 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     check_carrier(call);
     call.phase = CallPhase::roster_loaded;
     load_roster(call);
+    // Nobody plays a day that could not be stored at its end.
+    check_records_writable(call);
 }
 
 void no_room(Call& call) {
@@ -98,7 +99,8 @@ void main_flow(Call& call) {
 }  // namespace
 
 int run_door(Call& call, std::string_view tail) {
-    assert(call.hooks.play_day && call.hooks.end_game && call.hooks.show_scores);
+    assert(call.hooks.play_day && call.hooks.end_game && call.hooks.show_scores &&
+           call.hooks.choose_alias);
     call.pockets_left = 20;
     // DOS paths know no case, but these do: the argument keeps its letters for the file name.
     const std::string argument = trim_leading(tail);

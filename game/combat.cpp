@@ -253,10 +253,23 @@ void show_award(Call& call, std::string_view who, int award) {
     print_line(call);
 }
 
+// The enterprise changes hands, its guards wiped out, unless another node took it over while the
+// battle was fought: it is won only from the owner fought.
+bool take_over_enterprise(Call& call) {
+    return update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
+        if (!same_alias(record.industry_owner.trimmed(), call.opponent.alias)) {
+            return false;
+        }
+        record.industry_owner = call.soldier.alias;
+        record.guards = 0;
+        record.guard_owner = "";
+        return true;
+    });
+}
+
 void battle_won(Call& call, BattleMode mode) {
     CurrentSoldier& soldier = call.soldier;
     OpponentCopy& opponent = call.opponent;
-    SectorRecord& sector = call.sector;
     print_line(call);
     const int own_loss = mercenary_loss(call, soldier.mercenaries, true);
     const int opponent_loss = mercenary_loss(call, opponent.mercenaries, false);
@@ -270,18 +283,14 @@ void battle_won(Call& call, BattleMode mode) {
     const int award = kill_award(call);
     soldier.money += award;
     show_award(call, " You are also awarded ", award);
-    remove_occupant(sector, opponent.alias);
+    remove_occupant(call.sector, opponent.alias);
     save_sector(call, soldier.sector);
-    if (mode == BattleMode::take_over) {
+    if (mode == BattleMode::take_over && take_over_enterprise(call)) {
         print_in_colour(call, " YOU NOW OWN A NEW INDUSTRY!!!", Colour::cyan);
         print_line(call);
         soldier.industries += 1;
         // An owner the sysop's editor gave the enterprise may not have it counted.
         opponent.industries = std::max(opponent.industries - 1, 0);
-        sector.industry_owner = soldier.alias;
-        sector.guards = 0;
-        sector.guard_owner = "";
-        save_sector(call, soldier.sector);
     }
     const double money_taken = opponent.money;
     opponent.money = 0;
@@ -299,7 +308,6 @@ void battle_won(Call& call, BattleMode mode) {
 void battle_lost(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     OpponentCopy& opponent = call.opponent;
-    SectorRecord& sector = call.sector;
     const int own_loss = mercenary_loss(call, soldier.mercenaries, false);
     const int opponent_loss = mercenary_loss(call, opponent.mercenaries, true);
     soldier.mercenaries -= own_loss;
@@ -320,15 +328,17 @@ void battle_lost(Call& call) {
     store_current_soldier(call);
     store_opponent(call);
     sort_roster(call);
-    // The guards of the sector pay for the defeat, whoever owns them.
-    const int guards_left = sector.guards - opponent_loss;
-    if (guards_left <= 0) {
-        sector.guards = 0;
-        sector.guard_owner = "";
-    } else {
-        sector.guards = static_cast<std::int16_t>(guards_left);
-    }
-    save_sector(call, soldier.sector);
+    // The guards of the sector pay for the defeat, whoever owns them, as many as stand there now.
+    update_sector(call, soldier.sector, [&](SectorRecord& record) {
+        const int guards_left = record.guards - opponent_loss;
+        if (guards_left <= 0) {
+            record.guards = 0;
+            record.guard_owner = "";
+        } else {
+            record.guards = static_cast<std::int16_t>(guards_left);
+        }
+        return true;
+    });
 }
 
 void retreat(Call& call, BattleMode mode) {
@@ -337,10 +347,12 @@ void retreat(Call& call, BattleMode mode) {
     store_current_soldier(call);
     store_opponent(call);
     if (mode == BattleMode::take_over) {
-        if (call.sector.guards <= 0) {
-            call.sector.guard_owner = "";
-        }
-        save_sector(call, call.soldier.sector);
+        update_sector(call, call.soldier.sector, [](SectorRecord& record) {
+            if (record.guards <= 0) {
+                record.guard_owner = "";
+            }
+            return true;
+        });
     }
 }
 

@@ -270,15 +270,29 @@ std::string_view offer_for(int weapon) {
 
 void take_weapon_here(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    soldier.weapon = call.sector.weapon_here;
+    // Another node may have taken it while the sale went on.
+    int weapon = 0;
+    update_sector(call, soldier.sector, [&](SectorRecord& record) {
+        weapon = record.weapon_here;
+        if (!known_weapon(weapon)) {
+            return false;
+        }
+        record.weapon_here = 0;
+        return true;
+    });
+    if (!known_weapon(weapon)) {
+        print_line(call);
+        print_in_colour(call, " There is no weapon in the sector to Pick Up!!!", Colour::red);
+        print_lines(call, 2);
+        return;
+    }
+    soldier.weapon = weapon;
     soldier.weapon_name = weapon_name_of(soldier.weapon);
-    call.sector.weapon_here = 0;
     print_line(call);
     print_in_colour(call, "OK, You Sold Your Weapon and Now Own a  ", Colour::white);
     print_in_colour(call, soldier.weapon_name, Colour::red);
     print_in_colour(call, "!!!!", Colour::white);
     print_lines(call, 2);
-    save_sector(call, soldier.sector);
 }
 
 // The pick-up lives only as this parameter: whatever way the sale ends, the next one starts

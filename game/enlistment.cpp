@@ -124,6 +124,13 @@ void enlist(Call& call) {
     print_line(call);
 }
 
+void choose_alias_again(Call& call) {
+    call.soldier.alias = chosen_alias(call);
+    if (RosterEntry* own = own_roster_entry(call)) {
+        own->alias = call.soldier.alias;
+    }
+}
+
 void daily_entry(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     if (call.today() == soldier.last_played) {

@@ -19,7 +19,10 @@ namespace {
 }  // namespace
 
 GameHooks game_hooks() {
-    return {.play_day = play_day, .end_game = quit_game, .show_scores = show_all_soldiers};
+    return {.play_day = play_day,
+            .end_game = quit_game,
+            .show_scores = show_all_soldiers,
+            .choose_alias = choose_alias_again};
 }
 
 }  // namespace sandmyre

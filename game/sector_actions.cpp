@@ -37,9 +37,20 @@ void refuse(Call& call, std::string_view text, Colour colour) {
     print_lines(call, 2);
 }
 
-// Weapons the desert editor may leave with no name are not weapons anyone can carry.
-bool known_weapon(int weapon) {
-    return weapon >= 1 && weapon <= weapon_count;
+// Why no enterprise can be re-opened in a sector; empty when one can.
+std::string_view reopening_refusal(const SectorRecord& sector) {
+    if (sector.industry.trimmed() != "NONE") {
+        return " SORRY BUT THERE IS ALREADY A RESTORED INDUSTRY IN THIS SECTOR.";
+    }
+    if (sector.depot.trimmed() == "YES") {
+        return " SORRY BUT THERE IS ALREADY A SUPPLY DEPOT IN THIS SECTOR.";
+    }
+    return {};
+}
+
+// Guards of another soldier keep a sector; none, or one's own, leave it free to guard.
+bool guarded_by_another(const SectorRecord& sector, std::string_view alias) {
+    return sector.guards > 0 && !same_alias(sector.guard_owner.trimmed(), alias);
 }
 
 bool wants_to_sell_own_weapon(Call& call) {
@@ -59,38 +70,52 @@ bool wants_to_sell_own_weapon(Call& call) {
 
 AfterCommand pick_up_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    SectorRecord& sector = call.sector;
     print_line(call);
-    if (sector.money_here <= 0) {
+    // What lies here is taken as the file holds it now: two nodes never take the same money.
+    int money = 0;
+    update_sector(call, soldier.sector, [&](SectorRecord& record) {
+        money = record.money_here;
+        if (money <= 0) {
+            return false;
+        }
+        record.money_here = 0;
+        return true;
+    });
+    if (money <= 0) {
         print_in_colour(call, " There is no money in the sector to Pick Up", Colour::red);
         print_in_colour(call, "!!!", Colour::red);
         print_line(call);
     } else {
-        soldier.money += sector.money_here;
+        soldier.money += money;
         print_in_colour(call, " YOU GRAB ", Colour::white);
         print_in_colour(call, "$", Colour::red);
-        print_in_colour(call, number_text(sector.money_here), Colour::red);
+        print_in_colour(call, number_text(money), Colour::red);
         print_in_colour(call, "!!!!", Colour::white);
         print_line(call);
-        sector.money_here = 0;
-        save_sector(call, soldier.sector);
     }
     print_line(call);
-    if (!known_weapon(sector.weapon_here)) {
+    int weapon = 0;
+    const bool taken = update_sector(call, soldier.sector, [&](SectorRecord& record) {
+        weapon = record.weapon_here;
+        if (!known_weapon(weapon) || soldier.weapon != 0) {
+            return false;
+        }
+        record.weapon_here = 0;
+        return true;
+    });
+    if (!known_weapon(weapon)) {
         print_in_colour(call, " There is no weapon in the sector to Pick Up!!!", Colour::red);
         print_line(call);
         return AfterCommand::prompt;
     }
-    if (soldier.weapon == 0) {
-        soldier.weapon = sector.weapon_here;
+    if (taken) {
+        soldier.weapon = weapon;
         soldier.weapon_name = weapon_name_of(soldier.weapon);
         print_line(call);
         print_in_colour(call, "You are now the proud owner of a ", Colour::red);
         print_in_colour(call, soldier.weapon_name, Colour::white);
         print_in_colour(call, " !!!!", Colour::red);
         print_line(call);
-        sector.weapon_here = 0;
-        save_sector(call, soldier.sector);
         return AfterCommand::prompt;
     }
     if (!wants_to_sell_own_weapon(call)) {
@@ -124,7 +149,6 @@ AfterCommand search_pockets_command(Call& call) {
 
 AfterCommand landmine_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    SectorRecord& sector = call.sector;
     if (soldier.landmines < 1) {
         print_line(call);
         print_in_colour(call, "You don't own any Landmines! ", Colour::blue);
@@ -132,7 +156,16 @@ AfterCommand landmine_command(Call& call) {
         print_lines(call, 2);
         return AfterCommand::prompt;
     }
-    if (sector.landmine.trimmed() != "NO") {
+    // Whoever set a mine here first, on whichever node, holds the sector.
+    const bool set = update_sector(call, soldier.sector, [&](SectorRecord& record) {
+        if (record.landmine.trimmed() != "NO") {
+            return false;
+        }
+        record.landmine = "YES";
+        record.landmine_owner = soldier.alias;
+        return true;
+    });
+    if (!set) {
         refuse(call, "YOU ALREADY SET A LANDMINE HERE!", Colour::yellow);
         return AfterCommand::prompt;
     }
@@ -144,9 +177,6 @@ AfterCommand landmine_command(Call& call) {
         {" THE NEXT SOLDIER WHO ENTERS WILL GET A DESERT WELCOME!", Colour::cyan, 1},
     };
     print_block(call, landmine_placed);
-    sector.landmine = "YES";
-    sector.landmine_owner = soldier.alias;
-    save_sector(call, soldier.sector);
     soldier.landmines -= 1;
     soldier.turns -= 1;
     print_line(call);
@@ -155,15 +185,9 @@ AfterCommand landmine_command(Call& call) {
 
 AfterCommand reopen_enterprise_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    SectorRecord& sector = call.sector;
     soldier.turns -= 1;
-    if (sector.industry.trimmed() != "NONE") {
-        refuse(call, " SORRY BUT THERE IS ALREADY A RESTORED INDUSTRY IN THIS SECTOR.",
-               Colour::yellow);
-        return AfterCommand::prompt;
-    }
-    if (sector.depot.trimmed() == "YES") {
-        refuse(call, " SORRY BUT THERE IS ALREADY A SUPPLY DEPOT IN THIS SECTOR.", Colour::yellow);
+    if (const std::string_view refusal = reopening_refusal(call.sector); !refusal.empty()) {
+        refuse(call, refusal, Colour::yellow);
         return AfterCommand::prompt;
     }
     print_line(call);
@@ -193,19 +217,28 @@ AfterCommand reopen_enterprise_command(Call& call) {
         choice > static_cast<double>(enterprise_names.size())) {
         return AfterCommand::prompt;
     }
+    // Another node may have re-opened one here while the menu was shown.
+    const bool reopened = update_sector(call, soldier.sector, [&](SectorRecord& record) {
+        if (!reopening_refusal(record).empty()) {
+            return false;
+        }
+        record.industry = enterprise_names[static_cast<std::size_t>(choice) - 1];
+        record.industry_owner = soldier.alias;
+        return true;
+    });
+    if (!reopened) {
+        refuse(call, reopening_refusal(call.sector), Colour::yellow);
+        return AfterCommand::prompt;
+    }
     soldier.money -= reopening_cost;
-    sector.industry = enterprise_names[static_cast<std::size_t>(choice) - 1];
-    sector.industry_owner = soldier.alias;
     soldier.industries += 1;
-    save_sector(call, soldier.sector);
     return AfterCommand::prompt;
 }
 
 AfterCommand guard_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    SectorRecord& sector = call.sector;
     for (;;) {
-        if (sector.guards > 0 && !same_alias(sector.guard_owner.trimmed(), soldier.alias)) {
+        if (guarded_by_another(call.sector, soldier.alias)) {
             refuse(call, "Sorry! Opponents Warriors are already here!", Colour::red);
             return AfterCommand::prompt;
         }
@@ -236,13 +269,24 @@ AfterCommand guard_command(Call& call) {
             refuse(call, " No Negative Numbers!", Colour::red);
             return AfterCommand::prompt;
         }
-        // Only as many as the sector can count stay; the rest remain with the soldier.
-        const int left = std::min(static_cast<int>(round_half_even(wanted)),
-                                  most_guards - std::max<int>(sector.guards, 0));
-        sector.guards = static_cast<std::int16_t>(sector.guards + left);
+        // Another node may have left its guards here while the question was asked.
+        int left = 0;
+        const bool guarded = update_sector(call, soldier.sector, [&](SectorRecord& record) {
+            if (guarded_by_another(record, soldier.alias)) {
+                return false;
+            }
+            // Only as many as the sector can count stay; the rest remain with the soldier.
+            left = std::min(static_cast<int>(round_half_even(wanted)),
+                            most_guards - std::max<int>(record.guards, 0));
+            record.guards = static_cast<std::int16_t>(record.guards + left);
+            record.guard_owner = soldier.alias;
+            return true;
+        });
+        if (!guarded) {
+            refuse(call, "Sorry! Opponents Warriors are already here!", Colour::red);
+            return AfterCommand::prompt;
+        }
         soldier.mercenaries -= left;
-        sector.guard_owner = soldier.alias;
-        save_sector(call, soldier.sector);
         return AfterCommand::prompt;
     }
 }

@@ -20,6 +20,7 @@ inline constexpr int bad_file_name_or_number = 52;
 inline constexpr int file_not_found = 53;
 // The caller's line only; a file's input/output error is a disk's.
 inline constexpr int device_io_error = 57;
+inline constexpr int bad_record_length = 59;
 inline constexpr int disk_full = 61;
 inline constexpr int input_past_end = 62;
 inline constexpr int bad_record_number = 63;

@@ -1,5 +1,5 @@
-// The game directory with its case-insensitive names, and whole-file reading, appending and
-// atomic replacing on top of POSIX calls, so that every failure carries its errno into a DoorError.
+// The game directory with its case-insensitive names, and whole-file reading, appending, replacing
+// and flushing through the file seam.
 #include "platform/files.h"
 
 #include <fcntl.h>
@@ -7,12 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <system_error>
 #include <utility>
 
 #include "platform/door_error.h"
+#include "platform/file_replacement.h"
+#include "platform/open_file.h"
 
 namespace sandmyre {
 
@@ -29,174 +28,81 @@ bool same_without_case(std::string_view left, std::string_view right) {
                       [](char a, char b) { return lower_ascii(a) == lower_ascii(b); });
 }
 
-// Owns a descriptor so that every early exit by exception closes it.
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int descriptor) : descriptor_(descriptor) {}
-    ~FileDescriptor() {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    // Closes now and reports the error, which a write-back file system may only give here.
-    void close_checked(const std::string& name) {
-        int descriptor = std::exchange(descriptor_, -1);
-        if (::close(descriptor) != 0 && errno != EINTR) {
-            throw_errno_error(errno, name);
-        }
-    }
-
-  private:
-    int descriptor_;
-};
-
-void write_all(int descriptor, std::string_view bytes, const std::string& name) {
-    while (!bytes.empty()) {
-        ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw_errno_error(errno, name);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-}
-
-int open_checked(const std::filesystem::path& path, int flags, mode_t mode = 0) {
-    int descriptor;
-    do {
-        descriptor = ::open(path.c_str(), flags | O_CLOEXEC, mode);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) {
-        throw_errno_error(errno, path.string());
-    }
-    return descriptor;
-}
-
-// The temporary file of replace_file: beside the target so that rename stays in one file system,
-// named after the process so that two nodes rewriting the same file never share one.
-std::filesystem::path temporary_path_for(const std::filesystem::path& path) {
-    std::filesystem::path temporary = path;
-    temporary.replace_filename("." + path.filename().string() + "." + std::to_string(::getpid()) +
-                               ".tmp");
-    return temporary;
-}
-
-int create_temporary(const std::filesystem::path& temporary, const std::string& name) {
-    constexpr int flags = O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC;
-    int descriptor = ::open(temporary.c_str(), flags, 0666);
-    if (descriptor < 0 && errno == EEXIST) {
-        // Left by an earlier process that had our number and died before renaming it.
-        ::unlink(temporary.c_str());
-        descriptor = ::open(temporary.c_str(), flags, 0666);
-    }
-    if (descriptor < 0) {
-        throw_errno_error(errno, name);
-    }
-    return descriptor;
-}
-
-void sync_directory(const std::filesystem::path& directory) {
-    FileDescriptor descriptor(open_checked(directory, O_RDONLY | O_DIRECTORY));
-    // Some file systems cannot sync a directory; the rename is then as durable as they allow.
-    if (::fsync(descriptor.get()) != 0 && errno != EINVAL && errno != EROFS) {
-        throw_errno_error(errno, directory.string());
-    }
-}
-
 }  // namespace
 
-GameDirectory::GameDirectory(std::filesystem::path root) : root_(std::move(root)) {}
+GameDirectory::GameDirectory(std::filesystem::path root, FileSystem& file_system)
+    : root_(std::move(root)), file_system_(&file_system) {}
 
 std::filesystem::path GameDirectory::locate(std::string_view name) const {
     std::filesystem::path wanted = root_ / std::filesystem::path(name);
-    std::error_code error;
-    if (std::filesystem::exists(std::filesystem::symlink_status(wanted, error)) ||
-        !wanted.has_filename()) {
+    struct stat status {};
+    std::string link;
+    // A link that leads nowhere is still the file of that name.
+    if (!wanted.has_filename() || file_system_->stat(wanted, status) == 0 ||
+        file_system_->read_link(wanted, link) == 0) {
         return wanted;
     }
     const std::string leaf = wanted.filename().string();
-    std::filesystem::path directory = wanted.parent_path();
-    std::filesystem::directory_iterator entries(directory.empty() ? "." : directory, error);
-    if (error) {
+    const std::filesystem::path directory = wanted.parent_path();
+    std::vector<std::string> names;
+    if (file_system_->list_directory(directory.empty() ? "." : directory, names) != 0) {
         return wanted;
     }
     // Several spellings of one name can exist side by side; the smallest in byte order wins, so
     // that every run picks the same one.
     std::string best;
-    for (auto it = entries; it != std::filesystem::directory_iterator(); it.increment(error)) {
-        if (error) {
-            break;
-        }
-        std::string candidate = it->path().filename().string();
+    for (const std::string& candidate : names) {
         if (same_without_case(candidate, leaf) && (best.empty() || candidate < best)) {
-            best = std::move(candidate);
+            best = candidate;
         }
     }
     return best.empty() ? wanted : directory / best;
 }
 
 bool GameDirectory::exists(std::string_view name) const {
-    std::error_code error;
-    return std::filesystem::exists(locate(name), error);
+    struct stat status {};
+    return file_system_->stat(locate(name), status) == 0;
 }
 
-std::string read_file(const std::filesystem::path& path, std::size_t size_limit) {
-    FileDescriptor descriptor(open_checked(path, O_RDONLY));
-    std::string contents;
-    std::array<char, 65536> chunk;
-    for (;;) {
-        ssize_t got = ::read(descriptor.get(), chunk.data(), chunk.size());
-        if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw_errno_error(errno, path.string());
-        }
-        if (got == 0) {
-            return contents;
-        }
-        if (static_cast<std::size_t>(got) > size_limit - contents.size()) {
-            throw DoorError(error_number::out_of_string_space, path.string(),
-                            "larger than " + std::to_string(size_limit) + " bytes");
-        }
-        contents.append(chunk.data(), static_cast<std::size_t>(got));
+std::string GameDirectory::read(std::string_view name, std::size_t size_limit) const {
+    OpenFile file = OpenFile::open(*file_system_, locate(name), O_RDONLY);
+    return file.read_all(size_limit);
+}
+
+void GameDirectory::append(std::string_view name, std::string_view bytes) const {
+    OpenFile file =
+        OpenFile::open(*file_system_, locate(name), O_WRONLY | O_APPEND | O_CREAT, 0666);
+    file.write_all(bytes);
+    file.close();
+}
+
+void GameDirectory::replace(std::string_view name, std::string_view bytes) const {
+    replace_file(*file_system_, locate(name), bytes);
+}
+
+void GameDirectory::sync(std::string_view name) const {
+    const std::filesystem::path path = locate(name);
+    if (!file_exists(*file_system_, path)) {
+        return;
     }
+    OpenFile file = OpenFile::open(*file_system_, path, O_RDONLY);
+    file.sync();
+    file.close();
 }
 
-void append_to_file(const std::filesystem::path& path, std::string_view bytes) {
-    FileDescriptor descriptor(open_checked(path, O_WRONLY | O_APPEND | O_CREAT, 0666));
-    write_all(descriptor.get(), bytes, path.string());
-    descriptor.close_checked(path.string());
-}
-
-void replace_file(const std::filesystem::path& path, std::string_view bytes) {
-    const std::filesystem::path temporary = temporary_path_for(path);
-    FileDescriptor descriptor(create_temporary(temporary, path.string()));
+void GameDirectory::check_appendable(std::string_view name) const {
+    const std::filesystem::path path = locate(name);
     try {
-        struct stat old_file;
-        if (::stat(path.c_str(), &old_file) == 0) {
-            // The new file keeps the old one's permissions; failing to is not worth losing it.
-            (void)::fchmod(descriptor.get(), old_file.st_mode & 07777);
+        if (file_exists(*file_system_, path)) {
+            OpenFile::open(*file_system_, path, O_WRONLY | O_APPEND).close();
+            return;
         }
-        write_all(descriptor.get(), bytes, path.string());
-        if (::fsync(descriptor.get()) != 0) {
-            throw_errno_error(errno, path.string());
-        }
-        descriptor.close_checked(path.string());
-        if (::rename(temporary.c_str(), path.c_str()) != 0) {
-            throw_errno_error(errno, path.string());
-        }
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+    } catch (const DoorError& error) {
+        throw DoorError(error_number::permission_denied, error.file(),
+                        "cannot be appended to: " + error.reason());
     }
-    sync_directory(path.has_parent_path() ? path.parent_path() : std::filesystem::path("."));
+    // Not there yet: its directory must take it.
+    check_directory_takes(*file_system_, path, "cannot be created");
 }
 
 std::vector<TextLine> text_lines(std::string_view text) {

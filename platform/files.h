@@ -1,12 +1,17 @@
 // Files of the game: the game directory, where names are matched without regard to case, and the
-// few ways the programs read and write whole files. Every failure throws a DoorError.
+// ways the programs read, append to, replace and flush whole files, all through the file seam.
+// Every failure throws a DoorError.
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/file_lock.h"
+#include "platform/file_system.h"
 
 namespace sandmyre {
 
@@ -15,30 +20,36 @@ namespace sandmyre {
 // directory, and a file that does not exist yet keeps the game's own spelling.
 class GameDirectory {
   public:
-    explicit GameDirectory(std::filesystem::path root);
+    GameDirectory(std::filesystem::path root, FileSystem& file_system);
 
     const std::filesystem::path& root() const { return root_; }
+    FileSystem& file_system() const { return *file_system_; }
+    // How long a lock held by another program is waited for.
+    std::chrono::milliseconds lock_patience() const { return lock_patience_; }
+    void set_lock_patience(std::chrono::milliseconds patience) { lock_patience_ = patience; }
 
     // `name` may hold directories (a drop-file path from the door configuration); a relative name
     // is taken from the game directory. Only the last component is matched without regard to case.
     std::filesystem::path locate(std::string_view name) const;
-
     bool exists(std::string_view name) const;
+
+    // A whole file; one larger than `size_limit` bytes is error 14 (out of string space).
+    std::string read(std::string_view name, std::size_t size_limit) const;
+    // Adds bytes at the end in one write on a descriptor opened for appending, so that what two
+    // programs append at once never interleaves; the file is created when it does not exist.
+    void append(std::string_view name, std::string_view bytes) const;
+    // Replaces a file as a whole (platform/file_replacement.h).
+    void replace(std::string_view name, std::string_view bytes) const;
+    // Flushes a file to the disk, when it exists.
+    void sync(std::string_view name) const;
+    // Error 70 unless bytes could be appended to the file now; nothing is created or changed.
+    void check_appendable(std::string_view name) const;
 
   private:
     std::filesystem::path root_;
+    FileSystem* file_system_;
+    std::chrono::milliseconds lock_patience_ = default_lock_patience;
 };
-
-// Reads a whole file. A file larger than `size_limit` bytes is error 14 (out of string space).
-std::string read_file(const std::filesystem::path& path, std::size_t size_limit);
-
-// Appends bytes to a file, creating it when it does not exist.
-void append_to_file(const std::filesystem::path& path, std::string_view bytes);
-
-// Replaces a file as a whole: the new contents go to a file beside it, are flushed to the disk and
-// renamed over the old one, so that a failure at any point leaves either the old file or the new.
-// The new file keeps the old one's permissions.
-void replace_file(const std::filesystem::path& path, std::string_view bytes);
 
 // The Ctrl-Z that ends a text file, as it did on DOS.
 inline constexpr char end_of_text = 26;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/clock.h"
+#include "platform/file_system.h"
 #include "platform/hang_up_signals.h"
 #include "platform/keyboard.h"
 #include "platform/local_console.h"
@@ -20,6 +21,7 @@ struct Platform {
     Waiter& waiter;
     SerialPorts& serial_ports;
     HangUpSignals& signals;
+    FileSystem& file_system;
 };
 
 }  // namespace sandmyre

@@ -1,17 +1,15 @@
 // SANDMYRE.DAT: sector records turned into bytes and back, and the file they are read from and
-// written to in place.
+// written to in place, each under its record's lock.
 #include "records/desert.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cassert>
-#include <cerrno>
 #include <string>
 #include <utility>
 
 #include "platform/door_error.h"
+#include "platform/file_lock.h"
 #include "records/text.h"
 
 namespace sandmyre {
@@ -63,10 +61,18 @@ class RecordReader {
     std::size_t at_ = 0;
 };
 
-constexpr off_t desert_size = static_cast<off_t>(sector_record_size) * desert_sectors;
+constexpr off_t record_length = static_cast<off_t>(sector_record_size);
+constexpr off_t desert_size = record_length * desert_sectors;
 
 off_t record_offset(int record_number) {
-    return static_cast<off_t>(record_number - 1) * static_cast<off_t>(sector_record_size);
+    return static_cast<off_t>(record_number - 1) * record_length;
+}
+
+void check_record_number(const OpenFile& file, int record_number) {
+    if (record_number < 1 || record_number > desert_sectors) {
+        throw DoorError(error_number::bad_record_number, file.path().string(),
+                        "no sector " + std::to_string(record_number));
+    }
 }
 
 }  // namespace
@@ -158,89 +164,54 @@ std::string_view weapon_name_of(int weapon) {
     return names[weapon];
 }
 
-DesertFile DesertFile::open(const std::filesystem::path& path) {
-    int descriptor = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
-    if (descriptor < 0) {
-        throw_errno_error(errno, path.string());
-    }
-    DesertFile file(descriptor, path);
-    struct stat status {};
-    if (::fstat(descriptor, &status) != 0) {
-        throw_errno_error(errno, path.string());
-    }
-    if (status.st_size < desert_size) {
-        throw DoorError(error_number::input_past_end, path.string(),
+DesertFile DesertFile::open(const GameDirectory& files) {
+    OpenFile file = OpenFile::open(files.file_system(), files.locate(desert_file_name), O_RDWR);
+    if (file.status().st_size < desert_size) {
+        throw DoorError(error_number::input_past_end, file.path().string(),
                         "the desert holds fewer than 1000 sectors");
     }
-    return file;
+    return DesertFile(std::move(file), files.lock_patience());
 }
 
-DesertFile::DesertFile(int descriptor, std::filesystem::path path)
-    : descriptor_(descriptor), path_(std::move(path)) {}
-
-DesertFile::DesertFile(DesertFile&& other) noexcept
-    : descriptor_(std::exchange(other.descriptor_, -1)), path_(std::move(other.path_)) {}
-
-DesertFile& DesertFile::operator=(DesertFile&& other) noexcept {
-    if (this != &other) {
-        if (descriptor_ >= 0) {
-            ::close(descriptor_);
-        }
-        descriptor_ = std::exchange(other.descriptor_, -1);
-        path_ = std::move(other.path_);
-    }
-    return *this;
-}
-
-DesertFile::~DesertFile() {
-    if (descriptor_ >= 0) {
-        ::close(descriptor_);
-    }
-}
+DesertFile::DesertFile(OpenFile file, std::chrono::milliseconds lock_patience)
+    : file_(std::move(file)), lock_patience_(lock_patience) {}
 
 SectorRecord DesertFile::read(int record_number) {
-    if (record_number < 1 || record_number > desert_sectors) {
-        throw DoorError(error_number::bad_record_number, path_.string(),
-                        "no sector " + std::to_string(record_number));
-    }
+    check_record_number(file_, record_number);
+    const RangeLock lock(file_, record_offset(record_number), record_length, LockKind::shared,
+                         lock_patience_);
+    return read_locked(record_number);
+}
+
+SectorRecord DesertFile::read_locked(int record_number) {
     SectorBytes bytes{};
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t got = ::pread(descriptor_, bytes.data() + done, bytes.size() - done,
-                              record_offset(record_number) + static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            throw_errno_error(errno, path_.string());
-        }
-        if (got == 0) {
-            throw DoorError(error_number::input_past_end, path_.string(),
-                            "sector " + std::to_string(record_number) + " is cut short");
-        }
-        done += static_cast<std::size_t>(got);
+    if (file_.read_at(bytes, record_offset(record_number)) != bytes.size()) {
+        throw DoorError(error_number::input_past_end, file_.path().string(),
+                        "sector " + std::to_string(record_number) + " is cut short");
     }
     return decode_sector(bytes);
 }
 
-void DesertFile::write(int record_number, const SectorRecord& record) {
-    if (record_number < 1 || record_number > desert_sectors) {
-        throw DoorError(error_number::bad_record_number, path_.string(),
-                        "no sector " + std::to_string(record_number));
+SectorRecord DesertFile::update(int record_number,
+                                const std::function<bool(SectorRecord&)>& decide) {
+    check_record_number(file_, record_number);
+    const RangeLock lock(file_, record_offset(record_number), record_length, LockKind::exclusive,
+                         lock_patience_);
+    const off_t size = file_.status().st_size;
+    if (size % record_length != 0) {
+        throw DoorError(error_number::bad_record_length, file_.path().string(),
+                        std::to_string(size) + " bytes are no whole number of " +
+                            std::to_string(sector_record_size) + "-byte records");
     }
-    const SectorBytes bytes = encode_sector(record);
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t put = ::pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
-                               record_offset(record_number) + static_cast<off_t>(done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put < 0) {
-            throw_errno_error(errno, path_.string());
-        }
-        done += static_cast<std::size_t>(put);
+    SectorRecord record = read_locked(record_number);
+    if (decide(record)) {
+        file_.write_at(encode_sector(record), record_offset(record_number));
     }
+    return record;
+}
+
+void DesertFile::sync() {
+    file_.sync();
 }
 
 }  // namespace sandmyre

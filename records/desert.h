@@ -29,13 +29,16 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
+#include <functional>
 #include <span>
 #include <string_view>
 #include <vector>
 
+#include "platform/files.h"
+#include "platform/open_file.h"
 #include "records/fixed_text.h"
 
 namespace sandmyre {
@@ -81,26 +84,33 @@ void place_occupant(SectorRecord& record, std::string_view alias);
 // WeaponNames by weapon index; an index outside 0 to 9 has no name (empty).
 std::string_view weapon_name_of(int weapon);
 inline constexpr int weapon_count = 9;
+// A weapon someone can carry: the desert editor may leave an index that names none.
+inline bool known_weapon(int weapon) {
+    return weapon >= 1 && weapon <= weapon_count;
+}
 
-// The desert file, open for reading and writing records in place. It is never created or grown:
-// a missing file is error 53, one shorter than 1000 records error 62, and a record number outside
-// 1 to 1000 error 63.
+// The desert file, open for reading and writing records in place. It is never created, grown or
+// cut: a missing file is error 53, one shorter than 1000 records error 62, a record number outside
+// 1 to 1000 error 63, and a file whose length is no whole number of records when a record is to be
+// written is error 59. Each read and write holds the record's 313 bytes locked and moves the
+// record in one piece, so that programs sharing the desert never see a record half written.
 class DesertFile {
   public:
-    static DesertFile open(const std::filesystem::path& path);
-    DesertFile(DesertFile&& other) noexcept;
-    DesertFile& operator=(DesertFile&& other) noexcept;
-    DesertFile(const DesertFile&) = delete;
-    DesertFile& operator=(const DesertFile&) = delete;
-    ~DesertFile();
+    static DesertFile open(const GameDirectory& files);
 
     SectorRecord read(int record_number);
-    void write(int record_number, const SectorRecord& record);
+    // The record as the file holds it now, handed to `decide` under the record's lock and written
+    // back when `decide` says so. What the file holds afterwards.
+    SectorRecord update(int record_number, const std::function<bool(SectorRecord&)>& decide);
+    // Flushes what was written to the disk.
+    void sync();
 
   private:
-    DesertFile(int descriptor, std::filesystem::path path);
-    int descriptor_ = -1;
-    std::filesystem::path path_;
+    DesertFile(OpenFile file, std::chrono::milliseconds lock_patience);
+    SectorRecord read_locked(int record_number);
+
+    OpenFile file_;
+    std::chrono::milliseconds lock_patience_;
 };
 
 }  // namespace sandmyre

@@ -73,6 +73,14 @@ std::vector<RosterFileEntry> read_roster_file(std::string_view bytes) {
     return entries;
 }
 
+std::vector<RosterEntry> roster_entries(std::string_view bytes) {
+    std::vector<RosterEntry> entries;
+    for (RosterFileEntry& read : read_roster_file(bytes)) {
+        entries.push_back(std::move(read.entry));
+    }
+    return entries;
+}
+
 std::string roster_line(const RosterEntry& entry) {
     std::string line;
     for (const RosterField& field : roster_fields) {
@@ -109,8 +117,8 @@ LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_na
                          std::string_view today) {
     LoadedRoster loaded;
     const std::string wanted = upper_case(caller_name);
-    for (RosterFileEntry& read : read_roster_file(file_bytes)) {
-        RosterEntry& entry = loaded.roster.entries.emplace_back(std::move(read.entry));
+    loaded.roster.entries = roster_entries(file_bytes);
+    for (RosterEntry& entry : loaded.roster.entries) {
         if (upper_case(entry.real_name) == wanted) {
             loaded.caller = typed_values(entry);
             entry.last_played = today;
@@ -132,12 +140,11 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry) {
     std::optional<OpponentCopy> opponent;
-    std::vector<RosterEntry> entries;
-    for (RosterFileEntry& read : read_roster_file(file_bytes)) {
-        const RosterEntry& entry = entries.emplace_back(std::move(read.entry));
-        if (same_alias(entry.alias, alias)) {
-            opponent = OpponentCopy{typed_values(entry), std::string(alias),
-                                    static_cast<int>(entries.size())};
+    std::vector<RosterEntry> entries = roster_entries(file_bytes);
+    for (std::size_t place = 1; place <= entries.size(); ++place) {
+        if (same_alias(entries[place - 1].alias, alias)) {
+            opponent = OpponentCopy{typed_values(entries[place - 1]), std::string(alias),
+                                    static_cast<int>(place)};
         }
     }
     if (unsaved_entry) {

@@ -120,6 +120,8 @@ struct RosterFileEntry {
 
 // Every entry of the file, however many. Throws DoorError 62 when the last entry is short.
 std::vector<RosterFileEntry> read_roster_file(std::string_view bytes);
+// The same entries without their bytes.
+std::vector<RosterEntry> roster_entries(std::string_view bytes);
 
 // One entry as a line of the file, CR LF included.
 std::string roster_line(const RosterEntry& entry);

@@ -94,7 +94,7 @@ Options parse_options(const std::vector<std::string_view>& arguments) {
 }
 
 bool holds_data_files(const std::filesystem::path& directory) {
-    const GameDirectory data(directory);
+    const GameDirectory data(directory, posix_file_system());
     for (std::string_view name : data_files()) {
         if (!data.exists(name)) {
             return false;
@@ -154,7 +154,7 @@ std::string joined(const std::vector<std::string>& names) {
 
 int lay_out(const Options& options) {
     const std::filesystem::path data_path = data_directory(options);
-    const GameDirectory data(data_path);
+    const GameDirectory data(data_path, posix_file_system());
     const std::vector<std::string_view> names = data_files();
     // Everything is read before anything is written, so a missing file leaves no half a game.
     std::vector<std::string> contents;
@@ -164,7 +164,7 @@ int lay_out(const Options& options) {
                       << data_path.string() << "\n";
             return failure_exit;
         }
-        contents.push_back(read_file(data.locate(name), data_file_limit));
+        contents.push_back(data.read(name, data_file_limit));
     }
 
     if (std::filesystem::exists(options.directory) &&
@@ -172,7 +172,7 @@ int lay_out(const Options& options) {
         std::cerr << "sandinit: " << options.directory.string() << " is not a directory\n";
         return failure_exit;
     }
-    const GameDirectory game(options.directory);
+    const GameDirectory game(options.directory, posix_file_system());
     std::vector<std::string_view> game_files = names;
     game_files.insert(game_files.end(),
                       {desert_file_name, roster_file_name, news_file_name, message_file_name});
@@ -193,10 +193,10 @@ int lay_out(const Options& options) {
 
     std::filesystem::create_directories(options.directory);
     for (std::size_t i = 0; i < names.size(); ++i) {
-        replace_file(game.locate(names[i]), contents[i]);
+        game.replace(names[i], contents[i]);
     }
-    replace_file(game.locate(roster_file_name), "");
-    replace_file(game.locate(desert_file_name), desert);
+    game.replace(roster_file_name, "");
+    game.replace(desert_file_name, desert);
     std::cout << "sandinit: laid out a new game in " << options.directory.string()
               << " (desert seed " << seed << ")\n";
     return 0;

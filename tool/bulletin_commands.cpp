@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/file_replacement.h"
 #include "platform/screen_model.h"
 #include "records/armies.h"
 #include "records/game_title.h"
@@ -58,7 +59,7 @@ void deliver(CommandContext& context, const std::optional<std::string>& output,
     if (output->empty()) {
         throw UsageError{"--output wants a file name"};
     }
-    replace_file(*output, text);
+    replace_file(context.directory.file_system(), *output, text);
 }
 
 std::string table_cell(std::string_view label, const std::string& html, bool number = false) {

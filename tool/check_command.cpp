@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t desert_size_limit = 4 * sector_record_size * desert_sectors;
 
 GameFileBytes read_game_files(const GameDirectory& directory) {
-    return {read_file(directory.locate(roster_file_name), roster_size_limit),
-            read_file(directory.locate(desert_file_name), desert_size_limit),
+    return {directory.read(roster_file_name, roster_size_limit),
+            directory.read(desert_file_name, desert_size_limit),
             read_text_file_bytes(directory, news_file_name),
             read_text_file_bytes(directory, message_file_name)};
 }

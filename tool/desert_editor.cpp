@@ -15,6 +15,7 @@
 #include "platform/screen_model.h"
 #include "records/desert.h"
 #include "records/number_text.h"
+#include "records/sector_merge.h"
 #include "records/text.h"
 #include "tool/game_files.h"
 #include "tool/sector_fields.h"
@@ -170,9 +171,12 @@ void show_record(ToolConsole& console, const SectorRecord& record) {
     print_record(console, record);
 }
 
-// Edits the record until the sysop wants no more, writing it back after every choice.
+// Edits the record until the sysop wants no more, writing it back after every choice. What he
+// changed is merged into the record as the file holds it then, so that a call in progress keeps
+// what it wrote to the other fields.
 void edit_record(ToolConsole& console, DesertFile& desert, int record_number,
                  SectorRecord& record) {
+    SectorRecord loaded = record;
     for (;;) {
         console.empty_line();
         console.empty_line();
@@ -182,8 +186,10 @@ void edit_record(ToolConsole& console, DesertFile& desert, int record_number,
                 edit_field(console, editor_fields[number - 1], record);
             }
         }
-        update_sector(desert, record_number, [&record](SectorRecord& stored) {
-            stored = record;
+        update_sector(desert, record_number, [&](SectorRecord& stored) {
+            stored = merged_sector(loaded, record, stored);
+            record = stored;
+            loaded = stored;
             return true;
         });
         console.empty_line();

@@ -4,6 +4,8 @@
 #include <algorithm>
 
 #include "platform/door_error.h"
+#include "platform/open_file.h"
+#include "records/roster_file.h"
 
 namespace sandmyre {
 
@@ -52,12 +54,27 @@ std::string roster_without(const RosterText& roster, std::size_t deleted) {
     return bytes + roster.tail;
 }
 
-}  // namespace
+// Where the soldier chosen from a listing stands in the roster as it is now (from 1): the entry
+// of his real name and alias, at his old place when he is still there.
+std::optional<std::size_t> place_now(const RosterText& now, const RosterEntry& chosen,
+                                     std::size_t old_place) {
+    const auto is_chosen = [&](std::size_t place) {
+        const RosterEntry& entry = now.entries[place - 1].entry;
+        return entry.real_name == chosen.real_name && entry.alias == chosen.alias;
+    };
+    if (old_place <= now.entries.size() && is_chosen(old_place)) {
+        return old_place;
+    }
+    for (std::size_t place = 1; place <= now.entries.size(); ++place) {
+        if (is_chosen(place)) {
+            return place;
+        }
+    }
+    return std::nullopt;
+}
 
-RosterText load_roster_text(const GameDirectory& directory) {
+RosterText roster_text_of(std::string_view bytes) {
     RosterText roster;
-    roster.path = directory.locate(roster_file_name);
-    const std::string bytes = read_file(roster.path, roster_size_limit);
     roster.entries = read_roster_file(bytes);
     std::size_t entry_bytes = 0;
     for (const RosterFileEntry& entry : roster.entries) {
@@ -65,6 +82,12 @@ RosterText load_roster_text(const GameDirectory& directory) {
     }
     roster.tail = bytes.substr(entry_bytes);
     return roster;
+}
+
+}  // namespace
+
+RosterText load_roster_text(const GameDirectory& directory) {
+    return roster_text_of(directory.read(roster_file_name, roster_size_limit));
 }
 
 PlayerRoster player_roster_of(const RosterText& roster) {
@@ -75,32 +98,41 @@ PlayerRoster player_roster_of(const RosterText& roster) {
     return players;
 }
 
-void remove_soldier(const RosterText& roster, std::size_t place) {
-    replace_file(roster.path, roster_without(roster, place - 1));
+SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& listed,
+                              std::size_t place) {
+    const RosterEntry& chosen = listed.entries[place - 1].entry;
+    SoldierRemoval removal;
+    rewrite_roster(directory, [&](std::string_view now) -> std::optional<std::string> {
+        removal.roster = roster_text_of(now);
+        removal.place = place_now(removal.roster, chosen, place);
+        if (!removal.place) {
+            return std::nullopt;
+        }
+        return roster_without(removal.roster, *removal.place - 1);
+    });
+    return removal;
 }
 
 DesertFile open_desert(const GameDirectory& directory) {
-    return DesertFile::open(directory.locate(desert_file_name));
+    return DesertFile::open(directory);
 }
 
 bool update_sector(DesertFile& desert, int number,
                    const std::function<bool(SectorRecord& record)>& change) {
-    SectorRecord record = desert.read(number);
-    if (!change(record)) {
-        return false;
-    }
-    desert.write(number, record);
-    return true;
+    bool written = false;
+    desert.update(number, [&](SectorRecord& record) {
+        written = change(record);
+        return written;
+    });
+    return written;
 }
 
 std::string read_text_file_bytes(const GameDirectory& directory, std::string_view name) {
-    const std::filesystem::path path = directory.locate(name);
     // Only a file that plainly is not there is empty; one that cannot be looked at is an error.
-    std::error_code error;
-    if (!std::filesystem::exists(path, error) && !error) {
+    if (!file_exists(directory.file_system(), directory.locate(name))) {
         return {};
     }
-    return read_file(path, text_file_size_limit);
+    return directory.read(name, text_file_size_limit);
 }
 
 TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name) {
@@ -109,7 +141,7 @@ TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view 
 
 void replace_text_file(const GameDirectory& directory, std::string_view name,
                        std::string_view bytes) {
-    replace_file(directory.locate(name), bytes);
+    directory.replace(name, bytes);
 }
 
 }  // namespace sandmyre

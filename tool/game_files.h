@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,7 +20,6 @@ namespace sandmyre {
 
 // USER.DAT as read: its entries with the bytes of each, and whatever follows the last entry.
 struct RosterText {
-    std::filesystem::path path;
     std::vector<RosterFileEntry> entries;
     std::string tail;
 };
@@ -28,13 +28,24 @@ RosterText load_roster_text(const GameDirectory& directory);
 // The entries as the door holds them.
 PlayerRoster player_roster_of(const RosterText& roster);
 
-// Rewrites USER.DAT atomically without the entry at `place` (from 1), every other byte kept.
-void remove_soldier(const RosterText& roster, std::size_t place);
+// The roster as a deletion found it, under the roster's lock, and the place (from 1) of the
+// soldier it took out; no place when he had gone already.
+struct SoldierRemoval {
+    RosterText roster;
+    std::optional<std::size_t> place;
+};
+
+// Rewrites USER.DAT atomically without the soldier at `place` (from 1) of the `listed` roster,
+// every other byte kept. Calls may have stored since the listing: the deletion is made under the
+// roster's lock on the file as it is then, where the soldier of that real name and alias stands.
+SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& listed,
+                              std::size_t place);
 
 DesertFile open_desert(const GameDirectory& directory);
 
 // Reads sector `number`, lets `change` alter it and writes it back when `change` says so; the
-// decision is made on the record as the file holds it at that moment. True when written.
+// decision is made under the record's lock on the record as the file holds it at that moment.
+// True when written.
 bool update_sector(DesertFile& desert, int number,
                    const std::function<bool(SectorRecord& record)>& change);
 

@@ -24,13 +24,14 @@ void reset_colour() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const sandmyre::GameDirectory game(".", sandmyre::posix_file_system());
     if (argc > 1) {
         sandmyre::SystemClock clock;
-        sandmyre::CommandContext context{sandmyre::GameDirectory("."), std::cin, std::cout,
-                                         std::cerr, clock, isatty(STDIN_FILENO) == 1};
+        sandmyre::CommandContext context{game,      std::cin, std::cout,
+                                         std::cerr, clock,    isatty(STDIN_FILENO) == 1};
         return sandmyre::run_command(std::vector<std::string>(argv + 1, argv + argc), context);
     }
     const sandmyre::FatalSignalGuard fatal_signals(reset_colour);
     sandmyre::ToolConsole console(std::cin, std::cout);
-    return sandmyre::run_tool(console, sandmyre::GameDirectory("."), std::cerr);
+    return sandmyre::run_tool(console, game, std::cerr);
 }

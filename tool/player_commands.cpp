@@ -118,7 +118,7 @@ int delete_command(Arguments& arguments, CommandContext& context) {
             return 1;
         }
     }
-    remove_soldier(named.roster, named.place);
+    remove_soldier(context.directory, named.roster, named.place);
     console.print(deletion_notice(entry));
     return 0;
 }

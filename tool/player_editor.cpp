@@ -99,15 +99,18 @@ std::optional<std::size_t> choose_player(ToolConsole& console, const RosterText&
     }
 }
 
-void delete_player(ToolConsole& console, const RosterText& roster, std::size_t place) {
-    remove_soldier(roster, place);
-    for (std::size_t other = 1; other <= roster.entries.size(); ++other) {
-        const std::string& alias = roster.entries[other - 1].entry.alias;
-        console.print(other == place ? " *** DELETING " + alias : "RE-WRITING " + alias);
+// The lines tell of the roster as the deletion found it: calls may have stored since the listing.
+void delete_player(ToolConsole& console, const GameDirectory& directory, const RosterText& listed,
+                   std::size_t place) {
+    const SoldierRemoval removal = remove_soldier(directory, listed, place);
+    const std::vector<RosterFileEntry>& entries = removal.roster.entries;
+    for (std::size_t other = 1; other <= entries.size(); ++other) {
+        const std::string& alias = entries[other - 1].entry.alias;
+        console.print(other == removal.place ? " *** DELETING " + alias : "RE-WRITING " + alias);
     }
     console.empty_line();
     console.set_colour(pc_colour::light_red);
-    console.print(deletion_notice(roster.entries[place - 1].entry));
+    console.print(deletion_notice(listed.entries[place - 1].entry));
     console.empty_line();
     console.empty_line();
     wait_for_enter(console, " PRESS <ENTER> TO CONTINUE!");
@@ -146,7 +149,7 @@ void player_editor(ToolConsole& console, const GameDirectory& directory) {
             console.clear_screen();
             return;
         }
-        delete_player(console, roster, *place);
+        delete_player(console, directory, roster, *place);
     }
 }
 

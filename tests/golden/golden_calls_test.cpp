@@ -280,7 +280,7 @@ std::string tool_run(std::string_view typed) {
     std::ostringstream output;
     std::ostringstream errors;
     ToolConsole console(input, output);
-    const int status = run_tool(console, GameDirectory(game.path()), errors);
+    const int status = run_tool(console, GameDirectory(game.path(), posix_file_system()), errors);
     // The sysop's terminal starts each new line at its first column.
     std::string shown;
     for (const char byte : output.str()) {

@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "platform/door_error.h"
+#include "tests/door_error_of.h"
 #include "tests/file_size_limit.h"
 #include "tests/temporary_directory.h"
 
@@ -26,7 +27,7 @@ class GameFiles : public ::testing::Test {
         std::ofstream(directory_.path() / relative, std::ios::binary) << contents;
     }
     std::string contents_of(const fs::path& relative) {
-        return read_file(directory_.path() / relative, 1 << 20);
+        return game.read(relative.string(), 1 << 20);
     }
     std::vector<std::string> names_in_directory() {
         std::vector<std::string> names;
@@ -38,17 +39,10 @@ class GameFiles : public ::testing::Test {
     }
 
     testing::TemporaryDirectory directory_;
-    GameDirectory game{directory_.path()};
+    GameDirectory game{directory_.path(), posix_file_system()};
 };
 
-int error_number_of(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const DoorError& error) {
-        return error.number();
-    }
-    return 0;
-}
+using testing::error_number_of;
 
 TEST_F(GameFiles, LocateFindsTheExactNameThenAnyCaseThenKeepsTheGamesSpelling) {
     make("USER.DAT");
@@ -82,19 +76,17 @@ TEST_F(GameFiles, ExistsLooksWithoutRegardToCase) {
 
 TEST_F(GameFiles, ReadFileHonoursItsLimitAndReportsMissingFiles) {
     make("SCREEN1.ANS", std::string(1000, 'x'));
-    EXPECT_EQ(read_file(directory_.path() / "SCREEN1.ANS", 1000).size(), 1000u);
-    EXPECT_EQ(error_number_of([&] { read_file(directory_.path() / "SCREEN1.ANS", 999); }),
+    EXPECT_EQ(game.read("SCREEN1.ANS", 1000).size(), 1000u);
+    EXPECT_EQ(error_number_of([&] { game.read("SCREEN1.ANS", 999); }),
               error_number::out_of_string_space);
-    EXPECT_EQ(error_number_of([&] { read_file(directory_.path() / "NOPE.ANS", 1000); }),
-              error_number::file_not_found);
+    EXPECT_EQ(error_number_of([&] { game.read("NOPE.ANS", 1000); }), error_number::file_not_found);
     make("plain", "x");
-    EXPECT_EQ(error_number_of([&] { read_file(directory_.path() / "plain" / "below", 10); }),
-              error_number::path_not_found);
+    EXPECT_EQ(error_number_of([&] { game.read("plain/below", 10); }), error_number::path_not_found);
 }
 
 TEST_F(GameFiles, AppendCreatesTheFileAndAddsToIt) {
-    append_to_file(directory_.path() / "SANDMYRE.NEW", "one\r\n");
-    append_to_file(directory_.path() / "SANDMYRE.NEW", "two\r\n");
+    game.append("SANDMYRE.NEW", "one\r\n");
+    game.append("SANDMYRE.NEW", "two\r\n");
     EXPECT_EQ(contents_of("SANDMYRE.NEW"), "one\r\ntwo\r\n");
 }
 
@@ -102,13 +94,13 @@ TEST_F(GameFiles, ReplaceWritesTheNewContentsAndKeepsThePermissions) {
     make("USER.DAT", "old roster");
     fs::permissions(directory_.path() / "USER.DAT",
                     fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
-    replace_file(directory_.path() / "USER.DAT", "new roster");
+    game.replace("USER.DAT", "new roster");
     EXPECT_EQ(contents_of("USER.DAT"), "new roster");
     EXPECT_EQ(fs::status(directory_.path() / "USER.DAT").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(names_in_directory(), std::vector<std::string>{"USER.DAT"});
 
-    replace_file(directory_.path() / "NEW.DAT", "first");
+    game.replace("NEW.DAT", "first");
     EXPECT_EQ(contents_of("NEW.DAT"), "first");
 }
 
@@ -118,8 +110,7 @@ TEST_F(GameFiles, AFullDiskLeavesTheOldFileWholeAndNoTemporaryBehind) {
     int number = 0;
     {
         testing::FileSizeLimit limit(4096);
-        number = error_number_of(
-            [&] { replace_file(directory_.path() / "USER.DAT", std::string(10000, 'n')); });
+        number = error_number_of([&] { game.replace("USER.DAT", std::string(10000, 'n')); });
     }
     EXPECT_EQ(number, error_number::disk_full);
     EXPECT_EQ(contents_of("USER.DAT"), old_roster);
@@ -127,7 +118,7 @@ TEST_F(GameFiles, AFullDiskLeavesTheOldFileWholeAndNoTemporaryBehind) {
 }
 
 TEST_F(GameFiles, ReplaceInAMissingDirectoryFailsWithoutLeavingAnything) {
-    EXPECT_EQ(error_number_of([&] { replace_file(directory_.path() / "gone" / "USER.DAT", "x"); }),
+    EXPECT_EQ(error_number_of([&] { game.replace("gone/USER.DAT", "x"); }),
               error_number::file_not_found);
     EXPECT_TRUE(names_in_directory().empty());
 }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "platform/door_error.h"
+#include "records/sector_merge.h"
+#include "tests/door_error_of.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -160,26 +162,26 @@ class DesertFileTest : public ::testing::Test {
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    int error_of(auto&& operation) {
-        try {
-            operation();
-        } catch (const DoorError& error) {
-            return error.number();
-        }
-        return 0;
+    // The whole record written over what stands there.
+    static SectorRecord put(DesertFile& desert, int number, const SectorRecord& record) {
+        return desert.update(number, [&](SectorRecord& stored) {
+            stored = record;
+            return true;
+        });
     }
 
     testing::TemporaryDirectory directory;
+    GameDirectory files{directory.path(), posix_file_system()};
 };
 
 TEST_F(DesertFileTest, AMissingFileIsError53AndIsNotCreated) {
-    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 53);
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 53);
     EXPECT_FALSE(std::filesystem::exists(desert_path()));
 }
 
 TEST_F(DesertFileTest, AShortFileIsError62) {
     write_desert(1000 * 313 - 1);
-    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 62);
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 62);
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313 - 1);
 }
 
@@ -189,16 +191,16 @@ TEST_F(DesertFileTest, AReadOnlyFileIsError70) {
     }
     write_desert(1000 * 313);
     std::filesystem::permissions(desert_path(), std::filesystem::perms::owner_read);
-    EXPECT_EQ(error_of([&] { DesertFile::open(desert_path()); }), 70);
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 70);
 }
 
 TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
     write_desert(1000 * 313);
-    DesertFile desert = DesertFile::open(desert_path());
+    DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
     for (int number : {0, -1, 1001}) {
-        EXPECT_EQ(error_of([&] { desert.read(number); }), 63) << number;
-        EXPECT_EQ(error_of([&] { desert.write(number, record); }), 63) << number;
+        EXPECT_EQ(testing::error_number_of([&] { desert.read(number); }), 63) << number;
+        EXPECT_EQ(testing::error_number_of([&] { put(desert, number, record); }), 63) << number;
     }
     EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313);
 }
@@ -206,11 +208,11 @@ TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
 TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
     write_desert(1000 * 313);
     const std::string before = file_bytes();
-    DesertFile desert = DesertFile::open(desert_path());
+    DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
-    desert.write(1, record);
-    desert.write(1000, record);
-    desert.write(2, desert.read(3));
+    put(desert, 1, record);
+    put(desert, 1000, record);
+    put(desert, 2, desert.read(3));
     EXPECT_EQ(desert.read(1), record);
     EXPECT_EQ(desert.read(1000), record);
 
@@ -226,20 +228,72 @@ TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
 
 TEST_F(DesertFileTest, ARecordCutShortAfterOpeningIsError62) {
     write_desert(1000 * 313);
-    DesertFile desert = DesertFile::open(desert_path());
+    DesertFile desert = DesertFile::open(files);
     std::filesystem::resize_file(desert_path(), 999 * 313 + 100);
     EXPECT_NO_THROW(desert.read(999));
-    EXPECT_EQ(error_of([&] { desert.read(1000); }), 62);
+    EXPECT_EQ(testing::error_number_of([&] { desert.read(1000); }), 62);
 }
 
 TEST_F(DesertFileTest, AMovedFileKeepsWorking) {
     write_desert(1000 * 313);
-    DesertFile first = DesertFile::open(desert_path());
+    DesertFile first = DesertFile::open(files);
     DesertFile second = std::move(first);
-    second.write(5, known_record());
-    DesertFile third = DesertFile::open(desert_path());
+    put(second, 5, known_record());
+    DesertFile third = DesertFile::open(files);
     third = std::move(second);
     EXPECT_EQ(third.read(5), known_record());
+}
+
+TEST_F(DesertFileTest, ADesertOfNoWholeNumberOfRecordsIsNeitherGrownNorCut) {
+    struct Case {
+        std::size_t size;
+        int record;
+        int error;
+    };
+    const Case cases[] = {{1000 * 313 + 5, 1, 59}, {1000 * 313 + 312, 1000, 59}};
+    for (const Case& test : cases) {
+        write_desert(test.size);
+        const std::string before = file_bytes();
+        DesertFile desert = DesertFile::open(files);
+        EXPECT_EQ(testing::error_number_of([&] { put(desert, test.record, known_record()); }),
+                  test.error);
+        EXPECT_EQ(file_bytes(), before) << test.size;
+    }
+    write_desert(1000 * 313);
+    DesertFile desert = DesertFile::open(files);
+    std::filesystem::resize_file(desert_path(), 999 * 313);
+    EXPECT_EQ(testing::error_number_of([&] { put(desert, 1000, known_record()); }), 62);
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), 999U * 313);
+}
+
+TEST_F(DesertFileTest, AnUpdateDecidesOnTheRecordAsAnotherProgramLeftIt) {
+    write_desert(1000 * 313);
+    DesertFile one_node = DesertFile::open(files);
+    DesertFile other_node = DesertFile::open(files);
+    const SectorRecord loaded = one_node.read(5);
+    SectorRecord dropped = loaded;
+    dropped.money_here = 900;
+    put(other_node, 5, dropped);
+
+    int seen = 0;
+    const std::string before = file_bytes();
+    one_node.update(5, [&](SectorRecord& record) {
+        seen = record.money_here;
+        record.money_here = 0;
+        return false;
+    });
+    EXPECT_EQ(seen, 900);
+    EXPECT_EQ(file_bytes(), before);
+
+    SectorRecord mined = loaded;
+    mined.landmine = "YES";
+    const SectorRecord saved = one_node.update(5, [&](SectorRecord& record) {
+        record = merged_sector(loaded, mined, record);
+        return true;
+    });
+    EXPECT_EQ(saved.money_here, 900);
+    EXPECT_EQ(saved.landmine.trimmed(), "YES");
+    EXPECT_EQ(other_node.read(5), saved);
 }
 
 }  // namespace

@@ -102,4 +102,12 @@ std::string DoorSession::screen_row(int row) const {
     return text;
 }
 
+std::string DoorSession::local_screen_text() const {
+    std::string text;
+    for (int row = 1; row <= screen_rows; ++row) {
+        text += screen_row(row) + "\n";
+    }
+    return text;
+}
+
 }  // namespace sandmyre::testing

@@ -54,6 +54,8 @@ class DoorSession {
     std::string received_text() const { return without_ansi(received()); }
     // A row of the local screen, trailing blanks removed.
     std::string screen_row(int row) const;
+    // All 25 rows so, each ended by a line feed.
+    std::string local_screen_text() const;
 
     TestGame game;
     FakePlatform platform;

@@ -1,6 +1,7 @@
 // A fake machine for session tests: a scripted caller and local keyboard, the local screen model
 // to read back, a virtual clock that advances only while the door waits, scripted dice, scripted
-// hang-up signals and a line that can refuse output or hang up in the middle of it.
+// hang-up signals, a line that can refuse output or hang up in the middle of it, and the
+// machine's files behind a seam that can fail any operation.
 // A whole call runs in-process in milliseconds, minute ticks and the three-minute limit included.
 #pragma once
 
@@ -15,6 +16,7 @@
 
 #include "platform/keyboard.h"
 #include "platform/platform.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace sandmyre::testing {
 
@@ -218,8 +220,11 @@ struct FakePlatform {
     FakeHangUpSignals signals;
     ScriptedInput input{clock, keyboard, line, signals};
     LocalConsole console;
+    FaultyFileSystem files;
 
-    Platform parts() { return {console, keyboard, clock, random, input, serial_ports, signals}; }
+    Platform parts() {
+        return {console, keyboard, clock, random, input, serial_ports, signals, files};
+    }
 };
 
 }  // namespace sandmyre::testing

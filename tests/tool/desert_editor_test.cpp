@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "tests/support/faulty_file_system.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/desert_editor.h"
 
@@ -250,6 +251,28 @@ TEST(DesertEditor, EditingMoreShowsTheBufferWithItsNewValues) {
     EXPECT_TRUE(shown[5].starts_with("\n\n        CELL # 7\n"));
     EXPECT_NE(shown[6].find("        5.   MONEY ABANDONED   =  99\n"), std::string::npos);
     EXPECT_EQ(shown[7], maintenance_menu);
+}
+
+TEST(DesertEditor, AnEditKeepsWhatACallWroteToTheRecordMeanwhile) {
+    ToolDirectory game;
+    FaultyFileSystem files;
+    bool played = false;
+    // A call takes the money of sector 5 once the editor has read the record.
+    files.after_each([&](std::size_t) {
+        if (!played && files.operations().back().name == "pread") {
+            played = true;
+            SectorRecord taken = sample_sector(5);
+            taken.money_here = 0;
+            game.write("SANDMYRE.DAT", desert_with(5, taken));
+        }
+    });
+    run_typed("\n2\n5\n8\nNO\nn\nx\n", [&](ToolConsole& console) {
+        desert_editor(console, GameDirectory(game.path(), files));
+    });
+    SectorRecord expected = sample_sector(5);
+    expected.money_here = 0;
+    expected.landmine = "NO";
+    EXPECT_EQ(game.read("SANDMYRE.DAT"), desert_with(5, expected));
 }
 
 TEST(DesertEditor, MissingDesertIsReportedAndNeverCreated) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records/roster.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/player_editor.h"
 
@@ -111,6 +112,53 @@ TEST(PlayerEditor, DeletingPlaceThreeOfFiveKeepsEveryOtherLineByteForByte) {
                             "  3  04-05-2026    DELTA\n"
                             "  4  05-06-2026    ECHO\n"
                             "\nPRESS <ENTER> TO CONTINUE? ");
+}
+
+// The sysop chooses from the listing while a call saves the roster: the deletion is made on the
+// file as that call left it.
+struct DeletionWhileACallSaves {
+    const char* what;
+    std::vector<std::string> saved_meanwhile;
+    std::string typed;
+    std::string file_after;
+    std::string rewriting;  // the lines the editor prints for the deletion
+};
+
+TEST(PlayerEditor, ADeletionIsMadeOnTheRosterAsACallInProgressLeftIt) {
+    const std::string charlie_played = entry_line("CHARLIE", "12-22-2026", "CARL CHARLIE");
+    const std::string foxtrot = entry_line("FOXTROT", "12-22-2026", "FAY FOXTROT");
+    const DeletionWhileACallSaves cases[] = {
+        {"CHARLIE played and moved up; FOXTROT enlisted",
+         {charlie_played, five_lines[0], five_lines[1], five_lines[3], foxtrot, five_lines[4]},
+         "3\ny\n\ne\n",
+         five_lines[0] + five_lines[1] + five_lines[3] + foxtrot + five_lines[4],
+         " *** DELETING CHARLIE\nRE-WRITING ALPHA\nRE-WRITING BRAVO\nRE-WRITING DELTA\n"
+         "RE-WRITING FOXTROT\nRE-WRITING ECHO\n\nCHARLIE WAS DELETED!\n"},
+        {"CHARLIE was deleted elsewhere already",
+         {five_lines[0], five_lines[1], five_lines[3]},
+         "3\ny\n\ne\n",
+         five_lines[0] + five_lines[1] + five_lines[3],
+         "RE-WRITING ALPHA\nRE-WRITING BRAVO\nRE-WRITING DELTA\n\nCHARLIE WAS DELETED!\n"},
+    };
+    for (const DeletionWhileACallSaves& test : cases) {
+        SCOPED_TRACE(test.what);
+        ToolDirectory game;
+        game.write("USER.DAT", joined(five_lines));
+        FaultyFileSystem files;
+        bool saved = false;
+        files.after_each([&](std::size_t) {
+            const FileOperation& done = files.operations().back();
+            if (!saved && done.name == "close" && done.path == (game.path() / "USER.DAT")) {
+                saved = true;
+                game.write("USER.DAT", joined(test.saved_meanwhile));
+            }
+        });
+        const std::string output = run_typed(test.typed, [&](ToolConsole& console) {
+            player_editor(console, GameDirectory(game.path(), files));
+        });
+        EXPECT_EQ(game.read("USER.DAT"), test.file_after);
+        EXPECT_NE(plain(output).find(test.rewriting), std::string::npos) << plain(output);
+    }
 }
 
 TEST(PlayerEditor, FractionIsRoundedToThePlaceItDeletes) {

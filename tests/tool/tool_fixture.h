@@ -67,7 +67,7 @@ class ToolDirectory {
     ToolDirectory() { write("SANDMYRE.DAT", desert_bytes(desert_sectors)); }
 
     const std::filesystem::path& path() const { return directory_.path(); }
-    GameDirectory files() const { return GameDirectory(path()); }
+    GameDirectory files() const { return GameDirectory(path(), posix_file_system()); }
 
     std::string read(std::string_view name) const {
         std::ifstream file(path() / name, std::ios::binary);

@@ -1,0 +1,78 @@
+// A USER.DAT that another program wrote while a call played, merged with what the call changed:
+// reading it never crashes; every soldier the call did not change comes out as the file held him,
+// each as often as the file held him; the call's own entry at most once, and not at all when his
+// alias was taken; and the merged roster reads back whole.
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "platform/door_error.h"
+#include "records/roster.h"
+#include "records/roster_merge.h"
+
+namespace {
+
+using namespace sandmyre;
+
+// The roster as a call holds it: its own soldier, the soldier it fought, and one more.
+const std::vector<RosterEntry>& held_roster() {
+    static const std::vector<RosterEntry> held = roster_entries(
+        "\"DUSTY\",\"12-22-2026\",\" 900\",\" 1\",\" 0\",\" 0\",\" 3\",\" 2\",\" 1\",\" 0\","
+        "\"JOE CALLER\",\" 0\",\" 0\"\r\n"
+        "\"BOB\",\"12-01-2026\",\" 0\",\" 1\",\" 0\",\" 0\",\" 1\",\" 0\",\" 2\",\" 0\","
+        "\"BOB CALLER\",\" 0\",\" 0\"\r\n"
+        "\"CAL\",\"11-30-2026\",\" 40\",\" 3\",\" 0\",\" 0\",\" 0\",\" 0\",\" 1\",\" 0\","
+        "\"CAL CALLER\",\" 0\",\" 0\"\r\n");
+    return held;
+}
+
+std::size_t count_of(const std::vector<RosterEntry>& entries, const RosterEntry& wanted) {
+    return static_cast<std::size_t>(std::count(entries.begin(), entries.end(), wanted));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) {
+        return 0;
+    }
+    // The first byte says whether the call's soldier enlisted in it, the rest is the file.
+    const bool own_is_new = (data[0] & 1) != 0;
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    std::vector<RosterEntry> now;
+    try {
+        now = roster_entries(bytes);
+    } catch (const DoorError& error) {
+        if (error.number() != error_number::input_past_end) {
+            std::abort();
+        }
+        return 0;
+    }
+    RosterChanges changes;
+    changes.held = held_roster();
+    changes.own = "JOE CALLER";
+    changes.own_is_new = own_is_new;
+    changes.opponent = "BOB CALLER";
+    const MergedRoster merged = merge_roster(now, changes);
+    const std::vector<RosterEntry>& entries = merged.roster.entries;
+
+    for (const RosterEntry& entry : now) {
+        const bool changed = entry.real_name == "JOE CALLER" || entry.real_name == "BOB CALLER";
+        if (!changed && count_of(entries, entry) != count_of(now, entry)) {
+            std::abort();
+        }
+    }
+    // The file may hold entries of the call's caller from other nodes; the call's own is his
+    // first in the roster it holds.
+    const RosterEntry& own = held_roster().front();
+    const std::size_t own_stored = count_of(entries, own);
+    if (own_stored > 1 || (merged.own_alias_taken && own_stored != 0)) {
+        std::abort();
+    }
+    if (roster_entries(roster_file_text(merged.roster)).size() != entries.size()) {
+        std::abort();
+    }
+    return 0;
+}

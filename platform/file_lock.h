@@ -1,0 +1,51 @@
+// Locks between the programs that share a game directory: a whole lock file (flock) and a range
+// of bytes of an open file (open-file-description locks). The kernel releases both when their
+// holder dies, so a crashed node never leaves the others waiting. A lock held by another is
+// waited for with short sleeps, at most `patience`; after that the wait ends in error 70.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include "platform/file_system.h"
+#include "platform/open_file.h"
+
+namespace sandmyre {
+
+inline constexpr std::chrono::milliseconds default_lock_patience{10000};
+
+// The lock on a lock file, held while it lives. The file is created when missing; one that cannot
+// be opened for reading (a directory, no permission) is error 70.
+class FileLock {
+  public:
+    FileLock(FileSystem& file_system, const std::filesystem::path& path, LockKind kind,
+             std::chrono::milliseconds patience);
+    ~FileLock();
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+  private:
+    OpenFile file_;
+};
+
+// A lock on bytes [start, start + length) of an open file, held while it lives.
+class RangeLock {
+  public:
+    RangeLock(OpenFile& file, off_t start, off_t length, LockKind kind,
+              std::chrono::milliseconds patience);
+    ~RangeLock();
+    RangeLock(const RangeLock&) = delete;
+    RangeLock& operator=(const RangeLock&) = delete;
+
+  private:
+    OpenFile& file_;
+    off_t start_;
+    off_t length_;
+};
+
+// Opens a lock file as FileLock does, so that a check at start-up finds what the lock would.
+OpenFile open_lock_file(FileSystem& file_system, const std::filesystem::path& path);
+
+}  // namespace sandmyre

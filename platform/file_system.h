@@ -1,0 +1,55 @@
+// The one seam through which the door, the tool and sandinit touch files. Each operation is the
+// POSIX call of its name and answers as that call does: -1 (or a negative count) with errno set
+// when it fails. The machine's own implementation passes straight through; tests hand in a twin
+// that fails a chosen operation, so that every failure path can be walked.
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace sandmyre {
+
+enum class LockKind { shared, exclusive, unlock };
+
+class FileSystem {
+  public:
+    virtual ~FileSystem() = default;
+
+    virtual int open(const std::filesystem::path& path, int flags, mode_t mode) = 0;
+    virtual ssize_t read(int descriptor, void* buffer, std::size_t size) = 0;
+    virtual ssize_t pread(int descriptor, void* buffer, std::size_t size, off_t offset) = 0;
+    virtual ssize_t write(int descriptor, const void* bytes, std::size_t size) = 0;
+    virtual ssize_t pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset) = 0;
+    virtual int fsync(int descriptor) = 0;
+    virtual int close(int descriptor) = 0;
+    virtual int fstat(int descriptor, struct stat& status) = 0;
+    // Follows symbolic links, as stat(2) does.
+    virtual int stat(const std::filesystem::path& path, struct stat& status) = 0;
+    virtual int fchmod(int descriptor, mode_t mode) = 0;
+    virtual int fchown(int descriptor, uid_t owner, gid_t group) = 0;
+    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
+    virtual int unlink(const std::filesystem::path& path) = 0;
+    // Gives a file opened with O_TMPFILE, which has no name yet, the name `path` (linkat(2)).
+    virtual int link_descriptor(int descriptor, const std::filesystem::path& path) = 0;
+    // Takes or drops a lock on the whole file (flock(2)) without waiting: EWOULDBLOCK while
+    // another holds it. The kernel drops it when the last descriptor of its opening closes.
+    virtual int lock_file(int descriptor, LockKind kind) = 0;
+    // The same for bytes [start, start + length) with an open-file-description lock
+    // (F_OFD_SETLK): EAGAIN while another holds a conflicting one.
+    virtual int lock_range(int descriptor, off_t start, off_t length, LockKind kind) = 0;
+    // The names in a directory, "." and ".." left out.
+    virtual int list_directory(const std::filesystem::path& path,
+                               std::vector<std::string>& names) = 0;
+    // What a symbolic link points at; EINVAL when `path` is no symbolic link.
+    virtual int read_link(const std::filesystem::path& path, std::string& target) = 0;
+};
+
+// This machine's files.
+FileSystem& posix_file_system();
+
+}  // namespace sandmyre

@@ -1,0 +1,86 @@
+// merge_roster.
+#include "records/roster_merge.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <functional>
+
+#include "records/text.h"
+
+namespace sandmyre {
+
+namespace {
+
+// The entries of the file, each to be taken once.
+class FileEntries {
+  public:
+    explicit FileEntries(const std::vector<RosterEntry>& entries)
+        : entries_(entries), taken_(entries.size(), false) {}
+
+    // The first entry of that real name not taken yet, now taken.
+    const RosterEntry* take(const std::string& real_name) {
+        for (std::size_t index = 0; index < entries_.size(); ++index) {
+            if (!taken_[index] && entries_[index].real_name == real_name) {
+                taken_[index] = true;
+                return &entries_[index];
+            }
+        }
+        return nullptr;
+    }
+    void take_all(const std::string& real_name) {
+        while (take(real_name) != nullptr) {
+        }
+    }
+    bool alias_held_by_another(const RosterEntry& soldier) const {
+        return std::any_of(entries_.begin(), entries_.end(), [&](const RosterEntry& entry) {
+            return entry.real_name != soldier.real_name && same_alias(entry.alias, soldier.alias);
+        });
+    }
+    void add_untaken(std::vector<RosterEntry>& merged) const {
+        for (std::size_t index = 0; index < entries_.size(); ++index) {
+            if (!taken_[index]) {
+                merged.push_back(entries_[index]);
+            }
+        }
+    }
+
+  private:
+    const std::vector<RosterEntry>& entries_;
+    std::vector<bool> taken_;
+};
+
+bool in_order_of_wealth(const std::vector<RosterEntry>& entries) {
+    return std::is_sorted(entries.begin(), entries.end(),
+                          [](const RosterEntry& richer, const RosterEntry& poorer) {
+                              return wealth_of(richer) > wealth_of(poorer);
+                          });
+}
+
+}  // namespace
+
+MergedRoster merge_roster(const std::vector<RosterEntry>& now, const RosterChanges& changes) {
+    MergedRoster merged;
+    std::vector<RosterEntry>& entries = merged.roster.entries;
+    FileEntries file(now);
+    for (const RosterEntry& held : changes.held) {
+        const bool own = held.real_name == changes.own;
+        if (own && changes.own_is_new) {
+            if (file.alias_held_by_another(held)) {
+                merged.own_alias_taken = true;
+            } else {
+                // Enlisted on another node meanwhile as well: this call's entry takes its place.
+                file.take_all(held.real_name);
+                entries.push_back(held);
+            }
+        } else if (const RosterEntry* in_file = file.take(held.real_name)) {
+            entries.push_back(own || held.real_name == changes.opponent ? held : *in_file);
+        }
+    }
+    file.add_untaken(entries);
+    if (in_order_of_wealth(changes.held)) {
+        sort_roster(merged.roster);
+    }
+    return merged;
+}
+
+}  // namespace sandmyre

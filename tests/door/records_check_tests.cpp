@@ -1,0 +1,95 @@
+// The check at start-up that the day can be stored: a roster that could not be replaced, or an
+// error log that could not be appended to, ends the call with error 70 before the welcome screen.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <functional>
+
+#include "tests/support/door_session.h"
+
+namespace sandmyre::testing {
+namespace {
+
+struct RefusalCase {
+    const char* what;
+    std::function<void(TestGame&)> set_up;
+    // The operation that fails with EACCES: its name, its file and which of them it is.
+    std::string operation;
+    std::string file;    // relative to the game directory; empty for the directory itself
+    int occurrence;      // 0: nothing fails, the set-up alone refuses
+    std::string detail;  // what the sysop reads of it
+};
+
+// The number of the occurrence-th operation of that name on that path.
+std::size_t number_of(const std::vector<FileOperation>& operations, std::string_view name,
+                      const std::string& path, int occurrence) {
+    for (std::size_t index = 0; index < operations.size(); ++index) {
+        if (operations[index].name == name && operations[index].path == path && --occurrence == 0) {
+            return index + 1;
+        }
+    }
+    ADD_FAILURE() << "no " << name << " of " << path;
+    return 0;
+}
+
+// A remote call of DUSTY that hangs up at the welcome screen, had it been shown.
+void call_of_dusty(DoorSession& session, const RefusalCase& refusal) {
+    session.game.write_roster({roster_entry("DUSTY", "JOE CALLER")});
+    session.game.write("SANDMYRE.Err", "");
+    refusal.set_up(session.game);
+    session.remote_caller("JOE CALLER");
+    session.hang_up();
+}
+
+TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
+    const auto nothing = [](TestGame&) {};
+    const RefusalCase cases[] = {
+        {"the lock file is a directory",
+         [](TestGame& game) { std::filesystem::create_directory(game.file("USER.LCK")); }, "", "",
+         0, "USER.LCK: cannot be used as a lock file: Is a directory"},
+        {"the roster may not be written", nothing, "open", "USER.DAT", 2,
+         "USER.DAT: cannot be written: Permission denied"},
+        {"the game directory takes no new file", nothing, "open", "", 1,
+         "USER.DAT: cannot be replaced, its directory takes no new file: Permission denied"},
+        {"the error log may not be appended to", nothing, "open", "SANDMYRE.Err", 1,
+         "SANDMYRE.Err: cannot be appended to: Permission denied"},
+    };
+    for (const RefusalCase& refusal : cases) {
+        SCOPED_TRACE(refusal.what);
+        DoorSession session;
+        call_of_dusty(session, refusal);
+        if (refusal.occurrence != 0) {
+            DoorSession clean;
+            call_of_dusty(clean, refusal);
+            clean.run();
+            const std::string path = refusal.file.empty() ? clean.game.path().string()
+                                                          : clean.game.file(refusal.file).string();
+            session.platform.files.fail_at(number_of(clean.platform.files.operations(),
+                                                     refusal.operation, path, refusal.occurrence),
+                                           EACCES);
+        }
+        const std::string roster_before = session.game.read("USER.DAT");
+        session.run();
+
+        const std::string text = session.received_text();
+        EXPECT_EQ(text.find("<SCREEN1"), std::string::npos);
+        EXPECT_NE(text.find("Permission denied\r\n"
+                            "Please notify SYSOP, Program failure in SAND-MYRES!\r\n"
+                            "Error  70\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(text.find("Updating Records"), std::string::npos);
+        EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+        EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
+        EXPECT_EQ(
+            session.call.error_lines,
+            std::vector<std::string>{"sandmyre: error 70 (Permission denied): " + refusal.detail});
+        const std::string log = session.game.read("SANDMYRE.Err");
+        EXPECT_EQ(log.rfind("SAND-MYRES! ERROR 70 on 12-22-2026", 0), 0u) << log;
+        EXPECT_NE(log.find("\r\n    " + refusal.detail + "\r\n"), std::string::npos) << log;
+    }
+}
+
+}  // namespace
+}  // namespace sandmyre::testing

@@ -1,0 +1,227 @@
+// Whole calls while other nodes and the sysop's tool change the same files: what they stored
+// meanwhile survives this call's saves, and what lies in a sector is taken by one node only.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/game/playing.h"
+#include "tests/game/turns_shown.h"
+
+namespace sandmyre::testing {
+namespace {
+
+const RosterEntry bob = roster_entry("BOB", "BOB CALLER", 200, 5);
+const RosterEntry cal = roster_entry("CAL", "CAL CALLER", 300, 6);
+
+std::vector<std::string> aliases_of(const std::vector<RosterEntry>& entries) {
+    std::vector<std::string> aliases;
+    for (const RosterEntry& entry : entries) {
+        aliases.push_back(entry.alias);
+    }
+    return aliases;
+}
+
+TEST(ManyNodes, OtherNodesDaysAndTheSysopsDeletionsSurviveTheSave) {
+    PlayingCall session;
+    session.roster.push_back(bob);
+    session.roster.push_back(cal);
+    SectorRecord sector = blank_sector(1);
+    sector.money_here = 120;
+    session.game.put_sector(sector);
+    RosterEntry bob_played = bob;
+    bob_played.money = " 900";
+    bob_played.last_played = "12-22-2026";
+    // BOB ends his day on another node; the sysop deletes CAL.
+    session.meanwhile([&] {
+        session.game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 1), bob_played});
+    });
+    session.type("P");
+    session.quit();
+    session.play();
+
+    const std::vector<RosterEntry> roster = session.game.roster();
+    ASSERT_EQ(aliases_of(roster), (std::vector<std::string>{"BOB", "DUSTY"}));
+    EXPECT_EQ(roster[0], bob_played);
+    EXPECT_EQ(roster[1].money, " 220");
+    EXPECT_EQ(roster[1].last_played, "12-22-2026");
+}
+
+TEST(ManyNodes, ASoldierTheSysopDeletedWhileHePlayedStaysDeleted) {
+    PlayingCall session;
+    session.roster.push_back(bob);
+    session.meanwhile([&] { session.game.write_roster({bob}); });
+    session.quit();
+    session.play();
+    EXPECT_EQ(session.game.roster(), std::vector<RosterEntry>{bob});
+}
+
+// JOE CALLER enlists as DUSTY while OTHER CALLER enlists as dusty on another node and saves
+// first.
+struct AliasTakenMeanwhile : DoorSession {
+    AliasTakenMeanwhile() {
+        game.write_roster({bob});
+        remote_caller("JOE CALLER");
+        for (const char* line : {"", "Y", "DUSTY", "1", "N"}) {
+            type(line);
+        }
+        meanwhile([&] { game.write_roster({bob, other}); });
+    }
+    const RosterEntry other = roster_entry("dusty", "OTHER CALLER", 50, 1, "12-22-2026");
+};
+
+TEST(ManyNodes, ANewSoldierWhoseAliasWasTakenMeanwhileChoosesAnotherAtTheSave) {
+    AliasTakenMeanwhile session;
+    // The end of the day, then the alias question of enlistment again, then no scores.
+    for (const char* line : {"Q", "", "Y", "DUSTY", "Y", "DUSTER", "N"}) {
+        session.type(line);
+    }
+    session.run();
+    const std::string text = session.received_text();
+    EXPECT_NE(text.find("Updating Records...\r\n"
+                        "\r\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!\r\n\r\n"
+                        " YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!\r\n"
+                        " WOULD YOU LIKE TO USE AN ALIAS ([Y]/N)? Y\r\n"
+                        "\r\n What Alias do you wish to use? DUSTY\r\n"
+                        "\r\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!\r\n\r\n"),
+              std::string::npos);
+    EXPECT_NE(text.find(" What Alias do you wish to use? DUSTER\r\n"
+                        "\r\n     Do you wish to see the score's (Y) / N : N"),
+              std::string::npos);
+    const std::vector<RosterEntry> roster = session.game.roster();
+    ASSERT_EQ(aliases_of(roster), (std::vector<std::string>{"BOB", "dusty", "DUSTER"}));
+    EXPECT_EQ(roster[1], session.other);
+    EXPECT_EQ(roster[2].real_name, "JOE CALLER");
+}
+
+TEST(ManyNodes, ANewSoldierWhoseAliasWasTakenIsNotStoredWhenNobodyIsThereToChoose) {
+    AliasTakenMeanwhile session;
+    session.hang_up();
+    session.run();
+    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    // The caller has gone: the sysop's screen tells it.
+    EXPECT_NE(session.local_screen_text().find(
+                  "Updating Records...\n\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!"),
+              std::string::npos)
+        << session.local_screen_text();
+    EXPECT_EQ(session.game.roster(), (std::vector<RosterEntry>{bob, session.other}));
+}
+
+struct SectorCase {
+    const char* what;
+    RosterEntry soldier;
+    std::vector<std::string> typed_before;          // before the other node's change
+    std::function<void(SectorRecord&)> other_node;  // what it does to sector 1 meanwhile
+    std::vector<std::string> typed_after;
+    std::string shown;  // what the caller then reads
+    std::function<void(const SectorRecord&, const RosterEntry&)> check;
+};
+
+RosterEntry dusty_with(std::function<void(RosterEntry&)> change) {
+    RosterEntry entry = roster_entry("DUSTY", "JOE CALLER", 100, 1);
+    change(entry);
+    return entry;
+}
+
+TEST(ManyNodes, WhatLiesInASectorIsDecidedOnTheRecordAsAnotherNodeLeftIt) {
+    const SectorCase cases[] = {
+        {"money taken by another node is not taken twice",
+         dusty_with([](RosterEntry&) {}),
+         {},
+         [](SectorRecord& r) { r.money_here = 0; },
+         {"P"},
+         "\r\n There is no money in the sector to Pick Up!!!\r\n",
+         [](const SectorRecord& r, const RosterEntry& soldier) {
+             EXPECT_EQ(r.money_here, 0);
+             EXPECT_EQ(soldier.money, " 100");
+         }},
+        {"a soldier parked by another node stays beside this one",
+         dusty_with([](RosterEntry&) {}),
+         {},
+         [](SectorRecord& r) { r.occupants[0] = "BOB"; },
+         {},
+         "",
+         [](const SectorRecord& r, const RosterEntry&) {
+             EXPECT_EQ(r.occupants[0].trimmed(), "BOB");
+             EXPECT_EQ(r.occupants[1].trimmed(), "DUSTY");
+         }},
+        {"a mine set here and money dropped there both stay",
+         dusty_with([](RosterEntry& e) { e.landmines = " 1"; }),
+         {},
+         [](SectorRecord& r) { r.money_here = 500; },
+         {"B"},
+         " You have placed a LANDMINE in this Sector!\r\n",
+         [](const SectorRecord& r, const RosterEntry& soldier) {
+             EXPECT_EQ(r.landmine.trimmed(), "YES");
+             EXPECT_EQ(r.landmine_owner.trimmed(), "DUSTY");
+             EXPECT_EQ(r.money_here, 500);
+             EXPECT_EQ(soldier.landmines, " 0");
+         }},
+        {"a mine another node set first refuses this one",
+         dusty_with([](RosterEntry& e) { e.landmines = " 1"; }),
+         {},
+         [](SectorRecord& r) {
+             r.landmine = "YES";
+             r.landmine_owner = "BOB";
+         },
+         {"B"},
+         "\r\nYOU ALREADY SET A LANDMINE HERE!\r\n\r\n",
+         [](const SectorRecord& r, const RosterEntry& soldier) {
+             EXPECT_EQ(r.landmine_owner.trimmed(), "BOB");
+             EXPECT_EQ(soldier.landmines, " 1");
+         }},
+        {"guards another node left while the question was asked keep the sector",
+         dusty_with([](RosterEntry& e) { e.mercenaries = " 5"; }),
+         {"G"},
+         [](SectorRecord& r) {
+             r.guards = 3;
+             r.guard_owner = "BOB";
+         },
+         {"2"},
+         "?2\r\n\r\nSorry! Opponents Warriors are already here!\r\n\r\n",
+         [](const SectorRecord& r, const RosterEntry& soldier) {
+             EXPECT_EQ(r.guards, 3);
+             EXPECT_EQ(r.guard_owner.trimmed(), "BOB");
+             EXPECT_EQ(soldier.mercenaries, " 5");
+         }},
+        {"an enterprise another node re-opened while the menu was shown costs nothing",
+         roster_entry("DUSTY", "JOE CALLER", 20000, 1),
+         {"E"},
+         [](SectorRecord& r) {
+             r.industry = "Oil Well";
+             r.industry_owner = "BOB";
+         },
+         {"2"},
+         "re-open? 2\r\n\r\n SORRY BUT THERE IS ALREADY A RESTORED INDUSTRY IN THIS SECTOR.\r\n",
+         [](const SectorRecord& r, const RosterEntry& soldier) {
+             EXPECT_EQ(r.industry.trimmed(), "Oil Well");
+             EXPECT_EQ(r.industry_owner.trimmed(), "BOB");
+             EXPECT_EQ(soldier.money, " 20000");
+             EXPECT_EQ(soldier.industries, " 0");
+         }},
+    };
+    for (const SectorCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        PlayingCall session(test.soldier);
+        SectorRecord sector = blank_sector(1);
+        sector.money_here = 120;
+        session.game.put_sector(sector);
+        for (const std::string& line : test.typed_before) {
+            session.type(line);
+        }
+        session.meanwhile([&] {
+            SectorRecord changed = session.game.sector(1);
+            test.other_node(changed);
+            session.game.put_sector(changed);
+        });
+        for (const std::string& line : test.typed_after) {
+            session.type(line);
+        }
+        session.quit();
+        session.play();
+        EXPECT_NE(session.received_text().find(test.shown), std::string::npos);
+        test.check(session.game.sector(1), session.game.roster().at(0));
+    }
+}
+
+}  // namespace
+}  // namespace sandmyre::testing

@@ -1,0 +1,42 @@
+// A node of a BBS playing one call on a game directory that other nodes share: the door's own
+// code on the fake machine (a scripted caller, a virtual clock set to the call's day) over the
+// machine's real files. The reliability tests run many of them at once, and kill them.
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "door/exit_reason.h"
+
+namespace sandmyre::testing {
+
+struct Node {
+    int number;
+    std::string caller;  // the BBS's name for the caller of this node
+};
+
+// Writes the node's door configuration NODE<n>.CFG and its drop file NODE<n>.SYS into the game.
+void lay_out_node(const std::filesystem::path& game, const Node& node);
+
+// A line the caller types; before it, a pause of real time in which other nodes go on.
+struct TypedLine {
+    std::string text;
+    std::chrono::microseconds pause_before{0};
+};
+
+struct CallResult {
+    ExitReason exit_reason;
+    std::string received;  // what the caller read, without colours
+};
+
+// One call of the node's caller on day `day` (counted from 12-22-2026), typing `lines`.
+CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
+                     const std::vector<TypedLine>& lines);
+
+// MM-DD-YYYY of day `day`.
+std::string date_of_day(int day);
+
+}  // namespace sandmyre::testing
