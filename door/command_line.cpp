@@ -81,7 +81,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             options.raw_socket = true;
         } else if (argument == "--utf8") {
             options.utf8 = true;
-        } else if (const OptionWithValue socket = option_named(argument, "--socket"); socket.found) {
+        } else if (const OptionWithValue socket = option_named(argument, "--socket");
+                   socket.found) {
             const std::optional<std::string> value = value_of(socket);
             options.socket_descriptor = value ? descriptor_number(*value) : std::nullopt;
             if (!options.socket_descriptor) {

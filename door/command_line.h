@@ -21,10 +21,10 @@
 namespace sandmyre {
 
 struct DoorOptions {
-    bool standard_io = false;                    // --stdio
-    std::optional<int> socket_descriptor;        // --socket N
-    bool raw_socket = false;                     // --raw-socket
-    bool utf8 = false;                           // --utf8, or SANDMYRE_CHARSET=UTF-8
+    bool standard_io = false;                   // --stdio
+    std::optional<int> socket_descriptor;       // --socket N
+    bool raw_socket = false;                    // --raw-socket
+    bool utf8 = false;                          // --utf8, or SANDMYRE_CHARSET=UTF-8
     std::optional<std::string> drop_file_path;  // --dropfile PATH
 
     friend bool operator==(const DoorOptions&, const DoorOptions&) = default;

@@ -107,9 +107,9 @@ DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes)
 
 // The five older formats by the names BOARD.TXT gives them; any other text means WILDCAT.
 bool names_older_format(const std::optional<std::string>& board_type) {
-    return board_type && (*board_type == "WILDCAT" || *board_type == "QBBS" ||
-                          *board_type == "SPITFIRE" || *board_type == "GAP" ||
-                          *board_type == "PCB");
+    return board_type &&
+           (*board_type == "WILDCAT" || *board_type == "QBBS" || *board_type == "SPITFIRE" ||
+            *board_type == "GAP" || *board_type == "PCB");
 }
 
 // Where the port number came from: the drop file, or a port file that gave another.
@@ -186,10 +186,10 @@ DropFileInfo read_drop_file(Call& call) {
     }
     setup.bbs_type = board_type.value_or("WILDCAT");
     const std::string bytes = call.files.read(setup.drop_file_path, drop_file_size_limit);
-    const DropFileInfo info =
-        reads_as_door32(board_type, setup.drop_file_path)
-            ? drop_file_info_of(read_door32_sys(call.files.locate(setup.drop_file_path).string(), bytes))
-            : read_drop_file_text(setup.bbs_type, bytes);
+    const DropFileInfo info = reads_as_door32(board_type, setup.drop_file_path)
+                                  ? drop_file_info_of(read_door32_sys(
+                                        call.files.locate(setup.drop_file_path).string(), bytes))
+                                  : read_drop_file_text(setup.bbs_type, bytes);
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);

@@ -61,8 +61,7 @@ std::string bbs_type_of(std::string_view board_text_first_line);
 
 // True when the drop file is a DOOR32.SYS: by the type BOARD.TXT names (nothing when there is no
 // BOARD.TXT), or by the file's own name.
-bool reads_as_door32(const std::optional<std::string>& board_type,
-                     std::string_view drop_file_path);
+bool reads_as_door32(const std::optional<std::string>& board_type, std::string_view drop_file_path);
 
 // One of the five older formats, by the BBS type.
 DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes);

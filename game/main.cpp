@@ -31,8 +31,8 @@ class MachinePlatform {
           serial_ports_("/sys/class/tty", "/dev", &sysop_terminal_) {}
 
     Platform parts() {
-        return {console_, sysop_terminal_.keyboard(), clock_,   random_,
-                waiter_,  serial_ports_,              signals_, posix_file_system()};
+        return {console_, sysop_terminal_.keyboard(), clock_, random_, waiter_, serial_ports_,
+                signals_, posix_file_system()};
     }
 
     // The terminal as it was, showing the text of the door's last screen.

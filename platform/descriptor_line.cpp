@@ -118,7 +118,8 @@ void DescriptorLine::receive_available() {
 
 int make_non_blocking(int descriptor) {
     const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0 || ((flags & O_NONBLOCK) == 0 && ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0)) {
+    if (flags < 0 ||
+        ((flags & O_NONBLOCK) == 0 && ::fcntl(descriptor, F_SETFL, flags | O_NONBLOCK) != 0)) {
         return -1;
     }
     return flags;

@@ -44,7 +44,8 @@ FatalSignalGuard::FatalSignalGuard(void (*last_word)()) {
         ::sigfillset(&action.sa_mask);
         ::sigaction(fatal_signals[i], &action, &previous_actions_[i]);
         const struct sigaction& previous = previous_actions_[i];
-        const bool handled = (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL;
+        const bool handled =
+            (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL;
         if (previous.sa_handler == SIG_IGN || (i < ending_signal_count && handled)) {
             ::sigaction(fatal_signals[i], &previous, nullptr);
         }

@@ -201,8 +201,7 @@ std::string hexadecimal(long value) {
 
 }  // namespace
 
-OpenedLine open_tty_port(const SerialSettings& settings,
-                         const std::filesystem::path& sys_class_tty,
+OpenedLine open_tty_port(const SerialSettings& settings, const std::filesystem::path& sys_class_tty,
                          const std::filesystem::path& device_directory) {
     if (settings.port == 0) {
         return OpenedLine{std::make_unique<NoPortLine>(), ""};

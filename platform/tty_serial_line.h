@@ -30,8 +30,7 @@ namespace sandmyre {
 
 // Opens the port of `settings`; `sys_class_tty` is where the ttyS devices are described and
 // `device_directory` where their devices are (tests point them elsewhere).
-OpenedLine open_tty_port(const SerialSettings& settings,
-                         const std::filesystem::path& sys_class_tty,
+OpenedLine open_tty_port(const SerialSettings& settings, const std::filesystem::path& sys_class_tty,
                          const std::filesystem::path& device_directory);
 
 // The serial device the host opened on `descriptor`; its file flags come back at the close.

@@ -34,8 +34,8 @@ std::string door_sys(std::string_view line_one) {
 struct HostCall : DoorSession {
     explicit HostCall(std::string_view drop_name = "door32.sys") {
         remote_caller("JOE CALLER");
-        game.write("DOOR.CFG", "HOST BBS\r\nx\r\ny\r\n" + std::string(drop_name) +
-                                   "\r\n2400\r\n100\r\n60\r\n");
+        game.write("DOOR.CFG",
+                   "HOST BBS\r\nx\r\ny\r\n" + std::string(drop_name) + "\r\n2400\r\n100\r\n60\r\n");
     }
 
     // Which line the call had: "local", the lines opened ("port 1", "socket 5", "standard
@@ -91,48 +91,121 @@ INSTANTIATE_TEST_SUITE_P(
     Hosts, LineChoice,
     ::testing::Values(
         LineCase{"Door32TelnetSocket", "", "door32.sys", door32("2", "5"), {}, true, "socket 5"},
-        LineCase{"Door32SerialDevice", "", "DOOR32.SYS", door32("1", "3"), {}, true,
-                 "serial device 3"},
-        LineCase{"Door32LocalWithTheSysopAtTheTerminal", "", "door32.sys", door32("0", "0"), {},
-                 true, "local"},
-        LineCase{"Door32LocalFromAHostGivingStandardIo", "", "door32.sys", door32("0", "-1"), {},
-                 false, "standard I/O"},
-        LineCase{"Door32SocketHandleZeroFromAHost", "", "door32.sys", door32("2", "0"), {},
-                 false, "standard I/O"},
-        LineCase{"Door32SocketHandleMinusOneFromAHost", "", "door32.sys", door32("2", "-1"), {},
-                 false, "standard I/O"},
-        LineCase{"Door32SocketHandleZeroAtATerminal", "", "door32.sys", door32("2", "0"), {},
+        LineCase{
+            "Door32SerialDevice", "", "DOOR32.SYS", door32("1", "3"), {}, true, "serial device 3"},
+        LineCase{"Door32LocalWithTheSysopAtTheTerminal",
+                 "",
+                 "door32.sys",
+                 door32("0", "0"),
+                 {},
+                 true,
+                 "local"},
+        LineCase{"Door32LocalFromAHostGivingStandardIo",
+                 "",
+                 "door32.sys",
+                 door32("0", "-1"),
+                 {},
+                 false,
+                 "standard I/O"},
+        LineCase{"Door32SocketHandleZeroFromAHost",
+                 "",
+                 "door32.sys",
+                 door32("2", "0"),
+                 {},
+                 false,
+                 "standard I/O"},
+        LineCase{"Door32SocketHandleMinusOneFromAHost",
+                 "",
+                 "door32.sys",
+                 door32("2", "-1"),
+                 {},
+                 false,
+                 "standard I/O"},
+        LineCase{"Door32SocketHandleZeroAtATerminal",
+                 "",
+                 "door32.sys",
+                 door32("2", "0"),
+                 {},
                  true,
                  no_line_62 + "door32.sys: line 2 holds \"0\", standard input, but a terminal is "
                               "there: --stdio says when it is the caller's"},
-        LineCase{"Door32HandleZeroAtATerminalWithStdio", "", "door32.sys", door32("2", "0"),
-                 {"--stdio"}, true, "standard I/O"},
-        LineCase{"Door32ByBoardTypeWhateverItsName", "DOOR32", "DOOR.SYS", door32("2", "6"), {},
-                 true, "socket 6"},
-        LineCase{"Door32ByNameBesideAnUnknownBoardType", "MYSTIC", "door32.sys",
-                 door32("2", "6"), {}, true, "socket 6"},
-        LineCase{"Door32ByNameIsNotWhenBoardNamesAnOlderType", "WILDCAT", "door32.sys",
-                 door32("2", "6"), {}, true,
+        LineCase{"Door32HandleZeroAtATerminalWithStdio",
+                 "",
+                 "door32.sys",
+                 door32("2", "0"),
+                 {"--stdio"},
+                 true,
+                 "standard I/O"},
+        LineCase{"Door32ByBoardTypeWhateverItsName",
+                 "DOOR32",
+                 "DOOR.SYS",
+                 door32("2", "6"),
+                 {},
+                 true,
+                 "socket 6"},
+        LineCase{"Door32ByNameBesideAnUnknownBoardType",
+                 "MYSTIC",
+                 "door32.sys",
+                 door32("2", "6"),
+                 {},
+                 true,
+                 "socket 6"},
+        LineCase{"Door32ByNameIsNotWhenBoardNamesAnOlderType",
+                 "WILDCAT",
+                 "door32.sys",
+                 door32("2", "6"),
+                 {},
+                 true,
                  no_line_62 + "door32.sys: line 29 holds nothing, which names no port the door "
                               "knows"},
-        LineCase{"Door32CommTypeSeven", "", "door32.sys", door32("7", "5"), {}, true,
+        LineCase{"Door32CommTypeSeven",
+                 "",
+                 "door32.sys",
+                 door32("7", "5"),
+                 {},
+                 true,
                  no_line_62 + "door32.sys: line 1 (the comm type) holds \"7\", not 0 (local), 1 "
                               "(serial) or 2 (telnet)"},
-        LineCase{"Door32HandleInWords", "", "door32.sys", door32("2", "five"), {}, true,
+        LineCase{"Door32HandleInWords",
+                 "",
+                 "door32.sys",
+                 door32("2", "five"),
+                 {},
+                 true,
                  no_line_62 + "door32.sys: line 2 (the comm handle) holds \"five\", not the "
                               "number of a descriptor"},
-        LineCase{"DoorSysStandardIo", "GAP", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
+        LineCase{"DoorSysStandardIo",
+                 "GAP",
+                 "DOOR.SYS",
+                 door_sys("COM0:STDIO"),
+                 {},
+                 true,
                  "standard I/O"},
-        LineCase{"DoorSysSocket", "GAP", "DOOR.SYS", door_sys("COM0:SOCKET7"), {}, true,
+        LineCase{
+            "DoorSysSocket", "GAP", "DOOR.SYS", door_sys("COM0:SOCKET7"), {}, true, "socket 7"},
+        LineCase{"DoorSysHandleInSmallLettersAndBlanks",
+                 "GAP",
+                 "DOOR.SYS",
+                 door_sys(" com0:handle7 "),
+                 {},
+                 true,
                  "socket 7"},
-        LineCase{"DoorSysHandleInSmallLettersAndBlanks", "GAP", "DOOR.SYS",
-                 door_sys(" com0:handle7 "), {}, true, "socket 7"},
         LineCase{"DoorSysPortAsEver", "GAP", "DOOR.SYS", door_sys("COM2:"), {}, true, "port 2"},
         LineCase{"DoorSysLocalAsEver", "GAP", "DOOR.SYS", door_sys("COM0:"), {}, false, "local"},
-        LineCase{"StdioOverridesALocalLogon", "GAP", "DOOR.SYS", door_sys("COM0:"), {"--stdio"},
-                 true, "standard I/O"},
-        LineCase{"SocketOptionOverridesThePort", "GAP", "DOOR.SYS", door_sys("COM1:"),
-                 {"--socket", "9"}, true, "socket 9"}),
+        LineCase{"StdioOverridesALocalLogon",
+                 "GAP",
+                 "DOOR.SYS",
+                 door_sys("COM0:"),
+                 {"--stdio"},
+                 true,
+                 "standard I/O"},
+        LineCase{"SocketOptionOverridesThePort",
+                 "GAP",
+                 "DOOR.SYS",
+                 door_sys("COM1:"),
+                 {"--socket", "9"},
+                 true,
+                 "socket 9"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(Door32Call, TakesTheCallersNameAndColourFromTheFile) {
@@ -152,8 +225,9 @@ const std::string iac = "\xff", do_ = "\xff\xfd", wont = "\xff\xfc", sb = "\xff\
 struct TelnetCall : HostCall {
     TelnetCall() {
         game.write("door32.sys", door32("2", "5", "0"));
-        game.write("SCREEN1.ASC", "WELCOME A\xff"
-                                  "B\r\n");
+        game.write("SCREEN1.ASC",
+                   "WELCOME A\xff"
+                   "B\r\n");
     }
 };
 
@@ -190,8 +264,8 @@ TEST(TelnetCall, AFloodOfCommandsAndJunkIsHeldToTheLineAndAnsweredOnce) {
     ASSERT_NE(echoed_from, std::string::npos);
     const std::size_t echo_ends = received.find("\r\n", echoed_from);
     ASSERT_NE(echo_ends, std::string::npos);
-    const std::string echo = received.substr(echoed_from + prompt.size(),
-                                             echo_ends - echoed_from - prompt.size());
+    const std::string echo =
+        received.substr(echoed_from + prompt.size(), echo_ends - echoed_from - prompt.size());
     EXPECT_EQ(echo, wont + terminal_type + std::string(255, 'Z'));
 }
 
@@ -212,7 +286,8 @@ TEST(Utf8Call, SendsEveryByteAsItsCharacterInUtf8OnAnyLine) {
     session.hang_up();
     session.run();
     EXPECT_EQ(session.line_opened(), "port 1");
-    EXPECT_NE(session.received().find("╔═╗ Aé\r\n"), std::string::npos) << ::testing::PrintToString(session.received());
+    EXPECT_NE(session.received().find("╔═╗ Aé\r\n"), std::string::npos)
+        << ::testing::PrintToString(session.received());
 }
 
 TEST(LineOnTheCommandLine, IsOpenedFirstSoThatAMissingConfigurationReachesTheCaller) {

@@ -213,9 +213,9 @@ TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
     EXPECT_TRUE(session.platform.serial_ports.opened().empty());
     EXPECT_EQ(session.call.phase, CallPhase::closing);
     EXPECT_EQ(session.game.read("USER.DAT"), roster);
-    EXPECT_EQ(session.game.read("SANDMYRE.Err"),
-              "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n    " + GetParam().detail +
-                  "\r\n");
+    EXPECT_EQ(
+        session.game.read("SANDMYRE.Err"),
+        "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n    " + GetParam().detail + "\r\n");
     EXPECT_EQ(session.call.error_lines,
               std::vector<std::string>{"sandmyre: error 62 (Input past end of file): " +
                                        GetParam().detail});

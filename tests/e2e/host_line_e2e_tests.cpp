@@ -32,8 +32,9 @@ struct HostGame : TestGame {
         write("DOOR32.SYS", std::to_string(comm_type) + "\r\n" + std::string(handle) +
                                 "\r\n38400\r\nHost 1.0\r\n7\r\nJoe Caller\r\nJOE\r\n20\r\n90\r\n"
                                 "0\r\n1\r\n");
-        write("SCREEN1.ASC", "<SCREEN1.ASC> A\xff"
-                             "B\r\n");
+        write("SCREEN1.ASC",
+              "<SCREEN1.ASC> A\xff"
+              "B\r\n");
         SectorRecord first = blank_sector(1);
         first.paths = {2, 0, 0, 0};
         put_sector(first);
@@ -309,8 +310,9 @@ const std::string bad_number = "error 52 (Bad file name or number)";
 
 TEST_P(BadLine, IsTheErrorTrapWithAClearMessageAndNothingStored) {
     HostGame game(0, "0");
-    game.write("DOOR32.SYS", GetParam().comm_type + "\r\n" + GetParam().handle +
-                                 "\r\n38400\r\nHost\r\n1\r\nJoe Caller\r\nJOE\r\n20\r\n90\r\n0\r\n1\r\n");
+    game.write("DOOR32.SYS",
+               GetParam().comm_type + "\r\n" + GetParam().handle +
+                   "\r\n38400\r\nHost\r\n1\r\nJoe Caller\r\nJOE\r\n20\r\n90\r\n0\r\n1\r\n");
     game.write_roster({roster_entry("DUSTY", "Joe Caller")});
     const std::string roster = game.read("USER.DAT");
     std::vector<std::string> arguments = {game.configuration()};
@@ -327,18 +329,38 @@ TEST_P(BadLine, IsTheErrorTrapWithAClearMessageAndNothingStored) {
 INSTANTIATE_TEST_SUITE_P(
     Handles, BadLine,
     ::testing::Values(
-        BadLineCase{"HandleInWords", "2", "abc", {}, past_end,
+        BadLineCase{"HandleInWords",
+                    "2",
+                    "abc",
+                    {},
+                    past_end,
                     "DOOR32.SYS: line 2 (the comm handle) holds \"abc\", not the number of a "
                     "descriptor"},
-        BadLineCase{"HandleNotAnOpenDescriptor", "2", "99", {}, bad_number,
+        BadLineCase{"HandleNotAnOpenDescriptor",
+                    "2",
+                    "99",
+                    {},
+                    bad_number,
                     "descriptor 99: Bad file descriptor"},
-        BadLineCase{"CommTypeSeven", "7", "5", {}, past_end,
+        BadLineCase{"CommTypeSeven",
+                    "7",
+                    "5",
+                    {},
+                    past_end,
                     "DOOR32.SYS: line 1 (the comm type) holds \"7\", not 0 (local), 1 (serial) "
                     "or 2 (telnet)"},
-        BadLineCase{"SerialHandleThatIsNoSerialDevice", "1", "2", {}, bad_number,
+        BadLineCase{"SerialHandleThatIsNoSerialDevice",
+                    "1",
+                    "2",
+                    {},
+                    bad_number,
                     "descriptor 2: not a serial device"},
-        BadLineCase{"SocketOptionOnStandardInputThatIsNoSocket", "0", "0", {"--socket", "0"},
-                    bad_number, "descriptor 0: not a socket"}),
+        BadLineCase{"SocketOptionOnStandardInputThatIsNoSocket",
+                    "0",
+                    "0",
+                    {"--socket", "0"},
+                    bad_number,
+                    "descriptor 0: not a socket"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
@@ -346,8 +368,8 @@ TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
     const ProgramRun run = run_program(door_program, {"DOOR.CFG", "--help"}, directory.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
-    for (const char* option : {"--stdio", "--socket N", "--raw-socket", "--utf8",
-                               "--dropfile PATH", "--help", "LOCAL", "CONFIG-FILE"}) {
+    for (const char* option : {"--stdio", "--socket N", "--raw-socket", "--utf8", "--dropfile PATH",
+                               "--help", "LOCAL", "CONFIG-FILE"}) {
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(std::filesystem::is_empty(directory.path()));
@@ -356,7 +378,8 @@ TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
 TEST(DoorCommandLine, AnUnknownOptionIsTheUsageOnStandardErrorStatusTwoAndNoFileTouched) {
     TemporaryDirectory directory;
     for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--bogus", "DOOR.CFG"}, {"DOOR.CFG", "--socket"},
+         {std::vector<std::string>{"--bogus", "DOOR.CFG"},
+          {"DOOR.CFG", "--socket"},
           {"LOCAL", "--stdio"}}) {
         const ProgramRun run = run_program(door_program, arguments, directory.path());
         EXPECT_EQ(run.status, 2) << arguments.front();

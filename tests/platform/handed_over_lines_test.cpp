@@ -33,7 +33,8 @@ std::string read_all_now(int descriptor) {
     std::string bytes;
     char chunk[4096];
     ssize_t got;
-    while (testing::wait_readable(descriptor, 200) && (got = ::read(descriptor, chunk, sizeof chunk)) > 0) {
+    while (testing::wait_readable(descriptor, 200) &&
+           (got = ::read(descriptor, chunk, sizeof chunk)) > 0) {
         bytes.append(chunk, static_cast<std::size_t>(got));
     }
     return bytes;
@@ -59,8 +60,7 @@ class SocketLineTest : public ::testing::Test {
         }
     }
     void caller_sends(std::string_view bytes) const {
-        ASSERT_EQ(::write(caller_, bytes.data(), bytes.size()),
-                  static_cast<ssize_t>(bytes.size()));
+        ASSERT_EQ(::write(caller_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void caller_hangs_up() {
         ::close(caller_);
@@ -345,12 +345,12 @@ TEST(CarrierDetect, CountsOnlyOnALineThatWatchesItsModemAndHasModemLines) {
         std::optional<int> lines;
         bool watched;
     } cases[] = {
-        {false, TIOCM_CAR | TIOCM_DSR, true},  // a modem with its carrier
-        {false, TIOCM_DSR | TIOCM_CTS, true},  // a modem whose carrier is gone
-        {true, TIOCM_CAR | TIOCM_DSR, false},  // CLOCAL: the line ignores its modem
-        {false, 0, false},                     // no line up at all: nothing wired
-        {false, TIOCM_RTS | TIOCM_DTR, false}, // only the lines the door drives itself
-        {false, std::nullopt, false},          // no modem lines (a pseudo-terminal)
+        {false, TIOCM_CAR | TIOCM_DSR, true},   // a modem with its carrier
+        {false, TIOCM_DSR | TIOCM_CTS, true},   // a modem whose carrier is gone
+        {true, TIOCM_CAR | TIOCM_DSR, false},   // CLOCAL: the line ignores its modem
+        {false, 0, false},                      // no line up at all: nothing wired
+        {false, TIOCM_RTS | TIOCM_DTR, false},  // only the lines the door drives itself
+        {false, std::nullopt, false},           // no modem lines (a pseudo-terminal)
     };
     for (const auto& test : cases) {
         EXPECT_EQ(watches_carrier_detect(test.clocal, test.lines), test.watched)

@@ -20,9 +20,7 @@ class ScriptedLine : public SerialLine {
   public:
     void flush_input() override { next = arrived.size(); }
     bool character_waiting() override { return next < arrived.size(); }
-    std::uint8_t read_character() override {
-        return static_cast<std::uint8_t>(arrived.at(next++));
-    }
+    std::uint8_t read_character() override { return static_cast<std::uint8_t>(arrived.at(next++)); }
     bool carrier_lost() override { return hung_up; }
     std::size_t send(std::string_view bytes) override {
         const std::size_t taken = room ? std::min(*room, bytes.size()) : bytes.size();
@@ -86,8 +84,9 @@ TEST(TelnetLayer, HandsTheDoorTheCallersBytesOnly) {
     Layered<TelnetLayer> telnet;
     telnet.line->arrived = "a" + iac + iac + "b" + sb + terminal_type + "\x00xterm" + iac + iac +
                            se + nop + "c\r" + std::string(1, '\0') + "d\r\n";
-    EXPECT_EQ(telnet.read(), "a\xff"
-                             "bc\rd\r");
+    EXPECT_EQ(telnet.read(),
+              "a\xff"
+              "bc\rd\r");
 }
 
 TEST(TelnetLayer, SendsA255Doubled) {
@@ -95,8 +94,9 @@ TEST(TelnetLayer, SendsA255Doubled) {
     EXPECT_EQ(telnet.layer->send("A\xff"
                                  "B"),
               3u);
-    EXPECT_EQ(telnet.line->received, opening_request + "A\xff\xff"
-                                                       "B");
+    EXPECT_EQ(telnet.line->received, opening_request +
+                                         "A\xff\xff"
+                                         "B");
 }
 
 TEST(TelnetLayer, FlushingDropsTheTypingButStillAnswersTheClient) {
@@ -164,11 +164,11 @@ TEST_P(HeldBytes, AreSentFirstWhenTheLineTakesOutputAgain) {
 
 INSTANTIATE_TEST_SUITE_P(
     Utf8, HeldBytes,
-    ::testing::Values(
-        HeldCase{"PartOfACharacter", 2, "\xc9\xcd", 1, "\xe2\x95", "\xe2\x95\x94\xe2\x95\x90!"},
-        HeldCase{"AWholeCharacterAndPartOfTheNext", 4, "\xc9\xcd", 2, "\xe2\x95\x94\xe2",
-                 "\xe2\x95\x94\xe2\x95\x90!"},
-        HeldCase{"NothingAtAll", 0, "\xc9", 0, "", "\xe2\x95\x94!"}),
+    ::testing::Values(HeldCase{"PartOfACharacter", 2, "\xc9\xcd", 1, "\xe2\x95",
+                               "\xe2\x95\x94\xe2\x95\x90!"},
+                      HeldCase{"AWholeCharacterAndPartOfTheNext", 4, "\xc9\xcd", 2,
+                               "\xe2\x95\x94\xe2", "\xe2\x95\x94\xe2\x95\x90!"},
+                      HeldCase{"NothingAtAll", 0, "\xc9", 0, "", "\xe2\x95\x94!"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(TelnetLayer, HoldsTheSecond255WhenTheLineTakesOnlyTheFirst) {
@@ -181,8 +181,9 @@ TEST(TelnetLayer, HoldsTheSecond255WhenTheLineTakesOnlyTheFirst) {
     EXPECT_EQ(telnet.line->received, "A\xff");
     telnet.line->room.reset();
     EXPECT_EQ(telnet.layer->send("B"), 1u);
-    EXPECT_EQ(telnet.line->received, "A\xff\xff"
-                                     "B");
+    EXPECT_EQ(telnet.line->received,
+              "A\xff\xff"
+              "B");
 }
 
 struct EnterCase {
@@ -205,8 +206,7 @@ TEST_P(EnterKey, IsCrWhateverTheClientSends) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pieces, EnterKey,
-    ::testing::Values(EnterCase{"CrAlone", {"q\r"}, "q\r"},
-                      EnterCase{"LfAlone", {"q\n"}, "q\r"},
+    ::testing::Values(EnterCase{"CrAlone", {"q\r"}, "q\r"}, EnterCase{"LfAlone", {"q\n"}, "q\r"},
                       EnterCase{"CrLf", {"q\r\n"}, "q\r"},
                       EnterCase{"CrLfSplitBetweenReads", {"q\r", "\nn\n"}, "q\rn\r"},
                       EnterCase{"TwoLfsAreTwoEnters", {"\n\n"}, "\r\r"},

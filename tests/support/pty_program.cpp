@@ -369,7 +369,8 @@ ProgramRun run_program(const std::filesystem::path& program,
     close(output_pipe[1]);
     close(error_pipe[1]);
     ProgramRun run;
-    std::array<pollfd, 2> ends = {pollfd{output_pipe[0], POLLIN, 0}, pollfd{error_pipe[0], POLLIN, 0}};
+    std::array<pollfd, 2> ends = {pollfd{output_pipe[0], POLLIN, 0},
+                                  pollfd{error_pipe[0], POLLIN, 0}};
     std::array<std::string*, 2> into = {&run.output, &run.errors};
     while (ends[0].fd >= 0 || ends[1].fd >= 0) {
         if (poll(ends.data(), ends.size(), -1) < 0 && errno != EINTR) {
