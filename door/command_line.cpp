@@ -101,6 +101,14 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
     if (options.standard_io && options.socket_descriptor) {
         return usage_error("--stdio and --socket name two lines for one caller");
     }
+    command_line.tail = command_tail(rest);
+    if (upper_case(trim_leading(command_line.tail)) == "LOCAL") {
+        // A local game has no caller, so the caller's character set does not apply to it.
+        if (options != DoorOptions{}) {
+            return usage_error("LOCAL plays at the console: it takes no options");
+        }
+        return command_line;
+    }
     if (charset) {
         const std::string name = upper_case(*charset);
         if (name == "UTF-8" || name == "UTF8") {
@@ -109,10 +117,6 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
             return usage_error("SANDMYRE_CHARSET=" + std::string(*charset) +
                                " names no character set the door knows (UTF-8 or CP437)");
         }
-    }
-    command_line.tail = command_tail(rest);
-    if (upper_case(trim_leading(command_line.tail)) == "LOCAL" && options != DoorOptions{}) {
-        return usage_error("LOCAL plays at the console: it takes no options");
     }
     return command_line;
 }

@@ -60,6 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase("ArgumentsAreJoinedAsTheBbsGaveThem", {"my", "door.cfg"}, {}, run,
                     "my door.cfg", {}, ""),
         CommandCase("LocalAlone", {"local"}, {}, run, "local", {}, ""),
+        CommandCase("LocalKeepsTheConsolesCharacterSet", {"LOCAL"}, "UTF-8", run, "LOCAL", {}, ""),
         CommandCase("NoArgument", {}, {}, run, "", {}, ""),
         CommandCase("AnOptionAfterTheArgument", {"door.cfg", "--stdio"}, {}, run, "door.cfg",
                     standard_io, ""),
