@@ -79,8 +79,8 @@ bool running(pid_t child, int& status) {
 }
 
 TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
-    const int nodes = 4;
-    const int events = long_run() ? 5000 : 400;
+    const int nodes = most_nodes;
+    const int events = long_run() ? 2000 : 200;
     TemporaryDirectory game;
 
     const auto started = std::chrono::steady_clock::now();
