@@ -8,7 +8,6 @@
 // one and prints its figures.
 #include <sys/wait.h>
 #include <time.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 
 #include "platform/files.h"
 #include "records/shared_text_file.h"
+#include "tests/reliability/node_processes.h"
 #include "tests/reliability/war_room.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/command_line.h"
@@ -84,15 +84,8 @@ TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
     TemporaryDirectory game;
 
     const auto started = std::chrono::steady_clock::now();
-    std::vector<pid_t> children;
-    for (int node = 0; node < nodes; ++node) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            append_events(game.path(), node, events);
-        }
-        children.push_back(child);
-    }
+    const std::vector<pid_t> children =
+        start_nodes(nodes, [&](int node) { append_events(game.path(), node, events); });
     int replacements = 0;
     std::map<pid_t, int> statuses;
     while (statuses.size() < children.size()) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "tests/count_of.h"
+#include "tests/setup/game_data_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/temporary_directory.h"
 
@@ -32,11 +33,7 @@ using testing::FileOperation;
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string> data_files = {
-    "SCREEN1.ANS", "SCREEN1.ASC", "screen2.ans", "screen2.asc", "screen3.ans",
-    "screen3.asc", "SCREEN4.ANS", "SCREEN4.ASC", "screen5.ans", "screen5.asc",
-    "SCREEN6.ANS", "SCREEN6.ASC", "SCREEN7.ANS", "SCREEN7.ASC", "SCREEN8.ANS",
-    "SCREEN8.ASC", "SCREEN9.ANS", "SCREEN9.ASC", "SANDMYRE.TXT"};
+const std::vector<std::string>& data_files = testing::game_data_files;
 
 struct Layout {
     int status = -1;
