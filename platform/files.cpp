@@ -105,6 +105,17 @@ void GameDirectory::check_appendable(std::string_view name) const {
     check_directory_takes(*file_system_, path, "cannot be created");
 }
 
+LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view name,
+                                  std::string_view lock_name) {
+    FileSystem& file_system = files.file_system();
+    LockedFilePaths paths;
+    paths.file = link_target(file_system, files.locate(name));
+    const std::filesystem::path directory =
+        paths.file.has_parent_path() ? paths.file.parent_path() : std::filesystem::path(".");
+    paths.lock = GameDirectory(directory, file_system).locate(lock_name);
+    return paths;
+}
+
 std::vector<TextLine> text_lines(std::string_view text) {
     text = text.substr(0, text.find(end_of_text));
     std::vector<TextLine> lines;
