@@ -60,8 +60,8 @@ std::filesystem::path GameDirectory::locate(std::string_view name) const {
 }
 
 bool GameDirectory::exists(std::string_view name) const {
-    struct stat status {};
-    return file_system_->stat(locate(name), status) == 0;
+    // A disk that fails is not an absent file: only "not found" says no.
+    return file_exists(*file_system_, locate(name));
 }
 
 std::string GameDirectory::read(std::string_view name, std::size_t size_limit) const {
