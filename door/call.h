@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "door/command_line.h"
 #include "door/exit_reason.h"
 #include "platform/files.h"
 #include "platform/platform.h"
@@ -101,11 +102,12 @@ struct Call {
 
     Platform& platform;
     GameDirectory files;
+    DoorOptions options;  // from the command line and the environment
     DoorSetup setup;
     GameHooks hooks;
 
     std::unique_ptr<SerialLine> line = std::make_unique<NoPortLine>();
-    bool port_opened = false;  // a port other than 0 was opened
+    bool port_opened = false;  // a line other than port 0 was opened
 
     ExitReason exit_reason = ExitReason::failure;
     CallPhase phase = CallPhase::starting_up;

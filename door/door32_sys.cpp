@@ -2,7 +2,6 @@
 // caller on a line the door cannot serve.
 #include "door/door32_sys.h"
 
-#include <charconv>
 #include <filesystem>
 #include <optional>
 
@@ -14,31 +13,6 @@
 namespace sandmyre {
 
 namespace {
-
-// Enough of a bad value to recognise it in the error log.
-constexpr std::size_t shown_text_limit = 32;
-
-// The whole text as a whole number, or nothing (no digits, other bytes, too big).
-std::optional<int> whole_number(std::string_view text) {
-    if (text.empty()) {
-        return std::nullopt;
-    }
-    int value = 0;
-    const char* end = text.data() + text.size();
-    const auto [stop, error] = std::from_chars(text.data(), end, value);
-    if (error != std::errc() || stop != end) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-std::string found_text(std::string_view found) {
-    const std::string shown = without_control_characters(found.substr(0, shown_text_limit));
-    if (!shown.empty()) {
-        return "\"" + shown + "\"";
-    }
-    return found.empty() ? "nothing" : "only control codes";
-}
 
 // A value the door cannot use: the drop file does not say what the door needs, which the error
 // table calls input past end, as for a drop file too short to read.

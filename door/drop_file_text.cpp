@@ -1,7 +1,8 @@
-// DropLines and without_control_characters.
+// DropLines, without_control_characters and found_text.
 #include "door/drop_file_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace sandmyre {
 namespace {
 
 constexpr unsigned char utf8_c1_lead = 0xC2;
+// Enough of a bad value to recognise it in the error log.
+constexpr std::size_t shown_text_limit = 32;
 
 bool is_c1_control(unsigned char byte) {
     return byte >= 0x80 && byte <= 0x9F;
@@ -49,6 +52,24 @@ std::string without_control_characters(std::string_view text) {
         cleaned += static_cast<char>(byte);
     }
     return cleaned;
+}
+
+std::optional<int> whole_number(std::string_view text) {
+    int value = 0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    if (text.empty() || error != std::errc() || stop != end) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::string found_text(std::string_view found) {
+    const std::string shown = without_control_characters(found.substr(0, shown_text_limit));
+    if (!shown.empty()) {
+        return "\"" + shown + "\"";
+    }
+    return found.empty() ? "nothing" : "only control codes";
 }
 
 }  // namespace sandmyre

@@ -1,9 +1,10 @@
-// What every drop-file reader shares: the file's lines numbered from 1, and the cleaning of the
-// texts it hands on to be shown to other callers.
+// What every drop-file reader shares: the file's lines numbered from 1, the cleaning of the texts
+// it hands on to be shown to other callers, and the showing of a value it cannot use.
 #pragma once
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +29,12 @@ class DropLines {
 // whole (as a caller's terminal frames them) and the C1 controls in their UTF-8 form (C2 80 to
 // C2 9F). Bytes 128 to 159 on their own stay: in the PC's character set they are letters.
 std::string without_control_characters(std::string_view text);
+
+// The whole text as a whole number, or nothing (no digits, other bytes, too big).
+std::optional<int> whole_number(std::string_view text);
+
+// A value found in a drop file, for an error's detail: its first bytes in quotes, without
+// control characters; "nothing" for an empty one.
+std::string found_text(std::string_view found);
 
 }  // namespace sandmyre

@@ -2,6 +2,7 @@
 #include "door/drop_files.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <vector>
 
 #include "door/drop_file_text.h"
@@ -48,38 +49,78 @@ DropFileInfo read_pcb(std::string_view bytes) {
     info.local_logon = upper_case(record.substr(18, 5)) == "LOCAL";
     const char port = record[125];
     info.port_text = port >= '1' && port <= '4' ? std::string(1, port) : std::string();
+    info.port_place = "byte 125";
+    info.port_found = std::string(1, port);
     return info;
+}
+
+// DOOR.SYS line 1 of a host that opened the caller's line itself: COM0:STDIO, COM0:SOCKETn or
+// COM0:HANDLEn, in either case and with blanks around.
+std::optional<HandedLine> line_handed_over_in(std::string_view text) {
+    const std::string port = upper_case(trim_both(text));
+    if (port == "COM0:STDIO") {
+        return HandedLine{HandedLine::Kind::standard_io, -1};
+    }
+    for (const std::string_view prefix : {"COM0:SOCKET", "COM0:HANDLE"}) {
+        if (port.starts_with(prefix)) {
+            if (const std::optional<int> descriptor = whole_number(port.substr(prefix.size()))) {
+                return HandedLine{HandedLine::Kind::socket, *descriptor};
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes) {
     const DropLines line(bytes);
     DropFileInfo info;
+    // The line that names the port, for every format.
+    const auto port_line = [&](std::size_t number) -> const std::string& {
+        info.port_place = "line " + std::to_string(number);
+        info.port_found = line[number];
+        return line[number];
+    };
     if (bbs_type == "QBBS") {
         info.caller_name = trim_both(line[7]) + " " + trim_both(line[8]);
         info.graphics_mode = trim_leading(line[10]) == "0" ? "MONO" : "COLOR";
         info.local_logon = line[4] == "COM0";
-        info.port_text = com_port_text(line[4], "");
+        info.port_text = com_port_text(port_line(4), "");
     } else if (bbs_type == "SPITFIRE") {
         info.caller_name = trim_both(line[2]);
         info.graphics_mode = line[10] == "TRUE" ? "COLOR" : "MONO";
         info.local_logon = read_number(line[5]) == 0;
-        info.port_text = numbered_port_text(read_number(line[6]));
+        info.port_text = numbered_port_text(read_number(port_line(6)));
     } else if (bbs_type == "GAP") {
         info.caller_name = trim_both(line[10]);
         info.graphics_mode = upper_case(trim_both(line[20])) == "GR" ? "COLOR" : "MONO";
         info.local_logon = line[1] == "COM0:";
-        info.port_text = com_port_text(line[1], ":");
+        info.port_text = com_port_text(port_line(1), ":");
+        info.handed_line = line_handed_over_in(line[1]);
     } else {
         info.caller_name = trim_both(line[1]);
         info.graphics_mode = line[6];
         info.local_logon = line[28] == "LOCAL";
-        info.port_text = com_port_text(line[29], "");
+        info.port_text = com_port_text(port_line(29), "");
     }
     return info;
 }
 
+// The five older formats by the names BOARD.TXT gives them; any other text means WILDCAT.
+bool names_older_format(const std::optional<std::string>& board_type) {
+    return board_type &&
+           (*board_type == "WILDCAT" || *board_type == "QBBS" || *board_type == "SPITFIRE" ||
+            *board_type == "GAP" || *board_type == "PCB");
+}
+
+// Where the port number came from: the drop file, or a port file that gave another.
+struct PortSource {
+    std::string file;
+    std::string place;
+    std::string found;
+};
+
 // A port file: line 1 the port, line 2 the IRQ. A file of fewer lines is error 62.
-void read_port_file(Call& call, std::string_view name) {
+PortSource read_port_file(Call& call, std::string_view name) {
     const std::vector<std::string> lines = split_lines(call.files.read(name, drop_file_size_limit));
     if (lines.size() < 2) {
         throw DoorError(error_number::input_past_end, std::string(name),
@@ -87,12 +128,19 @@ void read_port_file(Call& call, std::string_view name) {
     }
     call.setup.port_number = port_file_value(lines[0]);
     call.setup.irq_number = port_file_value(lines[1]);
+    return {call.files.locate(name).string(), "line 1", lines[0]};
 }
 
 }  // namespace
 
 std::string bbs_type_of(std::string_view board_text_first_line) {
     return upper_case(board_text_first_line);
+}
+
+bool reads_as_door32(const std::optional<std::string>& board_type,
+                     std::string_view drop_file_path) {
+    return board_type == "DOOR32" ||
+           (!names_older_format(board_type) && names_door32_sys(drop_file_path));
 }
 
 DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes) {
@@ -103,29 +151,59 @@ DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view byt
     return info;
 }
 
-void read_drop_file(Call& call) {
+DropFileInfo drop_file_info_of(const Door32Info& door32) {
+    DropFileInfo info;
+    info.caller_name = door32.caller_name;
+    info.graphics_mode = door32.graphics_mode;
+    info.port_place = "line 2";
+    info.port_found = std::to_string(door32.comm_handle);
+    switch (door32.comm_type) {
+        case door32_comm_type::local:
+            info.local_logon = true;
+            info.port_text = "0";
+            info.handed_line = HandedLine{HandedLine::Kind::standard_io, -1};
+            break;
+        case door32_comm_type::serial:
+            info.handed_line = HandedLine{HandedLine::Kind::serial_device, door32.comm_handle};
+            break;
+        default:
+            info.handed_line = HandedLine{HandedLine::Kind::socket, door32.comm_handle};
+            break;
+    }
+    return info;
+}
+
+DropFileInfo read_drop_file(Call& call) {
     DoorSetup& setup = call.setup;
-    setup.bbs_type = "WILDCAT";
+    std::optional<std::string> board_type;
     if (call.files.exists("BOARD.TXT")) {
         const std::vector<std::string> lines =
             split_lines(call.files.read("BOARD.TXT", drop_file_size_limit));
         if (lines.empty()) {
             throw DoorError(error_number::input_past_end, "BOARD.TXT", "the file is empty");
         }
-        setup.bbs_type = bbs_type_of(lines.front());
+        board_type = bbs_type_of(lines.front());
     }
-    const DropFileInfo info = read_drop_file_text(
-        setup.bbs_type, call.files.read(setup.drop_file_path, drop_file_size_limit));
+    setup.bbs_type = board_type.value_or("WILDCAT");
+    const std::string bytes = call.files.read(setup.drop_file_path, drop_file_size_limit);
+    const DropFileInfo info = reads_as_door32(board_type, setup.drop_file_path)
+                                  ? drop_file_info_of(read_door32_sys(
+                                        call.files.locate(setup.drop_file_path).string(), bytes))
+                                  : read_drop_file_text(setup.bbs_type, bytes);
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);
     std::replace(setup.caller_name.begin(), setup.caller_name.end(), '"', '\'');
     setup.graphics_mode = info.graphics_mode;
     setup.port_text = info.port_text;
-    if (info.local_logon) {
-        setup.local_mode = true;
-    } else {
-        setup.connection_label = "Current";
+    return info;
+}
+
+void choose_ansi_or_plain(Call& call) {
+    if (call.setup.graphics_mode == "COLOR") {
+        set_ansi_colour(call, true);
+    } else if (call.setup.graphics_mode == "MONO") {
+        set_ansi_colour(call, false);
     }
 }
 
@@ -148,27 +226,30 @@ int port_file_value(std::string_view text) {
     return to_count(read_number(text));
 }
 
-void open_serial_port(Call& call) {
+void open_serial_port(Call& call, const DropFileInfo& drop) {
     DoorSetup& setup = call.setup;
     setup.port_number = to_count(read_number(setup.port_text));
     setup.irq_number = 0;
+    PortSource source{call.files.locate(setup.drop_file_path).string(), drop.port_place,
+                      drop.port_found};
     if (setup.port_number == 3 && call.files.exists("PORT3.TXT")) {
-        read_port_file(call, "PORT3.TXT");
+        source = read_port_file(call, "PORT3.TXT");
     }
     if (setup.port_number == 4 && call.files.exists("PORT4.TXT")) {
-        read_port_file(call, "PORT4.TXT");
+        source = read_port_file(call, "PORT4.TXT");
     }
-    if (setup.graphics_mode == "COLOR") {
-        set_ansi_colour(call, true);
-    } else if (setup.graphics_mode == "MONO") {
-        set_ansi_colour(call, false);
+    if (setup.port_number == 0) {
+        throw DoorError(error_number::input_past_end, source.file,
+                        source.place + " holds " + found_text(source.found) +
+                            ", which names no port the door knows");
     }
+    choose_ansi_or_plain(call);
     SerialSettings settings;
     settings.port = setup.port_number;
     settings.irq = setup.irq_number;
     OpenedLine opened = call.platform.serial_ports.open(settings);
     call.line = std::move(opened.line);
-    call.port_opened = setup.port_number != 0;
+    call.port_opened = true;
     if (!opened.notice.empty()) {
         append_to_error_log(call, std::string(game_title) + " NOTICE " + opened.notice + " on " +
                                       date_text(call.platform.clock.local_time()) + " at " +

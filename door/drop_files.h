@@ -8,35 +8,78 @@
 //   GAP       line 10, trimmed            line 20 "GR": COLOR     line 1 "COM0:"      line 1 COMn:
 //   PCB       bytes 84-108, trimmed       byte 11 "Y": COLOR      bytes 18-22 LOCAL   byte 125 n
 //
+//   DOOR32    line 6 (7 when empty)       line 10 is 1 or more    line 1 is 0         line 2 handle
+//
 // The text formats keep at most 60 lines of at most 255 bytes; a line the file lacks is empty.
 // PCB is one record of 128 bytes (offsets from 0); a shorter file reads as blanks beyond its end.
+//
+// DOOR32.SYS (door32_sys.h), the drop file of today's hosts, is read when BOARD.TXT names the type
+// DOOR32, and whenever the drop file's own name is DOOR32.SYS (in any case) and BOARD.TXT names
+// none of the five older types. Its comm type 1 or 2 hands over a serial device or a socket that
+// the host opened, on the descriptor of line 2. A GAP drop file (DOOR.SYS) hands one over on line
+// 1: COM0:STDIO for standard input and output, COM0:SOCKETn or COM0:HANDLEn for a socket.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "door/call.h"
+#include "door/door32_sys.h"
 
 namespace sandmyre {
+
+// A line the host opened itself and hands over in place of a serial port.
+struct HandedLine {
+    enum class Kind {
+        standard_io,    // the door's standard input and output
+        socket,         // a connected socket on `descriptor`; -1 or 0 stand for standard I/O
+        serial_device,  // a serial device on `descriptor`
+    };
+    Kind kind = Kind::standard_io;
+    int descriptor = -1;
+
+    friend bool operator==(const HandedLine&, const HandedLine&) = default;
+};
 
 struct DropFileInfo {
     std::string caller_name;
     std::string graphics_mode;
+    // DOOR32.SYS's comm type 0 is a local logon that also hands over standard input and output:
+    // they carry the caller when no sysop sits at them.
     bool local_logon = false;
     std::string port_text;  // "0" for a local logon, "1" to "4" for a standard port
+    std::optional<HandedLine> handed_line;
+    // Where the file names the caller's line, and what stands there, for the error that tells a
+    // line the door does not know.
+    std::string port_place;  // "line 29", "byte 125"
+    std::string port_found;
 };
 
 // The BBS type from the first line of BOARD.TXT, in capitals; "WILDCAT" when there is no file.
 std::string bbs_type_of(std::string_view board_text_first_line);
 
+// True when the drop file is a DOOR32.SYS: by the type BOARD.TXT names (nothing when there is no
+// BOARD.TXT), or by the file's own name.
+bool reads_as_door32(const std::optional<std::string>& board_type, std::string_view drop_file_path);
+
+// One of the five older formats, by the BBS type.
 DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes);
 
-// Reads BOARD.TXT and the drop file into the call's setup.
-void read_drop_file(Call& call);
+// What a DOOR32.SYS says, in the terms of the other formats.
+DropFileInfo drop_file_info_of(const Door32Info& door32);
 
-// The port from the port text, PORT3.TXT and PORT4.TXT; ANSI or plain output by graphics_mode;
-// then the line is opened.
-void open_serial_port(Call& call);
+// Reads BOARD.TXT and the drop file into the call's setup; what the drop file says of the
+// caller's line is for open_caller_line (caller_line.h).
+DropFileInfo read_drop_file(Call& call);
+
+// ANSI or plain output for the caller by graphics_mode.
+void choose_ansi_or_plain(Call& call);
+
+// The port from the port text, PORT3.TXT and PORT4.TXT; ANSI or plain output; then the line is
+// opened. A remote caller whose files name no port (port 0) is an error (62) naming the file, the
+// place and what stands there: he would receive nothing, and lose his day to the inactivity limit.
+void open_serial_port(Call& call, const DropFileInfo& drop);
 
 // The value of a port file's line: decimal, or hexadecimal written &H3E8.
 int port_file_value(std::string_view text);

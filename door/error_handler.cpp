@@ -31,7 +31,7 @@ constexpr std::array error_texts = {
     ErrorText{25, "Device fault", ""},
     ErrorText{27, "Out of paper", ""},
     ErrorText{error_number::internal_error, "Internal error", ""},
-    ErrorText{52, "Bad file name or number", ""},
+    ErrorText{error_number::bad_file_name_or_number, "Bad file name or number", ""},
     ErrorText{error_number::file_not_found, "File not found", "File not found"},
     ErrorText{54, "Bad file mode", ""},
     ErrorText{55, "File already open", ""},

@@ -10,6 +10,7 @@
 #include "records/roster_file.h"
 #include "records/roster_merge.h"
 #include "records/sector_merge.h"
+#include "records/shared_text_file.h"
 
 namespace sandmyre {
 
@@ -169,15 +170,16 @@ void park_soldier(Call& call) {
 }
 
 void append_news(Call& call, const std::vector<TextFileRecord>& records) {
-    call.files.append(news_file_name, text_records_file_text(records));
+    append_text_records(call.files, news_file, records);
 }
 
 void append_messages(Call& call, const std::vector<TextFileRecord>& records) {
-    call.files.append(message_file_name, text_records_file_text(records));
+    append_text_records(call.files, message_file, records);
 }
 
 void check_records_writable(Call& call) {
     check_roster_rewritable(call.files);
+    check_text_file_locks(call.files);
     call.files.check_appendable(error_log_name);
 }
 

@@ -2,8 +2,9 @@
 // and the news and message files, read and written through the call's game directory. Other
 // nodes and the sysop's tool share these files while the call goes on: the roster is saved by
 // merging this call's changes into the file as it is then, a sector by merging what this call
-// changed in it, and a change that depends on what a sector holds is decided on the record as the
-// file holds it, under the record's lock.
+// changed in it, a change that depends on what a sector holds is decided on the record as the
+// file holds it, under the record's lock, and news and messages are appended under the lock that
+// sandtool's trim takes to replace them.
 #pragma once
 
 #include <functional>
@@ -49,8 +50,9 @@ void park_soldier(Call& call);
 void append_news(Call& call, const std::vector<TextFileRecord>& records);
 void append_messages(Call& call, const std::vector<TextFileRecord>& records);
 
-// Error 70 unless the roster can be replaced the way save_roster replaces it and the error log
-// can be appended to, so that nobody plays a day that could not be stored.
+// Error 70 unless the roster can be replaced the way save_roster replaces it, the lock files of
+// the news and the messages can be used and the error log can be appended to, so that nobody
+// plays a day that could not be stored.
 void check_records_writable(Call& call);
 // Flushes the desert, the news and the messages to the disk: once, at the end of the call.
 void flush_records(Call& call);

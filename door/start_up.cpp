@@ -3,8 +3,10 @@
 
 #include <cassert>
 
+#include "door/caller_line.h"
 #include "door/caller_output.h"
 #include "door/close_door.h"
+#include "door/command_line.h"
 #include "door/drop_files.h"
 #include "door/error_handler.h"
 #include "door/game_records.h"
@@ -43,26 +45,23 @@ void read_door_config(Call& call, std::string_view path) {
     }
     DoorSetup& setup = call.setup;
     setup.bbs_name = lines[0];
-    setup.drop_file_path = lines[3];
+    // --dropfile lets one configuration serve every node.
+    setup.drop_file_path = call.options.drop_file_path.value_or(lines[3]);
     setup.baud_rate = lines[4];
     setup.daily_turns = lines[5];
     setup.minutes_allowed = lines[6];
 }
 
 void start_up(Call& call, const std::string& config_path, bool local_argument) {
+    if (!local_argument) {
+        open_line_named_on_command_line(call);
+    }
     call.desert = DesertFile::open(call.files);
     if (local_argument) {
         set_local_defaults(call);
     } else {
         read_door_config(call, config_path);
-        read_drop_file(call);
-        if (call.setup.local_mode) {
-            call.line = std::make_unique<NoPortLine>();
-            call.setup.connection_label = "Local";
-        }
-    }
-    if (!call.setup.local_mode) {
-        open_serial_port(call);
+        open_caller_line(call, read_drop_file(call));
     }
     call.session.minutes_left = to_count(read_number(call.setup.minutes_allowed));
     arm_handlers(call);
@@ -99,25 +98,6 @@ void main_flow(Call& call) {
 }
 
 }  // namespace
-
-std::string command_tail(const std::vector<std::string>& arguments) {
-    std::string tail;
-    for (const std::string& argument : arguments) {
-        if (&argument != &arguments.front()) {
-            tail += ' ';
-        }
-        tail += argument;
-    }
-    return tail;
-}
-
-bool command_tail_starts_door(std::string_view tail) {
-    return !trim_leading(tail).empty();
-}
-
-std::vector<std::string_view> invalid_command_line_text() {
-    return {"", "Invalid command line parameters.", "USE SANDMYRE LOCAL TO RUN GAME LOCALLY", ""};
-}
 
 int run_door(Call& call, std::string_view tail) {
     assert(call.hooks.play_day && call.hooks.end_game && call.hooks.show_scores &&

@@ -9,20 +9,13 @@
 
 namespace sandmyre {
 
-// The command tail as the BBS gave it: the arguments joined by blanks.
-std::string command_tail(const std::vector<std::string>& arguments);
-
-// True when the command tail starts the door (it is not empty once leading blanks are removed).
-bool command_tail_starts_door(std::string_view tail);
-
-// What the door says, line by line, when it was started without an argument.
-std::vector<std::string_view> invalid_command_line_text();
-
 // The process exit status: 0 for every normal ending of a call (quit, time limit, idle caller,
 // lost carrier or a hang-up signal, F10, no room, played today) and for the usage text; 1 when
-// the error trap ended the call.
+// the error trap ended the call; 2 for a command line the door does not understand, when it has
+// touched nothing.
 inline constexpr int exit_status_normal = 0;
 inline constexpr int exit_status_after_error = 1;
+inline constexpr int exit_status_usage_error = 2;
 
 // Serves one call from its command tail and returns the exit status; the lines of
 // call.error_lines are for standard error once the terminal is back. The call's game hooks must

@@ -1,7 +1,8 @@
 // A whole call in-process with whatever a caller types: the call always ends (the inactivity
 // limit at worst, on a virtual clock), never crashes, and leaves a roster that reads back whole.
-// The first byte chooses the call: a returning soldier or a new caller, in colour or not; the
-// others are what the caller types, and draw the dice.
+// The first byte chooses the call: a returning soldier or a new caller, in colour or not, on the
+// serial port or on a telnet socket (in the PC's character set or in UTF-8); the others are what
+// the caller types, and draw the dice.
 //
 // Each game directory is laid out once and put back before every call: laying out a fresh one
 // (a desert of 313,000 bytes, the screen files) for each input cost many times the call itself.
@@ -104,6 +105,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Platform parts = platform.parts();
     Call call(parts, laid_out.game().path());
     call.hooks = game_hooks();
+    enum { serial_port, telnet_socket, telnet_socket_in_utf8, line_kinds };
+    const std::size_t line_kind = data[0] / std::size(games) % line_kinds;
+    if (line_kind != serial_port) {
+        call.options.socket_descriptor = 5;
+        call.options.utf8 = line_kind == telnet_socket_in_utf8;
+    }
     // The bytes arrive in lines, as a caller types them; every byte value is allowed.
     std::string line;
     for (std::size_t at = 1; at < size; ++at) {

@@ -2,6 +2,9 @@
 #include "game/sector_view.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 #include "door/game_records.h"
 #include "door/input.h"
@@ -42,28 +45,66 @@ std::string occupant_list(const SectorRecord& record) {
     return list;
 }
 
+// A trap clears itself from a record and says what it was, or says nothing when the record
+// holds none.
+using Trap = std::function<std::optional<std::string>(SectorRecord&)>;
+
+// Springs a trap of the soldier's sector. Each trap strikes once: another node's soldier may
+// have sprung it since the record was loaded, so it is decided on the record as the file holds
+// it. The file is not touched when the record in memory holds none.
+std::optional<std::string> spring(Call& call, const Trap& trap) {
+    SectorRecord in_memory = call.sector;
+    if (!trap(in_memory)) {
+        return std::nullopt;
+    }
+    std::optional<std::string> sprung;
+    update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
+        sprung = trap(record);
+        return sprung.has_value();
+    });
+    return sprung;
+}
+
+// The landmine goes off for anyone but its owner; who set it.
+Trap landmine_for(std::string_view alias) {
+    return [alias = trim_trailing(alias)](SectorRecord& record) -> std::optional<std::string> {
+        std::string owner(record.landmine_owner.trimmed());
+        if (upper_case(record.landmine.trimmed()) == "NO" || owner == alias) {
+            return std::nullopt;
+        }
+        record.landmine = "NO";
+        record.landmine_owner = "";
+        return owner;
+    };
+}
+
+// A gas attack or a missile strikes whoever comes first; which it was.
+std::optional<std::string> take_hazard(SectorRecord& record) {
+    std::string hazard(record.hazard.trimmed());
+    if (hazard == "NONE") {
+        return std::nullopt;
+    }
+    record.hazard = "NONE";
+    return hazard;
+}
+
 void landmine_check(Call& call) {
-    SectorRecord& sector = call.sector;
-    const std::string owner(sector.landmine_owner.trimmed());
-    if (upper_case(sector.landmine.trimmed()) == "NO" ||
-        owner == trim_trailing(call.soldier.alias)) {
+    const std::optional<std::string> owner = spring(call, landmine_for(call.soldier.alias));
+    if (!owner) {
         return;
     }
     print_line(call);
     print_in_colour(call, " BOOOOMMM!! ", Colour::red);
     print_in_colour(call, "A Landmine went off that was placed by ", Colour::white);
-    print_in_colour(call, owner, Colour::cyan);
+    print_in_colour(call, *owner, Colour::cyan);
     print_in_colour(call, "!!", Colour::red);
     print_line(call);
     print_in_colour(call, " You lose", Colour::white);
     print_in_colour(call, " 25", Colour::red);
     print_in_colour(call, " turns!!!", Colour::white);
-    append_news(call, landmine_news(call.today(), trim_trailing(call.soldier.alias), owner));
+    append_news(call, landmine_news(call.today(), trim_trailing(call.soldier.alias), *owner));
     print_line(call);
     call.soldier.turns = std::max(call.soldier.turns - 25, 0);
-    sector.landmine = "NO";
-    sector.landmine_owner = "";
-    save_sector(call, call.soldier.sector);
 }
 
 void lose_turns_and_cash(Call& call) {
@@ -115,22 +156,20 @@ bool gas_attack(Call& call) {
 }
 
 void hazard_check(Call& call) {
-    const std::string hazard(call.sector.hazard.trimmed());
-    if (hazard == "NONE") {
+    const std::optional<std::string> hazard = spring(call, take_hazard);
+    if (!hazard) {
         return;
     }
     std::string_view news_name;
     bool hit = false;
-    if (hazard == "SCUD") {
+    if (*hazard == "SCUD") {
         news_name = "SCUD";
         hit = scud_attack(call);
-    } else if (hazard == "GAS") {
+    } else if (*hazard == "GAS") {
         news_name = "GAS ATTACK";
         hit = gas_attack(call);
     }
     // Any other value can only come from the maintenance tool: it is cleared without an event.
-    call.sector.hazard = "NONE";
-    save_sector(call, call.soldier.sector);
     if (hit) {
         append_news(call, hazard_news(call.today(), trim_trailing(call.soldier.alias), news_name));
     }

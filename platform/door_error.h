@@ -15,6 +15,8 @@ inline constexpr int out_of_memory = 7;
 inline constexpr int out_of_string_space = 14;
 // Not in the game's table: any failure that is neither a file's nor a device's (a bug).
 inline constexpr int internal_error = 51;
+// A descriptor a host hands over that is not open, or not what it was said to be.
+inline constexpr int bad_file_name_or_number = 52;
 inline constexpr int file_not_found = 53;
 // The caller's line only; a file's input/output error is a disk's.
 inline constexpr int device_io_error = 57;

@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::array<int, 9> fatal_signals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
                                               SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
+// The signals by which the world asks the program to end, as against those of a program that
+// breaks.
+constexpr std::size_t ending_signal_count = 4;
 
 // Read inside the signal handler, which lock-free atomics are safe in.
 std::atomic<void (*)()> active_last_word{nullptr};
@@ -40,8 +43,11 @@ FatalSignalGuard::FatalSignalGuard(void (*last_word)()) {
         action.sa_handler = speak_last_word_and_die;
         ::sigfillset(&action.sa_mask);
         ::sigaction(fatal_signals[i], &action, &previous_actions_[i]);
-        if (previous_actions_[i].sa_handler == SIG_IGN) {
-            ::sigaction(fatal_signals[i], &previous_actions_[i], nullptr);
+        const struct sigaction& previous = previous_actions_[i];
+        const bool handled =
+            (previous.sa_flags & SA_SIGINFO) != 0 || previous.sa_handler != SIG_DFL;
+        if (previous.sa_handler == SIG_IGN || (i < ending_signal_count && handled)) {
+            ::sigaction(fatal_signals[i], &previous, nullptr);
         }
     }
 }

@@ -50,15 +50,21 @@ void wait_for_lock(const OpenFile& file, std::chrono::milliseconds patience, Att
     }
 }
 
-}  // namespace
-
 OpenFile open_lock_file(FileSystem& file_system, const std::filesystem::path& path) {
     try {
         return OpenFile::open(file_system, path, O_RDONLY | O_CREAT, 0666);
     } catch (const DoorError& error) {
-        // Whatever keeps the lock from being taken keeps the roster from being written.
+        // Whatever keeps the lock from being taken keeps its file from being written.
         throw DoorError(error_number::permission_denied, error.file(),
                         "cannot be used as a lock file: " + error.reason());
+    }
+}
+
+}  // namespace
+
+void check_lock_file(FileSystem& file_system, const std::filesystem::path& path) {
+    if (file_exists(file_system, path)) {
+        open_lock_file(file_system, path);
     }
 }
 

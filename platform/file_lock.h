@@ -45,7 +45,8 @@ class RangeLock {
     off_t length_;
 };
 
-// Opens a lock file as FileLock does, so that a check at start-up finds what the lock would.
-OpenFile open_lock_file(FileSystem& file_system, const std::filesystem::path& path);
+// Error 70 unless the lock file at `path`, when there is one, opens as FileLock opens it, so that
+// a check at start-up finds what the lock would.
+void check_lock_file(FileSystem& file_system, const std::filesystem::path& path);
 
 }  // namespace sandmyre

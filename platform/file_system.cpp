@@ -44,6 +44,9 @@ class PosixFileSystem : public FileSystem {
         return ::rename(from.c_str(), to.c_str());
     }
     int unlink(const std::filesystem::path& path) override { return ::unlink(path.c_str()); }
+    int make_directory(const std::filesystem::path& path, mode_t mode) override {
+        return ::mkdir(path.c_str(), mode);
+    }
     int link_descriptor(int descriptor, const std::filesystem::path& path) override {
         // AT_EMPTY_PATH would need a privilege; the descriptor's name in /proc does not.
         const std::string self = "/proc/self/fd/" + std::to_string(descriptor);

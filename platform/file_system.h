@@ -34,6 +34,7 @@ class FileSystem {
     virtual int fchown(int descriptor, uid_t owner, gid_t group) = 0;
     virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to) = 0;
     virtual int unlink(const std::filesystem::path& path) = 0;
+    virtual int make_directory(const std::filesystem::path& path, mode_t mode) = 0;
     // Gives a file opened with O_TMPFILE, which has no name yet, the name `path` (linkat(2)).
     virtual int link_descriptor(int descriptor, const std::filesystem::path& path) = 0;
     // Takes or drops a lock on the whole file (flock(2)) without waiting: EWOULDBLOCK while

@@ -60,8 +60,8 @@ std::filesystem::path GameDirectory::locate(std::string_view name) const {
 }
 
 bool GameDirectory::exists(std::string_view name) const {
-    struct stat status {};
-    return file_system_->stat(locate(name), status) == 0;
+    // A disk that fails is not an absent file: only "not found" says no.
+    return file_exists(*file_system_, locate(name));
 }
 
 std::string GameDirectory::read(std::string_view name, std::size_t size_limit) const {
@@ -103,6 +103,17 @@ void GameDirectory::check_appendable(std::string_view name) const {
     }
     // Not there yet: its directory must take it.
     check_directory_takes(*file_system_, path, "cannot be created");
+}
+
+LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view name,
+                                  std::string_view lock_name) {
+    FileSystem& file_system = files.file_system();
+    LockedFilePaths paths;
+    paths.file = link_target(file_system, files.locate(name));
+    const std::filesystem::path directory =
+        paths.file.has_parent_path() ? paths.file.parent_path() : std::filesystem::path(".");
+    paths.lock = GameDirectory(directory, file_system).locate(lock_name);
+    return paths;
 }
 
 std::vector<TextLine> text_lines(std::string_view text) {

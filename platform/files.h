@@ -51,6 +51,16 @@ class GameDirectory {
     std::chrono::milliseconds lock_patience_ = default_lock_patience;
 };
 
+// A file shared by the programs and the lock file its writers take: beside the file the name
+// stands for once its symbolic links are followed (a lock on the file itself would not outlive its
+// replacement), so that every program locks the same one.
+struct LockedFilePaths {
+    std::filesystem::path file;  // its links followed
+    std::filesystem::path lock;
+};
+LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view name,
+                                  std::string_view lock_name);
+
 // The Ctrl-Z that ends a text file, as it did on DOS.
 inline constexpr char end_of_text = 26;
 

@@ -1,5 +1,7 @@
 // The caller's line, in place of the PC's serial kit. Port 0 is a line that does nothing and
-// never loses its carrier; ports 1 to 4 and base addresses are tty devices (tty_serial_line.h).
+// never loses its carrier; ports 1 to 4 and base addresses are tty devices (tty_serial_line.h);
+// a host may also hand over a line it opened itself: a serial device, a socket, or the door's
+// standard input and output (system_serial_ports.h), with layers on top (line_layers.h).
 //
 // A line never waits. The door waits for it, in poll(), on the descriptors the line names, and
 // asks it again when a wait ends; so a line that refuses output or has nothing to read never
@@ -70,12 +72,22 @@ struct OpenedLine {
     std::string notice;
 };
 
-// Opens serial lines; the real one opens tty devices, tests hand out fakes.
+// Opens the caller's lines; the real one opens this machine's (system_serial_ports.h), tests hand
+// out fakes. A line that cannot be opened throws a DoorError.
 class SerialPorts {
   public:
     virtual ~SerialPorts() = default;
-    // Port 0 gives a NoPortLine. A device that cannot be opened throws a DoorError.
+    // A serial port by number or base address; port 0 gives a NoPortLine.
     virtual OpenedLine open(const SerialSettings& settings) = 0;
+    // A serial device the host opened on `descriptor`.
+    virtual OpenedLine open_serial_device(int descriptor, const SerialSettings& settings) = 0;
+    // A connected socket the host opened on `descriptor`, bytes as they come.
+    virtual OpenedLine open_socket(int descriptor) = 0;
+    // The door's standard input and output: the sysop's terminal is not there from now on.
+    virtual OpenedLine open_standard_io() = 0;
+    // True when standard input is a terminal, where a sysop may sit; false for the pipes and
+    // sockets that only a host gives a door.
+    virtual bool sysop_at_standard_input() const = 0;
 };
 
 }  // namespace sandmyre

@@ -1,5 +1,5 @@
-// The sysop's terminal: the session that puts it into raw mode and the alternate screen and takes
-// it back on every way out, and the renderer that paints the screen model on it.
+// The terminal of standard input and output: the session that puts it into the door's mode and
+// takes it back on every way out, and the renderer that paints the screen model on the sysop's.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
@@ -32,8 +32,10 @@ constexpr int poll_write_timeout_milliseconds = 1000;
 struct SavedTerminal {
     termios input_settings{};
     int input_flags = 0;
+    int output_flags = 0;
     volatile sig_atomic_t input_settings_saved = 0;
     volatile sig_atomic_t input_flags_saved = 0;
+    volatile sig_atomic_t output_flags_saved = 0;
     volatile sig_atomic_t output_on_alternate_screen = 0;
     bool session_active = false;
     bool exit_hook_registered = false;
@@ -42,6 +44,10 @@ SavedTerminal saved_terminal;
 
 // Only async-signal-safe calls: it also runs inside the signal handler.
 void restore_terminal() {
+    if (saved_terminal.output_flags_saved) {
+        saved_terminal.output_flags_saved = 0;
+        ::fcntl(STDOUT_FILENO, F_SETFL, saved_terminal.output_flags);
+    }
     if (saved_terminal.input_flags_saved) {
         saved_terminal.input_flags_saved = 0;
         ::fcntl(STDIN_FILENO, F_SETFL, saved_terminal.input_flags);
@@ -103,6 +109,17 @@ void append_position(std::string& out, int row, int column) {
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+// Said before the alternate screen hides it, so that it stays on the terminal, and in a log.
+void warn_when_narrow(std::string_view speaker) {
+    const int columns = terminal_size_of(STDOUT_FILENO).columns;
+    if (columns >= screen_columns) {
+        return;
+    }
+    const std::string lead = speaker.empty() ? "" : std::string(speaker) + ": ";
+    write_fully(STDERR_FILENO, lead + "the terminal has " + std::to_string(columns) +
+                                   " columns, the sysop's screen 80: its right side is cut off\n");
+}
+
 }  // namespace
 
 TerminalSize terminal_size_of(int descriptor) {
@@ -113,12 +130,15 @@ TerminalSize terminal_size_of(int descriptor) {
     return {size.ws_row, size.ws_col};
 }
 
-TerminalSession::TerminalSession(std::string_view program_name) : fatal_signals_(restore_terminal) {
+TerminalSession::TerminalSession(TerminalUse use, std::string_view speaker)
+    : fatal_signals_(restore_terminal) {
     assert(!saved_terminal.session_active && "only one terminal session at a time");
     saved_terminal.session_active = true;
 
     saved_terminal.input_flags = ::fcntl(STDIN_FILENO, F_GETFL);
     saved_terminal.input_flags_saved = saved_terminal.input_flags >= 0;
+    saved_terminal.output_flags = ::fcntl(STDOUT_FILENO, F_GETFL);
+    saved_terminal.output_flags_saved = saved_terminal.output_flags >= 0;
 
     termios settings{};
     if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &settings) == 0) {
@@ -129,26 +149,26 @@ TerminalSession::TerminalSession(std::string_view program_name) : fatal_signals_
         if (erase != 0 && erase != _POSIX_VDISABLE) {
             erase_character_ = erase;
         }
-        // Keys as they are typed, no echo, Enter as CR; ISIG stays so that Ctrl-C still works.
-        settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
-        settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
-        // At least one byte per read, so that a read of 0 can only mean the end of input.
-        settings.c_cc[VMIN] = 1;
-        settings.c_cc[VTIME] = 0;
+        if (use == TerminalUse::caller_line) {
+            make_raw(settings);
+        } else {
+            // Keys as they are typed, no echo, Enter as CR; ISIG stays so that Ctrl-C still works.
+            settings.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
+            settings.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON | ISTRIP);
+            // At least one byte per read, so that a read of 0 can only mean the end of input.
+            settings.c_cc[VMIN] = 1;
+            settings.c_cc[VTIME] = 0;
+        }
         ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     }
 
     if (::isatty(STDOUT_FILENO)) {
         output_is_terminal_ = true;
-        if (const int columns = terminal_size_of(STDOUT_FILENO).columns; columns < screen_columns) {
-            // Said before the alternate screen hides it, so it stays on the terminal and in a log.
-            const std::string notice =
-                std::string(program_name) + ": the terminal has " + std::to_string(columns) +
-                " columns, the sysop's screen 80: its right side is cut off\n";
-            write_fully(STDERR_FILENO, notice);
+        if (use == TerminalUse::sysop_console) {
+            warn_when_narrow(speaker);
+            saved_terminal.output_on_alternate_screen = 1;
+            write_fully(STDOUT_FILENO, enter_alternate_screen);
         }
-        saved_terminal.output_on_alternate_screen = 1;
-        write_fully(STDOUT_FILENO, enter_alternate_screen);
     }
 
     if (!saved_terminal.exit_hook_registered) {
@@ -163,9 +183,19 @@ TerminalSession::~TerminalSession() {
 
 void TerminalSession::restore(std::string_view farewell) {
     restore_terminal();
-    if (output_is_terminal_) {
+    if (output_is_terminal_ && !farewell.empty()) {
         write_fully(STDOUT_FILENO, farewell);
     }
+}
+
+void make_raw(termios& settings) {
+    settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
+                                               ICRNL | IXON | IXOFF | IXANY);
+    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    settings.c_cflag |= CREAD;
+    settings.c_cc[VMIN] = 1;
+    settings.c_cc[VTIME] = 0;
 }
 
 std::string farewell_text(const ScreenModel& screen) {

@@ -1,6 +1,7 @@
-// The sysop's terminal: raw keyboard input on standard input and the full-screen renderer on
-// standard output. Whatever way the program leaves (return, exit, a fatal signal), the terminal is
-// put back as it was.
+// The terminal on standard input and output: the sysop's, with raw keyboard input and the
+// full-screen renderer, or a caller's, when a host gives the door his line as its standard input
+// and output. Whatever way the program leaves (return, exit, a fatal signal), the terminal is put
+// back as it was.
 #pragma once
 
 #include <array>
@@ -24,15 +25,26 @@ struct TerminalSize {
 // What the terminal on `descriptor` says its size is; 80 x 25 when it says nothing.
 TerminalSize terminal_size_of(int descriptor);
 
-// Puts the terminal into the door's mode for as long as it lives: standard input raw and without
-// echo, standard output on the alternate screen. Only one may exist at a time; a fatal signal
-// restores the terminal and then ends the program with that signal. Ctrl-C still raises SIGINT.
-// The file flags of standard input (O_NONBLOCK, which TerminalKeyboard sets) are put back too, so
-// the keyboard belongs inside a session. A terminal narrower than the sysop's screen is told of
-// on standard error, in one line that begins with `program_name`, before the screen is taken.
+// Who sits at the terminal of standard input and output.
+enum class TerminalUse {
+    // The sysop: standard input raw and without echo, Ctrl-C still raising SIGINT; standard output
+    // on the alternate screen.
+    sysop_console,
+    // A caller: raw both ways (no echo, no signals, no translation of what he types or what he is
+    // sent), and nothing written by the session itself.
+    caller_line,
+};
+
+// Puts the terminal into the door's mode for as long as it lives. Only one may exist at a time; a
+// fatal signal restores the terminal and then ends the program with that signal. The file flags
+// of standard input and output (O_NONBLOCK, which TerminalKeyboard and the standard-I/O line set)
+// are put back too, so those belong inside a session. A sysop's terminal narrower than his screen
+// is told of on standard error before the screen is taken, in one line that begins with
+// `speaker` (the program's name) and a colon when one is given.
 class TerminalSession {
   public:
-    explicit TerminalSession(std::string_view program_name);
+    explicit TerminalSession(TerminalUse use = TerminalUse::sysop_console,
+                             std::string_view speaker = {});
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -42,9 +54,9 @@ class TerminalSession {
     // The terminal's own erase character (its Backspace), usually 127.
     unsigned char erase_character() const { return erase_character_; }
 
-    // Puts the terminal back now, then writes `farewell` on the screen it shows again (the door's
-    // last lines, which the alternate screen took with it; see farewell_text).
-    void restore(std::string_view farewell);
+    // Puts the terminal back now, then writes `farewell` on the screen the sysop sees again (the
+    // door's last lines, which the alternate screen took with it; see farewell_text).
+    void restore(std::string_view farewell = {});
 
   private:
     FatalSignalGuard fatal_signals_;
@@ -52,6 +64,10 @@ class TerminalSession {
     bool output_is_terminal_ = false;
     unsigned char erase_character_ = 127;
 };
+
+// Raw bytes both ways on a terminal: no echo, no line editing, no signals, no translation of CR
+// or LF, no flow control of the terminal's own, one byte at a time.
+void make_raw(termios& settings);
 
 // The rows of the screen's text window that hold text, from the first to the last (blank rows
 // between them kept), as UTF-8 lines without their trailing blanks.

@@ -1,9 +1,8 @@
-// The caller's line on a tty device: opening by port number or base address, raw mode with the
-// line's own speed and framing, buffered non-blocking reads, and the carrier from CD or hang-up.
+// The caller's line on a tty device: opening by port number, base address or inherited descriptor,
+// raw mode with the line's own speed and framing, and the carrier from CD or hang-up.
 #include "platform/tty_serial_line.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -19,7 +18,9 @@
 #include <utility>
 #include <vector>
 
+#include "platform/descriptor_line.h"
 #include "platform/door_error.h"
+#include "platform/terminal.h"
 
 namespace sandmyre {
 
@@ -58,15 +59,9 @@ speed_t speed_constant(std::int32_t speed) {
 }
 
 // Raw bytes both ways; the framing is the BBS's unless the game asks for a speed of its own.
-void make_raw(termios& settings, const SerialSettings& wanted) {
-    settings.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR |
-                                               ICRNL | IXON | IXOFF | IXANY);
-    settings.c_oflag &= ~static_cast<tcflag_t>(OPOST);
-    settings.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    settings.c_cflag |= CREAD;
+void apply_kit_settings(termios& settings, const SerialSettings& wanted) {
+    make_raw(settings);
     settings.c_cflag &= ~static_cast<tcflag_t>(CRTSCTS);
-    settings.c_cc[VMIN] = 1;
-    settings.c_cc[VTIME] = 0;
     if (wanted.speed != 0) {
         const speed_t speed = speed_constant(wanted.speed);
         cfsetispeed(&settings, speed);
@@ -91,117 +86,61 @@ void make_raw(termios& settings, const SerialSettings& wanted) {
     }
 }
 
-class TtySerialLine final : public SerialLine {
+class TtySerialLine final : public DescriptorLine {
   public:
-    TtySerialLine(int descriptor, const termios& original)
-        : descriptor_(descriptor), original_(original) {
+    // `inherited_flags`: the file flags of a descriptor the host opened, put back at the close.
+    TtySerialLine(int descriptor, const termios& original, std::optional<int> inherited_flags)
+        : DescriptorLine(descriptor, descriptor),
+          original_(original),
+          inherited_flags_(inherited_flags) {
         int modem_lines = 0;
-        reports_modem_lines_ = ::ioctl(descriptor_, TIOCMGET, &modem_lines) == 0;
+        watches_carrier_detect_ = watches_carrier_detect(
+            (original.c_cflag & CLOCAL) != 0, ::ioctl(descriptor, TIOCMGET, &modem_lines) == 0
+                                                  ? std::optional<int>(modem_lines)
+                                                  : std::nullopt);
     }
     ~TtySerialLine() override { close(); }
-    TtySerialLine(const TtySerialLine&) = delete;
-    TtySerialLine& operator=(const TtySerialLine&) = delete;
 
-    void flush_input() override {
-        received_.clear();
-        next_ = 0;
-        if (descriptor_ >= 0) {
-            ::tcflush(descriptor_, TCIFLUSH);
-        }
-    }
-
-    bool character_waiting() override {
-        if (next_ == received_.size()) {
-            receive_available();
-        }
-        return next_ < received_.size();
-    }
-
-    std::uint8_t read_character() override {
-        if (!character_waiting()) {
-            return 0;
-        }
-        return static_cast<std::uint8_t>(received_[next_++]);
-    }
-
-    bool carrier_lost() override {
-        if (descriptor_ < 0 || hung_up_) {
-            return hung_up_;
-        }
-        pollfd line{descriptor_, POLLIN, 0};
-        if (::poll(&line, 1, 0) > 0 && (line.revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) {
-            hung_up_ = true;
-            return true;
-        }
+  private:
+    bool carrier_detect_lost() override {
         int modem_lines = 0;
-        return reports_modem_lines_ && ::ioctl(descriptor_, TIOCMGET, &modem_lines) == 0 &&
+        return watches_carrier_detect_ &&
+               ::ioctl(input_descriptor(), TIOCMGET, &modem_lines) == 0 &&
                (modem_lines & TIOCM_CAR) == 0;
     }
 
-    std::size_t send(std::string_view bytes) override {
-        std::size_t sent = 0;
-        while (sent < bytes.size() && descriptor_ >= 0 && !hung_up_) {
-            const ssize_t written = ::write(descriptor_, bytes.data() + sent, bytes.size() - sent);
-            if (written > 0) {
-                sent += static_cast<std::size_t>(written);
-            } else if (written < 0 && errno == EINTR) {
-                continue;
-            } else if (written < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                break;  // full: the door waits for room and tries again
-            } else {
-                hung_up_ = true;  // EIO, EPIPE and their kind: the line is gone
-            }
-        }
-        output_refused_ = sent < bytes.size();
-        return sent;
-    }
-
-    void close() override {
-        if (descriptor_ < 0) {
-            return;
-        }
+    void release_descriptors() override {
+        const int descriptor = input_descriptor();
         // What a caller holding XOFF never took would keep close() waiting for the line to drain.
-        if (output_refused_) {
-            ::tcflush(descriptor_, TCOFLUSH);
+        if (output_refused()) {
+            ::tcflush(descriptor, TCOFLUSH);
         }
         // The BBS gets its line back as it set it.
-        ::tcsetattr(descriptor_, TCSANOW, &original_);
-        ::close(descriptor_);
-        descriptor_ = -1;
-        received_.clear();
-        next_ = 0;
+        ::tcsetattr(descriptor, TCSANOW, &original_);
+        if (inherited_flags_) {
+            ::fcntl(descriptor, F_SETFL, *inherited_flags_);
+        }
+        ::close(descriptor);
     }
 
-    int input_descriptor() const override { return descriptor_; }
-    int output_descriptor() const override { return descriptor_; }
-
-  private:
-    void receive_available() {
-        received_.clear();
-        next_ = 0;
-        if (descriptor_ < 0 || hung_up_) {
-            return;
-        }
-        std::array<char, 4096> chunk;
-        ssize_t got;
-        do {
-            got = ::read(descriptor_, chunk.data(), chunk.size());
-        } while (got < 0 && errno == EINTR);
-        if (got > 0) {
-            received_.assign(chunk.data(), static_cast<std::size_t>(got));
-        } else if (got == 0 || errno != EAGAIN) {
-            hung_up_ = true;  // end of file or EIO: the other end has gone
-        }
-    }
-
-    int descriptor_;
     termios original_;
-    bool reports_modem_lines_ = false;
-    bool hung_up_ = false;
-    bool output_refused_ = false;  // the last send left bytes the line would not take
-    std::string received_;
-    std::size_t next_ = 0;
+    std::optional<int> inherited_flags_;
+    bool watches_carrier_detect_ = false;
 };
+
+// Raw mode with the kit's settings on a descriptor that is a tty; the settings it had come back.
+termios make_line_raw(int descriptor, const SerialSettings& settings, const std::string& device) {
+    termios original{};
+    if (::tcgetattr(descriptor, &original) != 0) {
+        throw_device_error(errno, device);
+    }
+    termios raw = original;
+    apply_kit_settings(raw, settings);
+    if (::tcsetattr(descriptor, TCSANOW, &raw) != 0) {
+        throw_device_error(errno, device);
+    }
+    return original;
+}
 
 std::string first_line_of(const std::filesystem::path& path) {
     std::ifstream file(path);
@@ -262,11 +201,8 @@ std::string hexadecimal(long value) {
 
 }  // namespace
 
-SystemSerialPorts::SystemSerialPorts(std::filesystem::path sys_class_tty,
-                                     std::filesystem::path device_directory)
-    : sys_class_tty_(std::move(sys_class_tty)), device_directory_(std::move(device_directory)) {}
-
-OpenedLine SystemSerialPorts::open(const SerialSettings& settings) {
+OpenedLine open_tty_port(const SerialSettings& settings, const std::filesystem::path& sys_class_tty,
+                         const std::filesystem::path& device_directory) {
     if (settings.port == 0) {
         return OpenedLine{std::make_unique<NoPortLine>(), ""};
     }
@@ -277,15 +213,15 @@ OpenedLine SystemSerialPorts::open(const SerialSettings& settings) {
         const char* named = std::getenv(variable.c_str());
         device = named != nullptr && *named != '\0'
                      ? std::filesystem::path(named)
-                     : device_directory_ / ("ttyS" + std::to_string(settings.port - 1));
+                     : device_directory / ("ttyS" + std::to_string(settings.port - 1));
     } else {
-        const std::optional<FoundDevice> found = device_at_address(sys_class_tty_, settings.port);
+        const std::optional<FoundDevice> found = device_at_address(sys_class_tty, settings.port);
         if (!found) {
             throw DoorError(error_number::file_not_found,
                             "serial port at " + hexadecimal(settings.port),
                             "no ttyS device has this base address");
         }
-        device = device_directory_ / found->name;
+        device = device_directory / found->name;
         const std::string irq = first_line_of(found->description / "irq");
         if (settings.irq != 0 && irq != std::to_string(settings.irq)) {
             notice = "port " + std::to_string(settings.port) + " is " + found->name +
@@ -301,25 +237,39 @@ OpenedLine SystemSerialPorts::open(const SerialSettings& settings) {
     if (descriptor < 0) {
         throw_device_error(errno, device.string());
     }
-    termios original{};
-    if (::tcgetattr(descriptor, &original) != 0) {
-        const int failure = errno;
-        ::close(descriptor);
-        throw_device_error(failure, device.string());
-    }
-    termios raw = original;
     try {
-        make_raw(raw, settings);
+        const termios original = make_line_raw(descriptor, settings, device.string());
+        return OpenedLine{std::make_unique<TtySerialLine>(descriptor, original, std::nullopt),
+                          notice};
     } catch (...) {
         ::close(descriptor);
         throw;
     }
-    if (::tcsetattr(descriptor, TCSANOW, &raw) != 0) {
-        const int failure = errno;
-        ::close(descriptor);
-        throw_device_error(failure, device.string());
+}
+
+OpenedLine open_tty_descriptor(int descriptor, const SerialSettings& settings) {
+    const std::string device = "descriptor " + std::to_string(descriptor);
+    const int flags = make_non_blocking(descriptor);
+    if (flags < 0) {
+        throw DoorError(error_number::bad_file_name_or_number, device,
+                        std::generic_category().message(errno));
     }
-    return OpenedLine{std::make_unique<TtySerialLine>(descriptor, original), notice};
+    if (::isatty(descriptor) == 0) {
+        ::fcntl(descriptor, F_SETFL, flags);
+        throw DoorError(error_number::bad_file_name_or_number, device, "not a serial device");
+    }
+    try {
+        const termios original = make_line_raw(descriptor, settings, device);
+        return OpenedLine{std::make_unique<TtySerialLine>(descriptor, original, flags), {}};
+    } catch (...) {
+        ::fcntl(descriptor, F_SETFL, flags);
+        throw;
+    }
+}
+
+bool watches_carrier_detect(bool local_line, std::optional<int> modem_lines) {
+    constexpr int input_lines = TIOCM_CAR | TIOCM_DSR | TIOCM_CTS | TIOCM_RNG;
+    return !local_line && modem_lines && (*modem_lines & input_lines) != 0;
 }
 
 }  // namespace sandmyre

@@ -12,42 +12,28 @@ namespace sandmyre {
 
 namespace {
 
-struct RosterPaths {
-    std::filesystem::path roster;  // the file itself, its links followed
-    std::filesystem::path lock;
-};
-
-RosterPaths roster_paths(const GameDirectory& files) {
-    FileSystem& file_system = files.file_system();
-    RosterPaths paths;
-    paths.roster = link_target(file_system, files.locate(roster_file_name));
-    const std::filesystem::path directory =
-        paths.roster.has_parent_path() ? paths.roster.parent_path() : std::filesystem::path(".");
-    paths.lock = GameDirectory(directory, file_system).locate(roster_lock_file_name);
-    return paths;
+LockedFilePaths roster_paths(const GameDirectory& files) {
+    return locked_file_paths(files, roster_file_name, roster_lock_file_name);
 }
 
 }  // namespace
 
 void rewrite_roster(const GameDirectory& files, const RosterRewrite& rewrite) {
     FileSystem& file_system = files.file_system();
-    const RosterPaths paths = roster_paths(files);
+    const LockedFilePaths paths = roster_paths(files);
     const FileLock lock(file_system, paths.lock, LockKind::exclusive, files.lock_patience());
-    remove_stale_temporaries(file_system, paths.roster);
+    remove_stale_temporaries(file_system, paths.file);
     const std::string now =
-        OpenFile::open(file_system, paths.roster, O_RDONLY).read_all(roster_size_limit);
+        OpenFile::open(file_system, paths.file, O_RDONLY).read_all(roster_size_limit);
     if (const std::optional<std::string> next = rewrite(now)) {
-        replace_file(file_system, paths.roster, *next);
+        replace_file(file_system, paths.file, *next);
     }
 }
 
 void check_roster_rewritable(const GameDirectory& files) {
     FileSystem& file_system = files.file_system();
     check_replaceable(file_system, files.locate(roster_file_name));
-    const RosterPaths paths = roster_paths(files);
-    if (file_exists(file_system, paths.lock)) {
-        open_lock_file(file_system, paths.lock);
-    }
+    check_lock_file(file_system, roster_paths(files).lock);
 }
 
 }  // namespace sandmyre

@@ -4,6 +4,7 @@
 
 #include "platform/door_error.h"
 #include "records/roster.h"
+#include "records/shared_text_file.h"
 #include "records/text_records.h"
 #include "tool/commands.h"
 #include "tool/game_check.h"

@@ -127,21 +127,16 @@ bool update_sector(DesertFile& desert, int number,
     return written;
 }
 
-std::string read_text_file_bytes(const GameDirectory& directory, std::string_view name) {
-    // Only a file that plainly is not there is empty; one that cannot be looked at is an error.
-    if (!file_exists(directory.file_system(), directory.locate(name))) {
-        return {};
-    }
-    return directory.read(name, text_file_size_limit);
-}
-
 TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name) {
     return read_sourced_text_records(read_text_file_bytes(directory, name));
 }
 
-void replace_text_file(const GameDirectory& directory, std::string_view name,
-                       std::string_view bytes) {
-    directory.replace(name, bytes);
+void rewrite_text_records(
+    const GameDirectory& directory, const SharedTextFile& file,
+    const std::function<std::optional<std::string>(const TextRecordsFile& now)>& rewrite) {
+    rewrite_text_file(directory, file, [&](std::string_view now) {
+        return rewrite(read_sourced_text_records(now));
+    });
 }
 
 }  // namespace sandmyre

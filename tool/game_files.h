@@ -14,6 +14,7 @@
 #include "platform/files.h"
 #include "records/desert.h"
 #include "records/roster.h"
+#include "records/shared_text_file.h"
 #include "records/text_records.h"
 
 namespace sandmyre {
@@ -49,12 +50,14 @@ DesertFile open_desert(const GameDirectory& directory);
 bool update_sector(DesertFile& desert, int number,
                    const std::function<bool(SectorRecord& record)>& change);
 
-// A news or message file, as bytes and as records; one that does not exist yet is empty, for the
-// door creates it with its first record.
-std::string read_text_file_bytes(const GameDirectory& directory, std::string_view name);
+// A news or message file as records; one that does not exist yet has none, for the door creates
+// it with its first record.
 TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name);
-// Replaces a news or message file atomically.
-void replace_text_file(const GameDirectory& directory, std::string_view name,
-                       std::string_view bytes);
+// Replaces a news or message file atomically under the lock the doors append under: `rewrite` is
+// given the records as the file holds them then, and says what the file is to hold instead, or
+// nothing to leave it as it is.
+void rewrite_text_records(
+    const GameDirectory& directory, const SharedTextFile& file,
+    const std::function<std::optional<std::string>(const TextRecordsFile& now)>& rewrite);
 
 }  // namespace sandmyre

@@ -188,12 +188,63 @@ TEST(OpenSerialPort, PortFileOfOneLineIsErrorSixtyTwo) {
     EXPECT_NE(session.game.read("SANDMYRE.Err").find("ERROR 62"), std::string::npos);
 }
 
-TEST(OpenSerialPort, PortThatNamesNoPortIsPortZero) {
-    OpeningCall session;
-    session.open_with_port("COMX");
-    EXPECT_EQ(session.opened().port, 0);
-    EXPECT_FALSE(session.call.port_opened);
+// A remote caller whose files name no port would receive nothing and lose his day to the
+// inactivity limit: the error trap instead, before the roster is read.
+struct NoPortCase {
+    const char* name;
+    std::string board;  // BOARD.TXT, none when empty
+    std::string drop_file;
+    std::string detail;  // the error log's detail line
+};
+
+class DropFileNamingNoPort : public ::testing::TestWithParam<NoPortCase> {};
+
+TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
+    DoorSession session;
+    session.remote_caller("JOE CALLER");
+    if (!GetParam().board.empty()) {
+        session.game.write("BOARD.TXT", GetParam().board + "\r\n");
+    }
+    session.game.write("DOOR.SYS", GetParam().drop_file);
+    session.game.write("PORT3.TXT", "0\r\n4\r\n");
+    session.game.write_roster({roster_entry("DUSTY", "JOE CALLER")});
+    const std::string roster = session.game.read("USER.DAT");
+    EXPECT_EQ(session.run(), 1);
+    EXPECT_TRUE(session.platform.serial_ports.opened().empty());
+    EXPECT_EQ(session.call.phase, CallPhase::closing);
+    EXPECT_EQ(session.game.read("USER.DAT"), roster);
+    EXPECT_EQ(
+        session.game.read("SANDMYRE.Err"),
+        "SAND-MYRES! ERROR 62 on 12-22-2026 at 12:00:00\r\n    " + GetParam().detail + "\r\n");
+    EXPECT_EQ(session.call.error_lines,
+              std::vector<std::string>{"sandmyre: error 62 (Input past end of file): " +
+                                       GetParam().detail});
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DropFileNamingNoPort,
+    ::testing::Values(
+        NoPortCase{"WildcatComFive", "", drop_lines({{1, "JOE"}, {29, "COM5"}}),
+                   "DOOR.SYS: line 29 holds \"COM5\", which names no port the door knows"},
+        NoPortCase{"WildcatGapStylePort", "WILDCAT", drop_lines({{1, "JOE"}, {29, "COM1:"}}),
+                   "DOOR.SYS: line 29 holds \"COM1:\", which names no port the door knows"},
+        NoPortCase{"WildcatJunk", "", drop_lines({{1, "JOE"}, {29, "\x1b[5m??\x07"}}),
+                   "DOOR.SYS: line 29 holds \"??\", which names no port the door knows"},
+        NoPortCase{"OneLineFile", "", "JOE CALLER\r\n",
+                   "DOOR.SYS: line 29 holds nothing, which names no port the door knows"},
+        NoPortCase{"EmptyFile", "GAP", "",
+                   "DOOR.SYS: line 1 holds nothing, which names no port the door knows"},
+        NoPortCase{"QbbsComNine", "QBBS", drop_lines({{4, "COM9"}, {7, "JOE"}}),
+                   "DOOR.SYS: line 4 holds \"COM9\", which names no port the door knows"},
+        NoPortCase{"SpitfirePortSeven", "SPITFIRE", drop_lines({{2, "JOE"}, {5, "2400"}, {6, "7"}}),
+                   "DOOR.SYS: line 6 holds \"7\", which names no port the door knows"},
+        NoPortCase{"GapSocketWithoutNumber", "GAP", drop_lines({{1, "COM0:SOCKET"}, {10, "JOE"}}),
+                   "DOOR.SYS: line 1 holds \"COM0:SOCKET\", which names no port the door knows"},
+        NoPortCase{"ShortPcboardSys", "PCB", std::string(90, ' ') + "JOE",
+                   "DOOR.SYS: byte 125 holds \" \", which names no port the door knows"},
+        NoPortCase{"PortThreeFileNamingNone", "", drop_lines({{1, "JOE"}, {29, "COM3"}}),
+                   "PORT3.TXT: line 1 holds \"0\", which names no port the door knows"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(OpenSerialPort, NoticeOfThePortGoesToTheErrorLog) {
     OpeningCall session;

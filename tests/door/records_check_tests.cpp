@@ -1,5 +1,6 @@
-// The check at start-up that the day can be stored: a roster that could not be replaced, or an
-// error log that could not be appended to, ends the call with error 70 before the welcome screen.
+// The check at start-up that the day can be stored: a roster that could not be replaced, a lock
+// file of the news or the messages that could not be used, or an error log that could not be
+// appended to, ends the call with error 70 before the welcome screen.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -48,6 +49,12 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
         {"the lock file is a directory",
          [](TestGame& game) { std::filesystem::create_directory(game.file("USER.LCK")); }, "", "",
          0, "USER.LCK: cannot be used as a lock file: Is a directory"},
+        {"the news's lock file is a directory",
+         [](TestGame& game) { std::filesystem::create_directory(game.file("NEWS.LCK")); }, "", "",
+         0, "NEWS.LCK: cannot be used as a lock file: Is a directory"},
+        {"the messages' lock file may not be opened",
+         [](TestGame& game) { game.write("MAIL.LCK", ""); }, "open", "MAIL.LCK", 1,
+         "MAIL.LCK: cannot be used as a lock file: Permission denied"},
         {"the roster may not be written", nothing, "open", "USER.DAT", 2,
          "USER.DAT: cannot be written: Permission denied"},
         {"the game directory takes no new file", nothing, "open", "", 1,

@@ -1,8 +1,11 @@
 // Whole calls while other nodes and the sysop's tool change the same files: what they stored
-// meanwhile survives this call's saves, and what lies in a sector is taken by one node only.
+// meanwhile survives this call's saves, and what lies in a sector, a trap included, is taken by
+// one node only.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "tests/game/playing.h"
 #include "tests/game/turns_shown.h"
@@ -235,6 +238,103 @@ TEST(ManyNodes, WhatLiesInASectorIsDecidedOnTheRecordAsAnotherNodeLeftIt) {
         session.play();
         EXPECT_NE(session.received_text().find(test.shown), std::string::npos);
         test.check(session.game.sector(1), session.game.roster().at(0));
+    }
+}
+
+// A trap in DUSTY's sector, and what sets it off and what it does when he is the one.
+struct TrapCase {
+    const char* what;
+    std::function<void(SectorRecord&)> lay;
+    // CAL's node sets the trap off on the record as the file holds it: false when it is gone.
+    std::function<bool(SectorRecord&)> other_springs;
+    std::string strikes;  // what the caller reads when the trap strikes him
+    std::vector<TextFileRecord> news;
+};
+
+bool spring_landmine(SectorRecord& record) {
+    if (record.landmine.trimmed() == "NO") {
+        return false;
+    }
+    record.landmine = "NO";
+    record.landmine_owner = "";
+    return true;
+}
+
+bool take_hazard(SectorRecord& record) {
+    if (record.hazard.trimmed() == "NONE") {
+        return false;
+    }
+    record.hazard = "NONE";
+    return true;
+}
+
+TEST(ManyNodes, ATrapTwoSoldiersComeUponAtOnceStrikesOneOfThem) {
+    const TrapCase cases[] = {
+        {"a landmine",
+         [](SectorRecord& r) {
+             r.landmine = "YES";
+             r.landmine_owner = "MINER";
+         },
+         spring_landmine, " BOOOOMMM!! A Landmine went off that was placed by MINER!!",
+         landmine_news("12-22-2026", "DUSTY", "MINER")},
+        {"a gas attack", [](SectorRecord& r) { r.hazard = "GAS"; }, take_hazard,
+         " UH OH, incoming GAS!", hazard_news("12-22-2026", "DUSTY", "GAS ATTACK")},
+        {"a S.C.U.D. missile", [](SectorRecord& r) { r.hazard = "SCUD"; }, take_hazard,
+         " It lands and you are blown up!", hazard_news("12-22-2026", "DUSTY", "SCUD")},
+    };
+    for (const TrapCase& trap : cases) {
+        for (const bool other_first : {true, false}) {
+            SCOPED_TRACE(std::string(trap.what) + (other_first ? ", CAL first" : ", DUSTY first"));
+            PlayingCall session;
+            SectorRecord sector = blank_sector(1);
+            trap.lay(sector);
+            session.game.put_sector(sector);
+            bool other_sprang = false;
+            const auto other_node = [&] {
+                DesertFile desert =
+                    DesertFile::open(GameDirectory(session.game.path(), posix_file_system()));
+                desert.update(1, [&](SectorRecord& record) {
+                    other_sprang = trap.other_springs(record);
+                    return other_sprang;
+                });
+            };
+            if (other_first) {
+                // Between the call's read of the sector to show it (its first read of the desert)
+                // and its decision: once that read has let go of the record's lock.
+                FaultyFileSystem& files = session.platform.files;
+                files.after_each([&files, &other_node,
+                                  desert = session.game.file("SANDMYRE.DAT").string(), read = false,
+                                  done = false](std::size_t number) mutable {
+                    const FileOperation& operation = files.operations()[number - 1];
+                    if (done || operation.path != desert) {
+                        return;
+                    }
+                    if (operation.name == "pread") {
+                        read = true;
+                    } else if (read && operation.name == "lock range") {
+                        done = true;
+                        other_node();
+                    }
+                });
+            } else {
+                // At the call's next wait, after the sector was shown.
+                session.meanwhile(other_node);
+            }
+            session.type("");  // the hazard's screen, or an empty command
+            session.quit();
+            session.play();
+
+            const bool struck_here =
+                session.received_text().find(trap.strikes) != std::string::npos;
+            EXPECT_NE(struck_here, other_sprang);
+            EXPECT_EQ(struck_here, !other_first);
+            EXPECT_EQ(session.game.text_records("SANDMYRE.NEW"),
+                      struck_here ? trap.news : std::vector<TextFileRecord>{});
+            const SectorRecord after = session.game.sector(1);
+            EXPECT_EQ(after.landmine.trimmed(), "NO");
+            EXPECT_EQ(after.hazard.trimmed(), "NONE");
+            EXPECT_EQ(after.occupants[0].trimmed(), "DUSTY");
+        }
     }
 }
 

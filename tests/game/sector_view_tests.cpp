@@ -2,6 +2,7 @@
 // S.C.U.D. missiles and gas.
 #include <gtest/gtest.h>
 
+#include "door/caller_output.h"
 #include "game/sector_view.h"
 #include "tests/game/playing.h"
 
@@ -165,6 +166,55 @@ TEST(Moves, OutOfTurnsMoveChangesNothing) {
                   " YOUR NOW IN SECTOR # 1\r\n\r\n # OF TURNS REMAINING TODAY =  0"),
               std::string::npos);
     EXPECT_EQ(session.game.roster().at(0).sector, " 1");
+}
+
+// The caller holds XOFF during a move while output piles up, and the host hangs up (SIGHUP): the
+// door notices when a print finds no room and it waits for the line. Each run leaves another
+// amount of room, so that print falls at another point of the move: before it, in it or in the
+// new sector's view. In it is the warning of 20 turns, printed after the soldier was given his
+// new sector and before that sector was read, while the record in memory is still the one left.
+// Whatever the moment, each record keeps its own number, roads and contents.
+TEST(Moves, ALostCarrierDuringAMoveLeavesEachSectorItsOwnRecord) {
+    const auto sector_holding = [](int number, std::int16_t road, std::int16_t money) {
+        SectorRecord record = sector_with_roads(number, {road, 0, 0, 0});
+        record.money_here = money;
+        record.weapon_here = static_cast<std::int16_t>(number);
+        record.industry = "Oil Well";
+        record.industry_owner = "OWNER " + std::to_string(number);
+        return record;
+    };
+    const SectorRecord left = sector_holding(1, 2, 111);
+    const SectorRecord destination = sector_holding(2, 1, 222);
+    bool ended_mid_move = false;
+    for (std::size_t room = 1; room <= 64; ++room) {
+        SCOPED_TRACE(room);
+        PlayingCall session(roster_entry("DUSTY", "JOE CALLER", 100, 1), "21");
+        session.game.put_sector(left);
+        session.game.put_sector(destination);
+        session.type("M");
+        session.refuse_output();
+        session.meanwhile([&] {
+            // What a longer XOFF would have left waiting: room for `room` bytes more.
+            session.call.caller_output.pending.assign(output_send_size - room, '.');
+        });
+        session.type("2");
+        session.signal();
+        session.play();
+
+        EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+        ended_mid_move =
+            ended_mid_move || (session.call.sector_number == 1 && session.call.soldier.sector == 2);
+        for (const SectorRecord& laid : {left, destination}) {
+            SectorRecord stored = session.game.sector(laid.sector_no);
+            stored.last_soldier = laid.last_soldier;
+            stored.occupants = laid.occupants;
+            EXPECT_EQ(stored, laid) << "sector " << laid.sector_no;
+        }
+        const int parked_in = session.game.roster().at(0).sector == " 2" ? 2 : 1;
+        EXPECT_EQ(session.game.sector(parked_in).occupants[0].trimmed(), "DUSTY");
+        EXPECT_TRUE(session.game.sector(3 - parked_in).occupants[0].blank());
+    }
+    EXPECT_TRUE(ended_mid_move);
 }
 
 TEST(Traps, LandmineTakesTenTurnsToZeroAndIsReported) {

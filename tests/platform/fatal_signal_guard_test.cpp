@@ -1,5 +1,6 @@
 // The fatal signal guard in child processes: the last word before each signal ends the program
-// by that signal, an ignored signal stays ignored, and the earlier actions come back.
+// by that signal, an ignored signal stays ignored, an ending signal stays with a handler already
+// in place, and the earlier actions come back.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -51,6 +52,34 @@ TEST(FatalSignalGuard, ASignalThatTheParentIgnoresStaysIgnored) {
             std::_Exit(last_word_spoken ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+void exit_with_three(int) {
+    std::_Exit(3);
+}
+
+// The door turns SIGHUP, SIGTERM and SIGINT into a lost carrier before its terminal is taken; the
+// guard that comes with the terminal leaves them to it, and still takes a breaking program's.
+TEST(FatalSignalGuard, AnEndingSignalStaysWithTheHandlerInPlace) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            ::signal(SIGTERM, exit_with_three);
+            const FatalSignalGuard guard(say_last_word);
+            ::raise(SIGTERM);
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(3), "");
+    EXPECT_EXIT(
+        {
+            const rlimit no_core{};
+            ::setrlimit(RLIMIT_CORE, &no_core);
+            ::signal(SIGSEGV, exit_with_three);
+            const FatalSignalGuard guard(say_last_word);
+            ::raise(SIGSEGV);
+            std::_Exit(0);
+        },
+        ::testing::KilledBySignal(SIGSEGV), "last word");
 }
 
 void earlier_handler(int) {}

@@ -13,6 +13,7 @@
 #include "platform/door_error.h"
 #include "tests/door_error_of.h"
 #include "tests/file_size_limit.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -72,6 +73,14 @@ TEST_F(GameFiles, ExistsLooksWithoutRegardToCase) {
     make("BOARD.TXT");
     EXPECT_TRUE(game.exists("board.txt"));
     EXPECT_FALSE(game.exists("PORT3.TXT"));
+}
+
+TEST_F(GameFiles, ExistsReportsAFailingDiskInsteadOfAnAbsentFile) {
+    make("BOARD.TXT");
+    testing::FaultyFileSystem failing;
+    failing.fail_at(1, EIO, true);
+    const GameDirectory broken(directory_.path(), failing);
+    EXPECT_EQ(error_number_of([&] { broken.exists("BOARD.TXT"); }), error_number::disk_media_error);
 }
 
 TEST_F(GameFiles, ReadFileHonoursItsLimitAndReportsMissingFiles) {

@@ -382,7 +382,7 @@ TEST_F(SessionOnPseudoTerminal, MakesInputRawAndPutsEverythingBackAtTheEnd) {
     int flags_during = 0;
     {
         TerminalOnStandardStreams streams(slave_);
-        TerminalSession session("test");
+        TerminalSession session;
         TerminalKeyboard keyboard(session.erase_character());
         input_is_terminal = session.input_is_terminal();
         output_is_terminal = session.output_is_terminal();
@@ -403,7 +403,7 @@ TEST_F(SessionOnPseudoTerminal, MakesInputRawAndPutsEverythingBackAtTheEnd) {
 TEST_F(SessionOnPseudoTerminal, RestoringLeavesTheFarewellOnTheScreenItShowsAgain) {
     {
         TerminalOnStandardStreams streams(slave_);
-        TerminalSession session("test");
+        TerminalSession session;
         session.restore("     Closing the Door\n");
         // Restored once: the session's own end writes nothing more.
     }
@@ -432,7 +432,7 @@ TEST_F(SessionOnPseudoTerminal, AFatalSignalRestoresTheTerminalAndStillEndsThePr
     EXPECT_EXIT(
         {
             TerminalOnStandardStreams streams(slave_);
-            TerminalSession session("test");
+            TerminalSession session;
             TerminalKeyboard keyboard(session.erase_character());
             ::raise(SIGTERM);
             std::_Exit(0);

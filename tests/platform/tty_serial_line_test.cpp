@@ -14,6 +14,8 @@
 #include <thread>
 
 #include "platform/door_error.h"
+#include "platform/system_serial_ports.h"
+#include "tests/platform/line_reading.h"
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/temporary_directory.h"
 
@@ -27,17 +29,6 @@ SerialSettings port_settings(int port, int irq = 0) {
     settings.port = port;
     settings.irq = irq;
     return settings;
-}
-
-// Everything that arrives on the line within a grace period, up to `expected` bytes.
-std::string receive_on(SerialLine& line, std::size_t expected) {
-    std::string received;
-    while (received.size() < expected && testing::wait_readable(line.input_descriptor(), 2000)) {
-        while (line.character_waiting()) {
-            received.push_back(static_cast<char>(line.read_character()));
-        }
-    }
-    return received;
 }
 
 int error_number_of(const std::function<void()>& action) {
@@ -77,7 +68,7 @@ TEST(SerialPortZero, IsALineThatDoesNothingAndNeverLosesItsCarrier) {
 TEST_F(LineOnPseudoTerminal, ReceivesTheCallersBytesRawAndWithoutEcho) {
     auto line = open_line();
     pty_.send(std::string("hi\r\x03\x7f\x00\xff", 7));
-    EXPECT_EQ(receive_on(*line, 7), std::string("hi\r\x03\x7f\x00\xff", 7));
+    EXPECT_EQ(testing::receive_on(*line, 7), std::string("hi\r\x03\x7f\x00\xff", 7));
     EXPECT_EQ(pty_.receive(), "");
     EXPECT_FALSE(line->carrier_lost());
 }
@@ -147,12 +138,12 @@ TEST_F(LineOnPseudoTerminal, FlushInputDropsWhatWasReceivedInTheDeviceAndInTheLi
     EXPECT_FALSE(line->character_waiting());
 
     pty_.send("abc");
-    EXPECT_EQ(receive_on(*line, 1).substr(0, 1), "a");
+    EXPECT_EQ(testing::receive_on(*line, 1).substr(0, 1), "a");
     line->flush_input();
     EXPECT_FALSE(line->character_waiting());
 
     pty_.send("new");
-    EXPECT_EQ(receive_on(*line, 3), "new");
+    EXPECT_EQ(testing::receive_on(*line, 3), "new");
 }
 
 TEST_F(LineOnPseudoTerminal, TheCarrierIsLostWhenTheCallerHangsUp) {

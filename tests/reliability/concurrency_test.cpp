@@ -6,7 +6,6 @@
 // The short form runs with the other tests; SANDMYRE_LONG_RUN=1 (make crash-test) plays the
 // long one and prints its figures.
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +20,7 @@
 #include "platform/files.h"
 #include "records/number_text.h"
 #include "records/text_records.h"
+#include "tests/reliability/node_processes.h"
 #include "tests/reliability/war_room.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
@@ -104,15 +104,8 @@ TEST(Concurrency, EightNodesLoseNothingWhileTheSysopDeletesASoldier) {
     lay_out_war_room(game, nodes);
 
     const auto started = std::chrono::steady_clock::now();
-    std::vector<pid_t> children;
-    for (int number = 0; number < nodes; ++number) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            run_node(game.path(), reports.path(), number, days);
-        }
-        children.push_back(child);
-    }
+    const std::vector<pid_t> children = start_nodes(
+        nodes, [&](int number) { run_node(game.path(), reports.path(), number, days); });
     // In the middle of the play: half of the news written.
     const std::size_t expected_news = static_cast<std::size_t>(2 * nodes * days);
     while (news_records(game.path()) < expected_news / 2) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "records/desert.h"
+#include "tests/setup/game_data_files.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -24,11 +25,7 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::string_literals;
 
-const std::vector<std::string> data_files = {
-    "SCREEN1.ANS", "SCREEN1.ASC", "screen2.ans", "screen2.asc", "screen3.ans",
-    "screen3.asc", "SCREEN4.ANS", "SCREEN4.ASC", "screen5.ans", "screen5.asc",
-    "SCREEN6.ANS", "SCREEN6.ASC", "SCREEN7.ANS", "SCREEN7.ASC", "SCREEN8.ANS",
-    "SCREEN8.ASC", "SCREEN9.ANS", "SCREEN9.ASC", "SANDMYRE.TXT"};
+const std::vector<std::string>& data_files = testing::game_data_files;
 
 struct Outcome {
     int exit_code = -1;

@@ -84,6 +84,25 @@ OpenedLine FakeSerialPorts::open(const SerialSettings& settings) {
     if (settings.port == 0) {
         return {std::make_unique<NoPortLine>(), {}};
     }
+    return forwarding_line();
+}
+
+OpenedLine FakeSerialPorts::open_serial_device(int descriptor, const SerialSettings&) {
+    handed_over_.push_back("serial device " + std::to_string(descriptor));
+    return forwarding_line();
+}
+
+OpenedLine FakeSerialPorts::open_socket(int descriptor) {
+    handed_over_.push_back("socket " + std::to_string(descriptor));
+    return forwarding_line();
+}
+
+OpenedLine FakeSerialPorts::open_standard_io() {
+    handed_over_.emplace_back("standard I/O");
+    return forwarding_line();
+}
+
+OpenedLine FakeSerialPorts::forwarding_line() {
     // The door owns what it opens; the fake line itself stays with the test.
     struct ForwardingLine : SerialLine {
         explicit ForwardingLine(FakeSerialLine& target) : line(target) {}

@@ -145,18 +145,29 @@ class RecordedTerminal : public Renderer {
     int resizes_ = 0;
 };
 
-// Hands out the one fake line; remembers what the door asked for.
+// Hands out the one fake line, whatever kind the door asks for; remembers what it asked for.
 class FakeSerialPorts : public SerialPorts {
   public:
     explicit FakeSerialPorts(FakeSerialLine& line) : line_(line) {}
     OpenedLine open(const SerialSettings& settings) override;
+    OpenedLine open_serial_device(int descriptor, const SerialSettings& settings) override;
+    OpenedLine open_socket(int descriptor) override;
+    OpenedLine open_standard_io() override;
+    bool sysop_at_standard_input() const override { return sysop_at_terminal; }
 
+    // The serial ports opened by number.
     const std::vector<SerialSettings>& opened() const { return opened_; }
-    std::string notice;  // given with the next opened line
+    // The lines a host handed over: "standard I/O", "socket 5", "serial device 3".
+    const std::vector<std::string>& handed_over() const { return handed_over_; }
+    std::string notice;             // given with the next opened line
+    bool sysop_at_terminal = true;  // standard input is a terminal
 
   private:
+    OpenedLine forwarding_line();
+
     FakeSerialLine& line_;
     std::vector<SerialSettings> opened_;
+    std::vector<std::string> handed_over_;
 };
 
 // What the caller, the sysop and the host do, in order. Each step happens when the door waits,

@@ -154,6 +154,11 @@ int FaultyFileSystem::unlink(const std::filesystem::path& path) {
                         [&](bool) { return machine_.unlink(path); });
 }
 
+int FaultyFileSystem::make_directory(const std::filesystem::path& path, mode_t mode) {
+    return attempt<int>({"mkdir", path.string(), false, false},
+                        [&](bool) { return machine_.make_directory(path, mode); });
+}
+
 int FaultyFileSystem::link_descriptor(int descriptor, const std::filesystem::path& path) {
     return attempt<int>({"link", path.string(), false, false},
                         [&](bool) { return machine_.link_descriptor(descriptor, path); });

@@ -54,6 +54,7 @@ class FaultyFileSystem : public FileSystem {
     int fchown(int descriptor, uid_t owner, gid_t group) override;
     int rename(const std::filesystem::path& from, const std::filesystem::path& to) override;
     int unlink(const std::filesystem::path& path) override;
+    int make_directory(const std::filesystem::path& path, mode_t mode) override;
     int link_descriptor(int descriptor, const std::filesystem::path& path) override;
     int lock_file(int descriptor, LockKind kind) override;
     int lock_range(int descriptor, off_t start, off_t length, LockKind kind) override;

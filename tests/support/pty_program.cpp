@@ -1,6 +1,7 @@
 // Pseudo-terminals for the end-to-end tests.
 #include "tests/support/pty_program.h"
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,7 +32,7 @@ int open_master(std::string& device) {
     return master;
 }
 
-// Reads what the master has within the timeout; false when the other side is gone.
+// Reads what the descriptor has within the timeout; false when the other side is gone.
 bool read_master(int master, std::string& into, std::chrono::milliseconds timeout) {
     pollfd descriptor{master, POLLIN, 0};
     if (poll(&descriptor, 1, static_cast<int>(timeout.count())) <= 0) {
@@ -72,6 +73,25 @@ void set_window_size(int master, TerminalSize size) {
     window.ws_row = static_cast<unsigned short>(size.rows);
     window.ws_col = static_cast<unsigned short>(size.columns);
     ioctl(master, TIOCSWINSZ, &window);
+}
+
+// Reads on (through `read`, given the time left, false when nothing more can come) until `text`
+// is in `bytes` after `searched_from`, or the time is up; then moves `searched_from` past it.
+template <typename Read>
+bool wait_for_text(const std::string& bytes, std::size_t& searched_from, std::string_view text,
+                   std::chrono::milliseconds timeout, Read read) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    std::size_t found = bytes.find(text, searched_from);
+    while (found == std::string::npos) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !read(std::min(left, std::chrono::milliseconds(50)))) {
+            return false;
+        }
+        found = bytes.find(text, searched_from);
+    }
+    searched_from = found + text.size();
+    return true;
 }
 
 // The CP437 byte a UTF-8 character shows, if any.
@@ -145,44 +165,42 @@ std::string TerminalScreen::text() const {
     return all;
 }
 
-// The line keeps the settings of a new terminal until the door opens it and makes it raw.
-ModemLine::ModemLine() {
-    master_ = open_master(device_);
+CallerEnd::CallerEnd(int descriptor) : descriptor_(descriptor) {
+    fcntl(descriptor_, F_SETFL, fcntl(descriptor_, F_GETFL) | O_NONBLOCK);
 }
 
-ModemLine::~ModemLine() {
+CallerEnd::~CallerEnd() {
     hang_up();
 }
 
-void ModemLine::send(std::string_view bytes) {
-    write_all(master_, bytes);
+void CallerEnd::send(std::string_view bytes) {
+    write_all(descriptor_, bytes);
 }
 
-bool ModemLine::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
-    const auto end = std::chrono::steady_clock::now() + timeout;
-    std::size_t found = received_.find(text, searched_from_);
-    while (found == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            end - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || master_ < 0) {
-            return false;
-        }
-        read_available(std::min(left, std::chrono::milliseconds(50)));
-        found = received_.find(text, searched_from_);
+bool CallerEnd::wait_for(std::string_view text, std::chrono::milliseconds timeout) {
+    return wait_for_text(received_, searched_from_, text, timeout,
+                         [this](std::chrono::milliseconds left) {
+                             if (descriptor_ >= 0) {
+                                 read_available(left);
+                             }
+                             return descriptor_ >= 0;
+                         });
+}
+
+void CallerEnd::read_available(std::chrono::milliseconds timeout) {
+    read_master(descriptor_, received_, timeout);
+}
+
+void CallerEnd::hang_up() {
+    if (descriptor_ >= 0) {
+        close(descriptor_);
+        descriptor_ = -1;
     }
-    searched_from_ = found + text.size();
-    return true;
 }
 
-void ModemLine::read_available(std::chrono::milliseconds timeout) {
-    read_master(master_, received_, timeout);
-}
-
-void ModemLine::hang_up() {
-    if (master_ >= 0) {
-        close(master_);
-        master_ = -1;
-    }
+// The line keeps the settings of a new terminal until the door opens it and makes it raw.
+ModemLine::Master::Master() {
+    descriptor = open_master(device);
 }
 
 PtyProgram::PtyProgram(const std::filesystem::path& program,
@@ -230,6 +248,9 @@ void PtyProgram::send(std::string_view bytes) {
 }
 
 void PtyProgram::read_available(std::chrono::milliseconds timeout) {
+    if (master_ < 0) {
+        return;
+    }
     const std::size_t before = output_.size();
     read_master(master_, output_, timeout);
     const std::string_view arrived = std::string_view(output_).substr(before);
@@ -246,6 +267,21 @@ void PtyProgram::resize(TerminalSize size) {
 bool PtyProgram::wait_for_terminal_row(int row, std::string_view text,
                                        std::chrono::milliseconds timeout) {
     return read_until([&] { return terminal_.row(row).find(text) != std::string::npos; }, timeout);
+}
+
+bool PtyProgram::wait_for_output(std::string_view text, std::chrono::milliseconds timeout) {
+    return wait_for_text(output_, searched_from_, text, timeout,
+                         [this](std::chrono::milliseconds left) {
+                             read_available(left);
+                             return master_ >= 0;
+                         });
+}
+
+void PtyProgram::hang_up() {
+    if (master_ >= 0) {
+        close(master_);
+        master_ = -1;
+    }
 }
 
 bool PtyProgram::wait_for_screen(std::string_view text, std::chrono::milliseconds timeout) {
@@ -338,35 +374,55 @@ bool PtyProgram::terminal_is_canonical() const {
     return (settings.c_lflag & ICANON) != 0;
 }
 
-std::string run_program_output(const std::filesystem::path& program,
-                               const std::vector<std::string>& arguments,
-                               const std::filesystem::path& working_directory) {
-    int pipe_ends[2];
-    if (pipe(pipe_ends) != 0) {
+ProgramRun run_program(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments,
+                       const std::filesystem::path& working_directory) {
+    int output_pipe[2];
+    int error_pipe[2];
+    if (pipe2(output_pipe, O_CLOEXEC) != 0 || pipe2(error_pipe, O_CLOEXEC) != 0) {
         throw std::runtime_error("cannot make a pipe");
     }
     const pid_t child = fork();
     if (child == 0) {
-        dup2(pipe_ends[1], 1);
-        close(pipe_ends[0]);
-        close(pipe_ends[1]);
+        dup2(output_pipe[1], 1);
+        dup2(error_pipe[1], 2);
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, 0);
         exec_child(program, arguments, working_directory, {});
     }
-    close(pipe_ends[1]);
-    std::string output;
-    char buffer[4096];
-    ssize_t count = 0;
-    while ((count = read(pipe_ends[0], buffer, sizeof buffer)) > 0 ||
-           (count < 0 && errno == EINTR)) {
-        if (count > 0) {
-            output.append(buffer, static_cast<std::size_t>(count));
+    close(output_pipe[1]);
+    close(error_pipe[1]);
+    ProgramRun run;
+    std::array<pollfd, 2> ends = {pollfd{output_pipe[0], POLLIN, 0},
+                                  pollfd{error_pipe[0], POLLIN, 0}};
+    std::array<std::string*, 2> into = {&run.output, &run.errors};
+    while (ends[0].fd >= 0 || ends[1].fd >= 0) {
+        if (poll(ends.data(), ends.size(), -1) < 0 && errno != EINTR) {
+            break;
+        }
+        for (std::size_t end = 0; end < ends.size(); ++end) {
+            if (ends[end].fd >= 0 && ends[end].revents != 0) {
+                char buffer[4096];
+                const ssize_t count = read(ends[end].fd, buffer, sizeof buffer);
+                if (count > 0) {
+                    into[end]->append(buffer, static_cast<std::size_t>(count));
+                } else if (count == 0 || errno != EINTR) {
+                    close(ends[end].fd);
+                    ends[end].fd = -1;
+                }
+            }
         }
     }
-    close(pipe_ends[0]);
-    waitpid(child, nullptr, 0);
-    return output;
+    int status = 0;
+    waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return run;
+}
+
+std::string run_program_output(const std::filesystem::path& program,
+                               const std::vector<std::string>& arguments,
+                               const std::filesystem::path& working_directory) {
+    return run_program(program, arguments, working_directory).output;
 }
 
 }  // namespace sandmyre::testing

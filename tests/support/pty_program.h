@@ -1,6 +1,6 @@
-// End-to-end helpers: a real program run under a pseudo-terminal, as the sysop's console, with
-// what it shows read back through a small terminal screen; and a pseudo-terminal pair that stands
-// in for a modem line, the test holding the caller's end.
+// End-to-end helpers: a real program run under a pseudo-terminal, as the sysop's console or as a
+// standard-I/O host's caller, with what it shows read back through a small terminal screen; and
+// the caller's end of a line (a pseudo-terminal pair standing in for a modem line, or a socket).
 #pragma once
 
 #include <chrono>
@@ -39,16 +39,15 @@ class TerminalScreen {
     std::string pending_;  // an incomplete UTF-8 sequence
 };
 
-// The caller's end of a modem line: the master of a pseudo-terminal pair.
-class ModemLine {
+// The caller's end of a line, on a descriptor of its own (made non-blocking): what he sends and
+// what reaches him.
+class CallerEnd {
   public:
-    ModemLine();
-    ~ModemLine();
-    ModemLine(const ModemLine&) = delete;
-    ModemLine& operator=(const ModemLine&) = delete;
+    explicit CallerEnd(int descriptor);
+    ~CallerEnd();
+    CallerEnd(const CallerEnd&) = delete;
+    CallerEnd& operator=(const CallerEnd&) = delete;
 
-    // The device the door opens (given to it as SANDMYRE_COM1).
-    const std::string& device() const { return device_; }
     void send(std::string_view bytes);
     // Reads until `text` arrives after what an earlier wait found, or the time is up; true when
     // found. Each wait moves on past its text, so a prompt shown twice is waited for twice.
@@ -59,10 +58,27 @@ class ModemLine {
 
   private:
     void read_available(std::chrono::milliseconds timeout);
-    int master_ = -1;
-    std::string device_;
+    int descriptor_ = -1;
     std::string received_;
     std::size_t searched_from_ = 0;
+};
+
+// The caller's end of a modem line: the master of a pseudo-terminal pair.
+class ModemLine : public CallerEnd {
+  public:
+    ModemLine() : ModemLine(Master{}) {}
+
+    // The device the door opens (given to it as SANDMYRE_COM1).
+    const std::string& device() const { return device_; }
+
+  private:
+    struct Master {
+        Master();
+        int descriptor;
+        std::string device;
+    };
+    explicit ModemLine(Master master) : CallerEnd(master.descriptor), device_(master.device) {}
+    std::string device_;
 };
 
 // A program started on a new pseudo-terminal (80 x 25 unless said otherwise) as its controlling
@@ -86,6 +102,11 @@ class PtyProgram {
     // The window is resized, as a sysop drags it: the terminal cuts what no longer fits and the
     // program gets SIGWINCH.
     void resize(TerminalSize size);
+    // Reads until `text` is among the bytes after what an earlier wait found, as
+    // CallerEnd::wait_for does.
+    bool wait_for_output(std::string_view text, std::chrono::milliseconds timeout);
+    // The terminal hangs up: its master end is closed (the kernel then sends the program SIGHUP).
+    void hang_up();
     // Waits until the program sleeps in poll(), waiting for input: a caller's answer sent before
     // that would be type-ahead, which the door drops. True when it got there in time.
     bool wait_until_idle(std::chrono::milliseconds timeout);
@@ -114,11 +135,23 @@ class PtyProgram {
     std::optional<int> status_;
     rusage resources_{};
     std::string output_;
+    std::size_t searched_from_ = 0;
     TerminalScreen screen_;
     SizedTerminal terminal_;
 };
 
-// Runs a program to its end with standard output in a pipe; what it printed.
+struct ProgramRun {
+    std::string output;  // standard output
+    std::string errors;  // standard error
+    int status = -1;     // the exit status, or 128 and the signal
+};
+
+// Runs a program to its end, standard input empty, standard output and standard error in files.
+ProgramRun run_program(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments,
+                       const std::filesystem::path& working_directory);
+
+// The same; what it printed on standard output.
 std::string run_program_output(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory);

@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "records/text_records.h"
 #include "tests/tool/tool_fixture.h"
 
@@ -94,6 +96,17 @@ TEST(Trim, NoFileYetIsNothingToTrim) {
     EXPECT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "SANDMYRE.NEW: 0 of 0 records dropped\nMAIL.TXT: 0 of 0 records dropped\n");
     EXPECT_FALSE(std::filesystem::exists(game.path() / "SANDMYRE.NEW"));
+}
+
+TEST(Trim, ALockFileThatCannotBeUsedEndsTheCommandWithNothingTrimmed) {
+    ToolDirectory game;
+    game.write("SANDMYRE.NEW", older_mine + recent_gas);
+    std::filesystem::create_directory(game.path() / "NEWS.LCK");
+    const CommandRun run = run_sandtool(game, {"trim", "--news-days", "7"});
+    EXPECT_NE(run.status, 0);
+    EXPECT_THAT(run.errors, HasSubstr("NEWS.LCK"));
+    EXPECT_EQ(std::count(run.errors.begin(), run.errors.end(), '\n'), 1) << run.errors;
+    EXPECT_EQ(game.read("SANDMYRE.NEW"), older_mine + recent_gas);
 }
 
 }  // namespace
