@@ -151,6 +151,19 @@ const SoundRule sound_rules[] = {
          EXPECT_EQ(after.industry_owner.trimmed(), long_name_cut);
          EXPECT_EQ(after.occupants[0].trimmed(), long_name_cut);
      }},
+    {"ReturningSoldierStoredWithALongAliasKnowsHisOwnMine",
+     "JOE CALLER",
+     {roster_entry(long_name, "JOE CALLER", 100)},
+     [](SectorRecord& sector) {
+         sector.landmine = "YES";
+         sector.landmine_owner = long_name;
+     },
+     joined({returning, quitting}),
+     [](DoorSession& session) {
+         EXPECT_EQ(count_of(session.received_text(), "BOOOOMMM"), 0u);
+         EXPECT_EQ(session.game.sector(1).landmine.trimmed(), "YES");
+         EXPECT_EQ(session.game.roster().at(0).alias, long_name_cut);
+     }},
     {"StoredSoldierIsFoundByTheCutFormOfHisLongAlias",
      "JOE CALLER",
      {dusty(), with_army(roster_entry(long_name, "OLD TIMER", 300), " 2")},
