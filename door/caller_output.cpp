@@ -98,6 +98,7 @@ void finish_output(Call& call) {
         if (now >= give_up) {
             break;
         }
+        present_console(call);
         const std::array<int, 1> signals = {platform.signals.poll_descriptor()};
         platform.waiter.wait(signals, call.line->output_descriptor(), give_up - now);
     }

@@ -32,8 +32,12 @@ bool write_roster(Call& call, const std::optional<std::string>& opponent) {
         return std::optional(roster_file_text(merged.roster));
     });
     if (merged.own_alias_taken) {
-        // He stays in the call's roster as he was, to be saved under another alias.
-        merged.roster.entries.push_back(*own_roster_entry(call));
+        // He stays in the call's roster as he was, to be saved under another alias, and what
+        // the file holds under his name (his unfinished enlistment) gives way to him.
+        const RosterEntry own = *own_roster_entry(call);
+        std::erase_if(merged.roster.entries,
+                      [&](const RosterEntry& entry) { return entry.real_name == own.real_name; });
+        merged.roster.entries.push_back(own);
         call.roster = std::move(merged.roster);
         return false;
     }

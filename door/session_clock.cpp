@@ -19,7 +19,11 @@ constexpr int title_column = 27;  // (79 - 25) / 2 for the 25 characters of the 
 constexpr int label_column = 60;
 constexpr int minutes_column = 76;
 constexpr int minutes_width = 5;
+constexpr int second_key_column = 23;  // beside "[F10]=Return to BBS", two blanks between
 constexpr std::uint8_t status_attribute = pc_attribute(pc_colour::bright_white, pc_colour::blue);
+// The longest the sysop's screen lags behind the door while it goes on without waiting (a slow
+// disk, a lock another node holds): it is painted at the next polling point after this.
+constexpr std::chrono::milliseconds console_lag_limit{200};
 
 // Marks a handler as running for as long as it lives, or until it is left early.
 class HandlerGuard {
@@ -82,6 +86,8 @@ void serve_events(Call& call) {
     if (call.platform.signals.raised()) {
         check_carrier(call);
     }
+    call.platform.console.present_when_waited(call.platform.clock.monotonic_time(),
+                                              console_lag_limit);
     SessionClock& session = call.session;
     if (!session.armed || session.serving) {
         return;
@@ -116,6 +122,9 @@ void draw_status_bar(Call& call) {
     screen.write((" " + number_text(call.session.minutes_left)).substr(0, minutes_width));
     screen.move_cursor(key_row, 2);
     screen.write("[F10]=Return to BBS");
+    // The same key for terminals that keep F10 for their menus.
+    screen.move_cursor(key_row, second_key_column);
+    screen.write("[Alt-R]=Return to BBS");
     screen.set_window(1, status_row - 1);
     print_in_colour(call, Colour::yellow);
     print_line(call);

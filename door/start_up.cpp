@@ -90,7 +90,8 @@ void no_room(Call& call) {
 }
 
 void main_flow(Call& call) {
-    if (call.roster.full() && call.soldier.alias.empty()) {
+    // A caller with an entry of his own, an unfinished one included, has a place.
+    if (call.roster.full() && call.soldier.real_name.empty()) {
         no_room(call);
     }
     call.hooks.play_day(call);

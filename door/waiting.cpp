@@ -33,10 +33,18 @@ void pause_for(Call& call, std::chrono::milliseconds duration) {
     }
 }
 
+void present_console(Call& call) {
+    // The resize's note is taken here, before each sleep, or it would end every sleep at once.
+    if (call.platform.signals.take_resize()) {
+        call.platform.console.terminal_resized();
+    }
+    call.platform.console.present();
+}
+
 void sleep_until_ready(Call& call, Watched watched,
                        std::optional<std::chrono::milliseconds> deadline) {
     Platform& platform = call.platform;
-    platform.console.present();
+    present_console(call);
     const auto now = platform.clock.monotonic_time();
     std::optional<std::chrono::milliseconds> timeout;
     const auto no_later_than = [&](std::chrono::milliseconds moment) {

@@ -26,6 +26,9 @@ void wait_for_input(Call& call);
 // carrier tested while it lasts; a signal ends it at once.
 void pause_for(Call& call, std::chrono::milliseconds duration);
 
+// Paints the sysop's console; all of it when his terminal has been resized.
+void present_console(Call& call);
+
 // One sleep: until something it watches is ready, the next minute tick is due, the line has
 // refused pending output for as long as it may, or `deadline` has come. Takes in what the
 // keyboard has when it watched the keyboard.

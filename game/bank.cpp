@@ -61,6 +61,11 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
         print_in_colour(call, transfer.question, Colour::white);
         read_line(call);
         amount = read_number(call.input_line);
+        // Nothing, or less, ends the visit before the balance is looked at: with a balance below
+        // zero every amount would fail it, and the question would never let go.
+        if (amount <= 0) {
+            return not_proper(call);
+        }
         // The balance is tested before the length of the reply, so a long reply may pass it.
         if (amount <= soldier.*transfer.from) {
             break;
@@ -70,7 +75,7 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
         print_lines(call, 2);
         wait_for_enter(call);
     }
-    if (call.input_line.size() > longest_amount || amount <= 0) {
+    if (call.input_line.size() > longest_amount) {
         return not_proper(call);
     }
     soldier.*transfer.from -= amount;

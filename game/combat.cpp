@@ -110,15 +110,11 @@ std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
     }
 }
 
-// The opponent's alias has gone from USER.DAT (deleted, or an owner who left the game).
-void report_missing_opponent(Call& call, std::string_view name, BattleMode mode) {
+// The opponent's alias has gone from USER.DAT (the sysop deleted him).
+void report_missing_opponent(Call& call) {
     print_line(call);
     print_in_colour(call, " THAT SOLDIER IS NO LONGER IN THE WAR!", Colour::red);
     print_lines(call, 2);
-    if (mode == BattleMode::fight) {
-        remove_occupant(call.sector, name);
-        save_sector(call, call.soldier.sector);
-    }
 }
 
 bool battle_allowed(Call& call) {
@@ -267,6 +263,39 @@ bool take_over_enterprise(Call& call) {
     });
 }
 
+void announce_new_industry(Call& call) {
+    print_in_colour(call, " YOU NOW OWN A NEW INDUSTRY!!!", Colour::cyan);
+    print_line(call);
+    call.soldier.industries += 1;
+}
+
+// An enterprise whose owner has left the war (or that names none) has nobody to defend it and
+// nobody to pay its guards: it is taken without a battle, and its owner's guards go home. Decided
+// on the record as it stands: another node may have taken it meanwhile.
+void take_abandoned_enterprise(Call& call, std::string_view owner) {
+    if (!owner.empty()) {
+        report_missing_opponent(call);
+    }
+    const bool taken = update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
+        if (record.industry.trimmed() == "NONE" ||
+            !same_alias(record.industry_owner.trimmed(), owner)) {
+            return false;
+        }
+        record.industry_owner = call.soldier.alias;
+        if (same_alias(record.guard_owner.trimmed(), owner)) {
+            record.guards = 0;
+            record.guard_owner = "";
+        }
+        return true;
+    });
+    if (!taken) {
+        return;
+    }
+    announce_new_industry(call);
+    append_news(call,
+                abandoned_takeover_news(call.today(), own_alias(call), owner, call.soldier.sector));
+}
+
 void battle_won(Call& call, BattleMode mode) {
     CurrentSoldier& soldier = call.soldier;
     OpponentCopy& opponent = call.opponent;
@@ -286,9 +315,7 @@ void battle_won(Call& call, BattleMode mode) {
     remove_occupant(call.sector, opponent.alias);
     save_sector(call, soldier.sector);
     if (mode == BattleMode::take_over && take_over_enterprise(call)) {
-        print_in_colour(call, " YOU NOW OWN A NEW INDUSTRY!!!", Colour::cyan);
-        print_line(call);
-        soldier.industries += 1;
+        announce_new_industry(call);
         // An owner the sysop's editor gave the enterprise may not have it counted.
         opponent.industries = std::max(opponent.industries - 1, 0);
     }
@@ -433,10 +460,17 @@ AfterCommand fight_command(Call& call) {
 }
 
 void engage_opponent(Call& call, std::string_view name, BattleMode mode) {
-    if (!load_opponent(call, name)) {
+    // No soldier goes by no name, whatever a roster entry without an alias says.
+    if (name.empty() || !load_opponent(call, name)) {
         // Nothing of an earlier lookup may take part in a battle or be stored for this name.
         call.opponent = OpponentCopy{};
-        report_missing_opponent(call, name, mode);
+        if (mode == BattleMode::take_over) {
+            take_abandoned_enterprise(call, name);
+            return;
+        }
+        report_missing_opponent(call);
+        remove_occupant(call.sector, name);
+        save_sector(call, call.soldier.sector);
         return;
     }
     if (!battle_allowed(call) || !confirmed(call)) {

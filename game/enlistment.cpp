@@ -2,6 +2,9 @@
 #include "game/enlistment.h"
 
 #include <algorithm>
+#include <iterator>
+#include <string>
+#include <vector>
 
 #include "door/close_door.h"
 #include "door/game_records.h"
@@ -77,10 +80,26 @@ std::string typed_alias(Call& call) {
     }
 }
 
+// The new soldier's entry takes the place of the first the roster holds under his name, and the
+// others go: he has one entry. Without any, it joins the roster at its end.
+void take_own_place(PlayerRoster& roster, const RosterEntry& entry) {
+    std::vector<RosterEntry>& entries = roster.entries;
+    const auto his = [&](const RosterEntry& held) { return held.real_name == entry.real_name; };
+    const auto first = std::find_if(entries.begin(), entries.end(), his);
+    if (first == entries.end()) {
+        entries.push_back(entry);
+        return;
+    }
+    // Only what follows the first is erased, so it stays where it is.
+    entries.erase(std::remove_if(std::next(first), entries.end(), his), entries.end());
+    *first = entry;
+}
+
 std::string chosen_alias(Call& call) {
     for (;;) {
         if (!wants_alias(call)) {
-            return call.setup.caller_name;
+            // A BBS name may be longer than the desert's fields: the alias is what they hold.
+            return std::string(stored_alias(call.setup.caller_name));
         }
         if (std::string alias = typed_alias(call); !alias.empty()) {
             return alias;
@@ -112,13 +131,18 @@ void enlist(Call& call) {
     print_lines(call, 2);
     const std::string alias = chosen_alias(call);
     CurrentSoldier& soldier = call.soldier;
+    // An entry of his without an alias is his own enlistment, left unfinished (by another program
+    // or by hand): he enlists into it, under the name it holds, as a new soldier.
+    const bool unfinished = !soldier.real_name.empty();
+    const std::string real_name = unfinished ? soldier.real_name : call.setup.caller_name;
+    soldier = CurrentSoldier{};
     soldier.alias = alias;
-    soldier.real_name = call.setup.caller_name;
+    soldier.real_name = real_name;
     soldier.money = starting_money;
     soldier.sector = 1;
     // The entry joins the roster only now, complete: a call that ends during the questions above
     // leaves no half-made entry behind.
-    call.roster.entries.push_back(roster_entry_for(soldier, call.today()));
+    take_own_place(call.roster, roster_entry_for(soldier, call.today()));
     call.enlisted_unsaved = true;
     choose_army(call);
     print_line(call);

@@ -40,7 +40,7 @@ class MachinePlatform {
 
   private:
     HangUpSignalPipe signals_;
-    SysopTerminal sysop_terminal_;
+    SysopTerminal sysop_terminal_{program_name};
     LocalConsole console_;
     SystemClock clock_;
     SeededRandom random_;

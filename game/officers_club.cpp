@@ -15,8 +15,8 @@ namespace {
 constexpr double odds = 10;
 constexpr int lotto_match_prize = 20;
 
-// A bet question until the bet fits the cash on hand; false when the soldier leaves.
-bool place_bet(Call& call, double& bet) {
+// A bet question until the stake fits the cash on hand; false when the soldier leaves.
+bool place_bet(Call& call, double& stake) {
     for (;;) {
         print_lines(call, 2);
         constexpr ColouredText bet_offer[] = {
@@ -33,8 +33,11 @@ bool place_bet(Call& call, double& bet) {
         if (call.input_line == "E") {
             return false;
         }
-        bet = read_number(call.input_line);
-        if (bet > call.soldier.money) {
+        const double bet = read_number(call.input_line);
+        // The bet is played rounded: that is what the cash must cover, or a lost throw would
+        // take more than the soldier has.
+        stake = round_half_even(bet);
+        if (stake > call.soldier.money) {
             print_in_colour(call, "YOU DON'T HAVE THAT MUCH!", Colour::red);
             print_line(call);
         } else if (bet < 1) {
@@ -111,11 +114,11 @@ void officers_club(Call& call) {
     print_in_colour(call, "                   -----------------------------", Colour::blue);
     print_line(call);
     for (;;) {
-        double bet = 0;
-        if (!place_bet(call, bet)) {
+        double stake = 0;
+        if (!place_bet(call, stake)) {
             return;
         }
-        throw_dice(call, round_half_even(bet));
+        throw_dice(call, stake);
         print_line(call);
         print_in_colour(call, "CARE TO BE AGAIN (Y/N) ? ", Colour::cyan);
         read_line(call);

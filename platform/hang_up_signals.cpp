@@ -1,4 +1,4 @@
-// The self-pipe that carries SIGHUP, SIGTERM and SIGINT into the door's waits.
+// The self-pipe that carries SIGHUP, SIGTERM, SIGINT and SIGWINCH into the door's waits.
 #include "platform/hang_up_signals.h"
 
 #include <fcntl.h>
@@ -15,19 +15,29 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::array<int, 3> hang_up_signals = {SIGHUP, SIGTERM, SIGINT};
+constexpr std::array<int, 4> noted_signals = {SIGHUP, SIGTERM, SIGINT, SIGWINCH};
 constexpr std::array<int, 2> ignored_signals = {SIGPIPE, SIGXFSZ};
 
 // Read by the handler: the pipe's write end, or -1 while no pipe exists.
 volatile sig_atomic_t signal_write_end = -1;
 volatile sig_atomic_t hang_up_raised = 0;
+volatile sig_atomic_t terminal_resized = 0;
 
-void note_hang_up(int) {
-    const int saved_errno = errno;
-    hang_up_raised = 1;
+void write_note() {
     const char byte = 1;
     // A full pipe is readable already; the byte is not needed then.
     [[maybe_unused]] const ssize_t written = ::write(signal_write_end, &byte, 1);
+}
+
+// The flag before the byte: whoever finds the byte finds the flag set.
+void note_signal(int signal_number) {
+    const int saved_errno = errno;
+    if (signal_number == SIGWINCH) {
+        terminal_resized = 1;
+    } else {
+        hang_up_raised = 1;
+    }
+    write_note();
     errno = saved_errno;
 }
 
@@ -42,14 +52,15 @@ HangUpSignalPipe::HangUpSignalPipe() {
     read_end_ = ends[0];
     write_end_ = ends[1];
     hang_up_raised = 0;
+    terminal_resized = 0;
     signal_write_end = write_end_;
 
-    static_assert(hang_up_signals.size() + ignored_signals.size() ==
+    static_assert(noted_signals.size() + ignored_signals.size() ==
                   std::tuple_size_v<decltype(previous_actions_)>);
     std::size_t place = 0;
-    for (const int signal_number : hang_up_signals) {
+    for (const int signal_number : noted_signals) {
         struct sigaction action {};
-        action.sa_handler = note_hang_up;
+        action.sa_handler = note_signal;
         ::sigfillset(&action.sa_mask);
         // Slow system calls carry on; the door's poll() ends anyway, with the pipe readable.
         action.sa_flags = SA_RESTART;
@@ -69,7 +80,7 @@ HangUpSignalPipe::HangUpSignalPipe() {
 
 HangUpSignalPipe::~HangUpSignalPipe() {
     std::size_t place = 0;
-    for (const int signal_number : hang_up_signals) {
+    for (const int signal_number : noted_signals) {
         ::sigaction(signal_number, &previous_actions_[place++], nullptr);
     }
     for (const int signal_number : ignored_signals) {
@@ -82,6 +93,21 @@ HangUpSignalPipe::~HangUpSignalPipe() {
 
 bool HangUpSignalPipe::raised() const {
     return hang_up_raised != 0;
+}
+
+bool HangUpSignalPipe::take_resize() {
+    if (terminal_resized == 0) {
+        return false;
+    }
+    terminal_resized = 0;
+    char notes[64];
+    while (::read(read_end_, notes, sizeof notes) > 0) {
+    }
+    // A hang-up keeps the descriptor readable for every wait after it, whenever it came.
+    if (raised()) {
+        write_note();
+    }
+    return true;
 }
 
 }  // namespace sandmyre

@@ -3,7 +3,8 @@
 // apart) and SIGINT (Ctrl-C at the console). The door sees each of them as a lost carrier at its
 // next polling point, so the day is stored and the soldier parked before it goes; and because
 // every wait of the door watches the signals' descriptor, a signal wakes the door wherever it
-// sleeps.
+// sleeps. SIGWINCH, the sysop's terminal resized, comes the same way and only asks for the
+// console to be painted anew.
 #pragma once
 
 #include <signal.h>
@@ -18,8 +19,11 @@ class HangUpSignals {
     // True from the moment one of the signals has come; it stays true. No system call.
     virtual bool raised() const = 0;
     // Readable from the moment a signal has come, and from then on, so that every wait that
-    // watches it ends at once.
+    // watches it ends at once; after a resize alone, until take_resize.
     virtual int poll_descriptor() const = 0;
+    // True once for the resizes of the terminal since the last call, whose note it takes from
+    // the descriptor (which stays readable after a hang-up).
+    virtual bool take_resize() = 0;
 };
 
 // The signals of this process, through a pipe written by the handler (the handler does nothing
@@ -37,11 +41,12 @@ class HangUpSignalPipe final : public HangUpSignals {
 
     bool raised() const override;
     int poll_descriptor() const override { return read_end_; }
+    bool take_resize() override;
 
   private:
     int read_end_ = -1;
     int write_end_ = -1;
-    std::array<struct sigaction, 5> previous_actions_{};
+    std::array<struct sigaction, 6> previous_actions_{};
 };
 
 }  // namespace sandmyre

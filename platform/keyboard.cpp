@@ -158,6 +158,11 @@ void KeyDecoder::feed(std::string_view bytes) {
 
 std::size_t KeyDecoder::decode_escape(std::string_view bytes) {
     const char introducer = bytes[1];
+    // Alt-R: the sysop's key on terminals that keep F10 for their menus.
+    if (source_ == KeySource::sysop_terminal && (introducer == 'r' || introducer == 'R')) {
+        ++sysop_keys_;
+        return 2;
+    }
     if (introducer != '[' && introducer != 'O') {
         add_key(Key::Kind::character, static_cast<std::uint8_t>(escape));
         return 1;  // Escape, then whatever follows as keys of their own (Alt and a letter)

@@ -1,6 +1,7 @@
 // The local keyboard, read without waiting, and the decoder of a terminal's bytes that it shares
 // with the caller's line. Keys come as the PC delivered them: one character, or for a special key
-// the pair 0 and its scan code. F10, the sysop's key, is an event of its own.
+// the pair 0 and its scan code. F10, the sysop's key, is an event of its own, and so is Alt-R,
+// the same key for terminals that take F10 for their own menus.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +33,7 @@ class Keyboard {
     virtual void receive() = 0;
     // The next key received, or nothing. Never returns F10.
     virtual std::optional<Key> read_key() = 0;
-    // True once for every F10 received since the last call.
+    // True once for every F10 or Alt-R received since the last call.
     virtual bool sysop_key_pressed() = 0;
     // The descriptor to wait on for keys, or -1 when there is none (input closed).
     virtual int poll_descriptor() const = 0;
@@ -41,7 +42,7 @@ class Keyboard {
 // Where the bytes come from; the two differ only in how they split a key's sequence and in F10.
 enum class KeySource {
     // The terminal the door runs on sends a key's sequence in one piece, so an ESC that ends a
-    // chunk is the Escape key; ESC [ 2 1 ~ is F10, the sysop's key.
+    // chunk is the Escape key; ESC [ 2 1 ~ is F10, the sysop's key, and so is ESC r (Alt-R).
     sysop_terminal,
     // The caller's bytes cross a modem or a network and may be split anywhere, so an ESC that
     // ends a chunk waits for what follows; his F10 is a special key like any other.

@@ -26,11 +26,26 @@ Cell& ScreenModel::cell_at(int row, int column) {
     return cells_[index_of(row, column)];
 }
 
+std::span<const Cell, screen_columns> ScreenModel::row_cells(int row) const {
+    return std::span<const Cell, screen_columns>(&cells_[index_of(row, 1)], screen_columns);
+}
+
+std::uint64_t ScreenModel::row_change_count(int row) const {
+    assert(row >= 1 && row <= screen_rows);
+    return row_change_counts_[static_cast<std::size_t>(row - 1)];
+}
+
+void ScreenModel::rows_changed(int first, int last) {
+    changed();
+    std::fill(row_change_counts_.begin() + (first - 1), row_change_counts_.begin() + last,
+              change_count_);
+}
+
 std::string ScreenModel::row_text(int row) const {
     std::string text;
     text.reserve(screen_columns);
-    for (int column = 1; column <= screen_columns; ++column) {
-        text.push_back(static_cast<char>(cell(row, column).character));
+    for (const Cell& cell : row_cells(row)) {
+        text.push_back(static_cast<char>(cell.character));
     }
     return text;
 }
@@ -71,6 +86,7 @@ void ScreenModel::write(std::string_view text) {
     if (text.empty()) {
         return;
     }
+    int first_row = cursor_row_;
     for (char character : text) {
         if (wrap_pending_) {
             wrap_pending_ = false;
@@ -85,7 +101,8 @@ void ScreenModel::write(std::string_view text) {
             wrap_pending_ = true;
         }
     }
-    changed();
+    // A scroll on the way has marked the window already; the rows written since are these.
+    rows_changed(first_row, cursor_row_);
 }
 
 void ScreenModel::line_break() {
@@ -102,9 +119,8 @@ void ScreenModel::carriage_return() {
 }
 
 void ScreenModel::blank_row(int row, int first_column) {
-    for (int column = first_column; column <= screen_columns; ++column) {
-        cell_at(row, column) = Cell{' ', attribute_};
-    }
+    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(row, first_column));
+    std::fill(first, first + (screen_columns - first_column + 1), Cell{' ', attribute_});
 }
 
 void ScreenModel::scroll_window() {
@@ -112,20 +128,21 @@ void ScreenModel::scroll_window() {
     auto last = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(window_bottom_, 1));
     std::copy(first + screen_columns, last + screen_columns, first);
     blank_row(window_bottom_, 1);
-    changed();
+    rows_changed(window_top_, window_bottom_);
 }
 
 void ScreenModel::clear_window() {
     for (int row = window_top_; row <= window_bottom_; ++row) {
         blank_row(row, 1);
     }
+    rows_changed(window_top_, window_bottom_);
     move_cursor(window_top_, 1);
 }
 
 void ScreenModel::clear_to_end_of_line() {
     blank_row(cursor_row_, cursor_column_);
     wrap_pending_ = false;
-    changed();
+    rows_changed(cursor_row_, cursor_row_);
 }
 
 }  // namespace sandmyre

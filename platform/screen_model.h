@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,8 @@ class ScreenModel {
     ScreenModel();
 
     const Cell& cell(int row, int column) const;
+    // The 80 cells of a row, from column 1.
+    std::span<const Cell, screen_columns> row_cells(int row) const;
     // The characters of a row, trailing blanks included (80 bytes of CP437).
     std::string row_text(int row) const;
 
@@ -94,10 +97,15 @@ class ScreenModel {
 
     // Counts every change, so that a renderer can tell when there is something to paint.
     std::uint64_t change_count() const { return change_count_; }
+    // The change count when a cell of the row last changed (0 for a row never written): a
+    // renderer that painted at count n need look at no row whose count is n or less.
+    std::uint64_t row_change_count(int row) const;
 
   private:
     Cell& cell_at(int row, int column);
     void changed() { ++change_count_; }
+    // A change of the cells of rows `first` to `last`.
+    void rows_changed(int first, int last);
     // Down one line for a wrap or a line break: the window scrolls at its last line, and below it
     // the cursor stops at the screen's last line.
     void advance_line();
@@ -114,6 +122,7 @@ class ScreenModel {
     int window_top_ = 1;
     int window_bottom_ = screen_rows;
     std::uint64_t change_count_ = 0;
+    std::array<std::uint64_t, screen_rows> row_change_counts_{};
 };
 
 }  // namespace sandmyre

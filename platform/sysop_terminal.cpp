@@ -24,7 +24,7 @@ SysopTerminal::Taken* SysopTerminal::taken() {
         return nullptr;
     }
     if (!taken_) {
-        taken_.emplace();
+        taken_.emplace(speaker_);
         if (taken_->session.output_is_terminal()) {
             taken_->renderer.emplace(STDOUT_FILENO);
         }
@@ -36,6 +36,13 @@ void SysopTerminal::TerminalRendererView::paint(const ScreenModel& screen) {
     Taken* terminal = terminal_.taken();
     if (terminal != nullptr && terminal->renderer) {
         terminal->renderer->paint(screen);
+    }
+}
+
+void SysopTerminal::TerminalRendererView::resize() {
+    // A terminal not taken yet is measured when it is.
+    if (terminal_.taken_ && terminal_.taken_->renderer) {
+        terminal_.taken_->renderer->resize();
     }
 }
 

@@ -15,7 +15,9 @@ namespace sandmyre {
 
 class SysopTerminal {
   public:
-    SysopTerminal() = default;
+    // `speaker` (the program's name) begins the line that tells of a terminal too narrow for the
+    // screen.
+    explicit SysopTerminal(std::string_view speaker = {}) : speaker_(speaker) {}
     SysopTerminal(const SysopTerminal&) = delete;
     SysopTerminal& operator=(const SysopTerminal&) = delete;
 
@@ -32,7 +34,8 @@ class SysopTerminal {
 
   private:
     struct Taken {
-        Taken() : keyboard(session.erase_character()) {}
+        explicit Taken(std::string_view speaker)
+            : session(TerminalUse::sysop_console, speaker), keyboard(session.erase_character()) {}
         TerminalSession session;
         std::optional<TerminalRenderer> renderer;  // when standard output is a terminal
         TerminalKeyboard keyboard;
@@ -45,6 +48,7 @@ class SysopTerminal {
       public:
         explicit TerminalRendererView(SysopTerminal& terminal) : terminal_(terminal) {}
         void paint(const ScreenModel& screen) override;
+        void resize() override;
 
       private:
         SysopTerminal& terminal_;
@@ -62,6 +66,7 @@ class SysopTerminal {
         SysopTerminal& terminal_;
     };
 
+    std::string_view speaker_;
     bool given_to_caller_ = false;
     std::optional<Taken> taken_;
     TerminalRendererView renderer_{*this};

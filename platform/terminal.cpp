@@ -4,11 +4,15 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -105,9 +109,29 @@ void append_position(std::string& out, int row, int column) {
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
+// Said before the alternate screen hides it, so that it stays on the terminal, and in a log.
+void warn_when_narrow(std::string_view speaker) {
+    const int columns = terminal_size_of(STDOUT_FILENO).columns;
+    if (columns >= screen_columns) {
+        return;
+    }
+    const std::string lead = speaker.empty() ? "" : std::string(speaker) + ": ";
+    write_fully(STDERR_FILENO, lead + "the terminal has " + std::to_string(columns) +
+                                   " columns, the sysop's screen 80: its right side is cut off\n");
+}
+
 }  // namespace
 
-TerminalSession::TerminalSession(TerminalUse use) : fatal_signals_(restore_terminal) {
+TerminalSize terminal_size_of(int descriptor) {
+    winsize size{};
+    if (::ioctl(descriptor, TIOCGWINSZ, &size) != 0 || size.ws_row == 0 || size.ws_col == 0) {
+        return {};
+    }
+    return {size.ws_row, size.ws_col};
+}
+
+TerminalSession::TerminalSession(TerminalUse use, std::string_view speaker)
+    : fatal_signals_(restore_terminal) {
     assert(!saved_terminal.session_active && "only one terminal session at a time");
     saved_terminal.session_active = true;
 
@@ -141,6 +165,7 @@ TerminalSession::TerminalSession(TerminalUse use) : fatal_signals_(restore_termi
     if (::isatty(STDOUT_FILENO)) {
         output_is_terminal_ = true;
         if (use == TerminalUse::sysop_console) {
+            warn_when_narrow(speaker);
             saved_terminal.output_on_alternate_screen = 1;
             write_fully(STDOUT_FILENO, enter_alternate_screen);
         }
@@ -197,64 +222,127 @@ std::string farewell_text(const ScreenModel& screen) {
     return farewell;
 }
 
-TerminalRenderer::TerminalRenderer(int output_descriptor) : output_descriptor_(output_descriptor) {}
+std::vector<int> rows_on_terminal(const ScreenModel& screen, int terminal_rows) {
+    std::vector<int> rows;
+    if (terminal_rows >= screen_rows) {
+        for (int row = 1; row <= screen_rows; ++row) {
+            rows.push_back(row);
+        }
+        return rows;
+    }
+    const int text_bottom = screen.window_bottom();
+    const bool status_line = text_bottom < screen_rows;
+    const int text_rows = std::min(terminal_rows - (status_line ? 1 : 0), text_bottom);
+    // The cursor's row at the bottom once it is that far down, as the window scrolls there.
+    const int cursor_row = std::min(screen.cursor_row(), text_bottom);
+    const int top = std::clamp(cursor_row - text_rows + 1, 1, text_bottom - text_rows + 1);
+    for (int row = top; row < top + text_rows; ++row) {
+        rows.push_back(row);
+    }
+    if (status_line) {
+        rows.push_back(text_bottom + 1);
+    }
+    return rows;
+}
+
+TerminalRenderer::TerminalRenderer(int output_descriptor)
+    : output_descriptor_(output_descriptor), size_(terminal_size_of(output_descriptor)) {}
+
+void TerminalRenderer::resize() {
+    size_ = terminal_size_of(output_descriptor_);
+    whole_ = true;
+}
 
 void TerminalRenderer::paint(const ScreenModel& screen) {
-    const bool whole = !painted_;
-    bool cells_changed = whole;
-    for (int row = 1; row <= screen_rows && !cells_changed; ++row) {
-        for (int column = 1; column <= screen_columns && !cells_changed; ++column) {
-            cells_changed = screen.cell(row, column) != painted_->cell(row, column);
+    const std::vector<int> rows = rows_on_terminal(screen, size_.rows);
+    std::string out;
+    if (whole_) {
+        // What a resize left on the terminal goes, beyond the screen's 80 x 25 too.
+        out += "\x1b[?25l\x1b[0m\x1b[2J";
+        shown_rows_.assign(rows.size(), ShownRow{});
+        shown_cursor_ = ShownCursor{};
+    }
+    shown_rows_.resize(rows.size());
+    const bool cells_sent = append_changed_cells(out, screen, rows);
+
+    // A cursor on a row the terminal does not show is hidden.
+    ShownCursor cursor;
+    const auto cursor_row = std::find(rows.begin(), rows.end(), screen.cursor_row());
+    if (cursor_row != rows.end()) {
+        cursor = {static_cast<int>(cursor_row - rows.begin()) + 1,
+                  std::min(screen.cursor_column(), size_.columns), screen.cursor_visible()};
+    }
+    const bool cursor_changed = cursor.row != shown_cursor_.row ||
+                                cursor.column != shown_cursor_.column ||
+                                cursor.visible != shown_cursor_.visible;
+    if (cells_sent || cursor_changed) {
+        if (cursor.row != 0) {
+            append_position(out, cursor.row, cursor.column);
+        }
+        if (cursor.visible) {
+            out += "\x1b[?25h";
+        } else if (!cells_sent) {
+            out += "\x1b[?25l";
         }
     }
-    const bool cursor_moved = whole || screen.cursor_row() != painted_->cursor_row() ||
-                              screen.cursor_column() != painted_->cursor_column();
-    const bool visibility_changed = whole || screen.cursor_visible() != painted_->cursor_visible();
-    if (!cells_changed && !cursor_moved && !visibility_changed) {
+    if (out.empty()) {
         return;
     }
-
-    std::string out;
-    if (cells_changed && (whole || painted_->cursor_visible())) {
-        out += "\x1b[?25l";  // no cursor flying over the screen while it is painted
-    }
-    if (cells_changed) {
-        int terminal_row = 0;
-        int terminal_column = 0;
-        int terminal_attribute = -1;
-        for (int row = 1; row <= screen_rows; ++row) {
-            for (int column = 1; column <= screen_columns; ++column) {
-                const Cell& cell = screen.cell(row, column);
-                if (!whole && cell == painted_->cell(row, column)) {
-                    continue;
-                }
-                if (row != terminal_row || column != terminal_column) {
-                    append_position(out, row, column);
-                }
-                if (cell.attribute != terminal_attribute) {
-                    append_rendition(out, cell.attribute);
-                    terminal_attribute = cell.attribute;
-                }
-                out += cp437_to_utf8(cell.character);
-                // Column 81 matches no cell: after a full row the next one starts with a
-                // position, whatever the terminal's own wrap rules are.
-                terminal_row = row;
-                terminal_column = column + 1;
-            }
-        }
-    }
-    append_position(out, screen.cursor_row(), screen.cursor_column());
-    if (screen.cursor_visible()) {
-        out += "\x1b[?25h";
-    } else if (!cells_changed) {
-        out += "\x1b[?25l";
-    }
-
     if (write_fully(output_descriptor_, out)) {
-        painted_ = screen;
+        whole_ = false;
+        painted_change_count_ = screen.change_count();
+        shown_cursor_ = cursor;
     } else {
-        painted_.reset();  // what the terminal shows is unknown now: paint it whole next time
+        whole_ = true;  // what the terminal shows is unknown now: paint it whole next time
     }
+}
+
+bool TerminalRenderer::append_changed_cells(std::string& out, const ScreenModel& screen,
+                                            const std::vector<int>& rows) {
+    const int columns = std::min(size_.columns, screen_columns);
+    bool cells_sent = false;
+    int terminal_row = 0;
+    int terminal_column = 0;
+    int terminal_attribute = -1;
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        const int model_row = rows[index];
+        ShownRow& shown = shown_rows_[index];
+        if (shown.model_row == model_row &&
+            screen.row_change_count(model_row) <= painted_change_count_) {
+            continue;
+        }
+        // A row the terminal shows nothing known of is sent whole; otherwise what differs from
+        // what it shows there, which may be another row of the model that has moved.
+        const bool row_is_unknown = shown.model_row == 0;
+        const std::span<const Cell, screen_columns> cells = screen.row_cells(model_row);
+        const int row = static_cast<int>(index) + 1;
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = cells[static_cast<std::size_t>(column - 1)];
+            Cell& shown_cell = shown.cells[static_cast<std::size_t>(column - 1)];
+            if (!row_is_unknown && cell == shown_cell) {
+                continue;
+            }
+            if (!cells_sent && shown_cursor_.visible) {
+                out += "\x1b[?25l";  // no cursor flying over the screen while it is painted
+            }
+            cells_sent = true;
+            if (row != terminal_row || column != terminal_column) {
+                append_position(out, row, column);
+            }
+            if (cell.attribute != terminal_attribute) {
+                append_rendition(out, cell.attribute);
+                terminal_attribute = cell.attribute;
+            }
+            out += cp437_to_utf8(cell.character);
+            shown_cell = cell;
+            // A column past the last matches no cell: after a full row the next one starts with a
+            // position, whatever the terminal's own wrap rules are.
+            terminal_row = row;
+            terminal_column = column + 1;
+        }
+        shown.model_row = model_row;
+    }
+    return cells_sent;
 }
 
 }  // namespace sandmyre

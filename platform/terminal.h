@@ -4,7 +4,8 @@
 // back as it was.
 #pragma once
 
-#include <optional>
+#include <array>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,14 @@
 #include "platform/local_console.h"
 
 namespace sandmyre {
+
+// The rows and columns of a terminal.
+struct TerminalSize {
+    int rows = screen_rows;
+    int columns = screen_columns;
+};
+// What the terminal on `descriptor` says its size is; 80 x 25 when it says nothing.
+TerminalSize terminal_size_of(int descriptor);
 
 // Who sits at the terminal of standard input and output.
 enum class TerminalUse {
@@ -29,10 +38,13 @@ enum class TerminalUse {
 // Puts the terminal into the door's mode for as long as it lives. Only one may exist at a time; a
 // fatal signal restores the terminal and then ends the program with that signal. The file flags
 // of standard input and output (O_NONBLOCK, which TerminalKeyboard and the standard-I/O line set)
-// are put back too, so those belong inside a session.
+// are put back too, so those belong inside a session. A sysop's terminal narrower than his screen
+// is told of on standard error before the screen is taken, in one line that begins with
+// `speaker` (the program's name) and a colon when one is given.
 class TerminalSession {
   public:
-    explicit TerminalSession(TerminalUse use = TerminalUse::sysop_console);
+    explicit TerminalSession(TerminalUse use = TerminalUse::sysop_console,
+                             std::string_view speaker = {});
     ~TerminalSession();
     TerminalSession(const TerminalSession&) = delete;
     TerminalSession& operator=(const TerminalSession&) = delete;
@@ -61,16 +73,46 @@ void make_raw(termios& settings);
 // between them kept), as UTF-8 lines without their trailing blanks.
 std::string farewell_text(const ScreenModel& screen);
 
-// Paints the screen model on standard output with cursor positioning and SGR colours, CP437 shown
-// in UTF-8; only the cells that changed since the last paint are sent.
+// Which row of the screen model each row of a terminal of `terminal_rows` rows shows, from the
+// top. A terminal of 25 rows or more shows the screen as it is, at its top. A shorter one keeps
+// the first row below the text window (the status line: name, title, label and minutes) on its
+// last row and shows above it as many rows of the text as fit, those around the cursor, so the
+// text scrolls there as it does in the window.
+std::vector<int> rows_on_terminal(const ScreenModel& screen, int terminal_rows);
+
+// Paints the screen model on a terminal with cursor positioning and SGR colours, CP437 shown in
+// UTF-8, at the terminal's top left: rows as rows_on_terminal gives them, and no more columns than
+// the terminal has, so a narrow terminal shows the screen cut, never wrapped. Only the cells that
+// changed since the last paint are sent, looked for only in the rows the model says changed.
 class TerminalRenderer : public Renderer {
   public:
     explicit TerminalRenderer(int output_descriptor);
     void paint(const ScreenModel& screen) override;
+    // Measures the terminal again; the next paint clears it and paints everything.
+    void resize() override;
 
   private:
+    struct ShownRow {
+        int model_row = 0;  // 0: unknown, painted whole next time
+        std::array<Cell, screen_columns> cells{};
+    };
+    struct ShownCursor {
+        int row = 0;  // on the terminal
+        int column = 0;
+        bool visible = false;
+    };
+
+    // Adds the cells of `rows` (the model's rows, terminal row by terminal row) that differ from
+    // what the terminal shows; whether there were any.
+    bool append_changed_cells(std::string& out, const ScreenModel& screen,
+                              const std::vector<int>& rows);
+
     int output_descriptor_;
-    std::optional<ScreenModel> painted_;
+    TerminalSize size_;
+    bool whole_ = true;  // the terminal shows nothing known: clear it and paint everything
+    std::uint64_t painted_change_count_ = 0;
+    std::vector<ShownRow> shown_rows_;
+    ShownCursor shown_cursor_;
 };
 
 }  // namespace sandmyre

@@ -67,6 +67,8 @@ struct SectorRecord {
     friend bool operator==(const SectorRecord&, const SectorRecord&) = default;
 };
 
+static_assert(decltype(SectorRecord::last_soldier)::width == stored_alias_length);
+
 static_assert(2 + 30 + 4 * 2 + 2 + 30 + 2 + 20 + 3 * 30 + 5 + 30 + 30 + 30 + 2 + 30 + 2 ==
               sector_record_size);
 

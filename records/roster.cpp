@@ -121,6 +121,8 @@ LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_na
     for (RosterEntry& entry : loaded.roster.entries) {
         if (upper_case(entry.real_name) == wanted) {
             loaded.caller = typed_values(entry);
+            // The desert knows him by no more of his alias than its fields hold.
+            loaded.caller->alias = stored_alias(entry.alias);
             entry.last_played = today;
         }
     }
@@ -141,6 +143,13 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
                                           const std::optional<RosterEntry>& unsaved_entry) {
     std::optional<OpponentCopy> opponent;
     std::vector<RosterEntry> entries = roster_entries(file_bytes);
+    if (unsaved_entry) {
+        // What the file holds under his name gives way to him: his own unfinished enlistment, or
+        // the same caller enlisted on another node meanwhile, whom his save will replace.
+        std::erase_if(entries, [&](const RosterEntry& entry) {
+            return entry.real_name == unsaved_entry->real_name;
+        });
+    }
     for (std::size_t place = 1; place <= entries.size(); ++place) {
         if (same_alias(entries[place - 1].alias, alias)) {
             opponent = OpponentCopy{typed_values(entries[place - 1]), std::string(alias),

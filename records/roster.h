@@ -156,7 +156,8 @@ std::string roster_file_text(const PlayerRoster& roster);
 
 // Reads the roster and finds the caller's entry: the last one whose real_name equals
 // `caller_name` once both are in capitals. Every entry that matches gets `today` as last_played
-// in the roster; the soldier's values keep the date read.
+// in the roster; the soldier's values keep the date read, and his alias as far as the desert's
+// fields hold it (stored_alias).
 struct LoadedRoster {
     PlayerRoster roster;
     std::optional<SoldierRecord> caller;
@@ -169,10 +170,10 @@ LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_na
 void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
                            std::string_view today);
 
-// Refreshes the roster from the file and finds the entry whose alias equals `alias` once both are
-// in capitals without trailing blanks (the last one wins). `unsaved_entry` is the entry of a
-// soldier who enlisted in this call and has not reached the file yet: it follows the file's
-// entries. Nothing found: no copy.
+// Refreshes the roster from the file and finds the entry of that alias (same_alias; the last one
+// wins). `unsaved_entry` is the entry of a soldier who enlisted in this call and has not reached
+// the file yet: it follows the file's entries, and takes the place of any the file holds under
+// his real_name. Nothing found: no copy.
 std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view file_bytes,
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry);

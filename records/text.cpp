@@ -39,9 +39,13 @@ std::string trim_both(std::string_view text) {
     return std::string(without_blanks(text));
 }
 
+std::string_view stored_alias(std::string_view alias) {
+    return alias.substr(0, stored_alias_length);
+}
+
 bool same_alias(std::string_view first, std::string_view second) {
-    return upper_case(without_trailing_blanks(first)) ==
-           upper_case(without_trailing_blanks(second));
+    return upper_case(without_trailing_blanks(stored_alias(first))) ==
+           upper_case(without_trailing_blanks(stored_alias(second)));
 }
 
 }  // namespace sandmyre

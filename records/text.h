@@ -1,6 +1,7 @@
 // Small text operations the game's rules are written in: capitals, trimming, alias comparison.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -20,7 +21,13 @@ std::string trim_leading(std::string_view text);
 std::string trim_trailing(std::string_view text);
 std::string trim_both(std::string_view text);
 
-// Aliases are compared without regard to case, trailing blanks removed.
+// The desert's fields hold a soldier's name in 30 characters, and so that is all of an alias.
+inline constexpr std::size_t stored_alias_length = 30;
+// An alias as the desert's fields hold it: its first 30 characters.
+std::string_view stored_alias(std::string_view alias);
+
+// Aliases are compared as the desert holds them (their first 30 characters), without regard to
+// case, trailing blanks removed.
 bool same_alias(std::string_view first, std::string_view second);
 
 }  // namespace sandmyre

@@ -119,6 +119,14 @@ std::vector<TextFileRecord> takeover_won_news(std::string_view alias, std::strin
     return records;
 }
 
+std::vector<TextFileRecord> abandoned_takeover_news(std::string_view date, std::string_view alias,
+                                                    std::string_view owner, int sector) {
+    const std::string whose = owner.empty() ? " TOOK OVER AN ABANDONED"
+                                            : " TOOK OVER THE ABANDONED " + std::string(owner);
+    return {white(
+        joined({date, " ", alias, whose, " INDUSTRY IN SECTOR ", number_text(sector), " !"}))};
+}
+
 std::vector<TextFileRecord> battle_lost_news(std::string_view alias, std::string_view opponent,
                                              double money_taken, int own_loss, int opponent_loss) {
     std::vector<TextFileRecord> records = {white(joined(

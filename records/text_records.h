@@ -69,6 +69,10 @@ std::vector<TextFileRecord> fight_won_news(std::string_view alias, std::string_v
                                            double money_taken, int own_loss, int opponent_loss);
 std::vector<TextFileRecord> takeover_won_news(std::string_view alias, std::string_view owner,
                                               int sector, int own_loss, int opponent_loss);
+// An enterprise taken without a battle, its owner gone from the war; `owner` is empty when the
+// enterprise named none.
+std::vector<TextFileRecord> abandoned_takeover_news(std::string_view date, std::string_view alias,
+                                                    std::string_view owner, int sector);
 std::vector<TextFileRecord> battle_lost_news(std::string_view alias, std::string_view opponent,
                                              double money_taken, int own_loss, int opponent_loss);
 

@@ -106,7 +106,10 @@ TEST(StatusBar, LinesTwentyFourAndTwentyFiveInWhiteOnBlue) {
     expected.replace(59, 7, "{Local}");
     expected.replace(75, 5, "  999");
     EXPECT_EQ(screen.row_text(24), expected);
-    EXPECT_EQ(screen.row_text(25).substr(0, 21), " [F10]=Return to BBS ");
+    std::string keys(80, ' ');
+    keys.replace(1, 19, "[F10]=Return to BBS");
+    keys.replace(22, 21, "[Alt-R]=Return to BBS");
+    EXPECT_EQ(screen.row_text(25), keys);
     for (int column = 1; column <= screen_columns; ++column) {
         ASSERT_EQ(screen.cell(24, column).attribute,
                   pc_attribute(pc_colour::bright_white, pc_colour::blue));
@@ -133,6 +136,17 @@ TEST(SysopKey, F10AtAPromptSendsTheCallerBackWithoutStoring) {
                         "Closing the Door and Returning to TEST BBS\r\nPlease Wait...\r\n\r\n"
                         "\r\n     Closing the Door and Returning to TEST BBS\r\n"
                         "     Please Wait...\r\n\r\n"),
+              std::string::npos);
+    EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
+}
+
+TEST(SysopKey, AltRDoesWhatF10Does) {
+    PromptCall session("60");
+    const std::string roster_before = session.game.read("USER.DAT");
+    session.sysop_types("\x1br", 10s);
+    session.run();
+    EXPECT_EQ(session.call.exit_reason, ExitReason::sysop_return);
+    EXPECT_NE(session.received_text().find("Sysop has requested that you return to TEST BBS"),
               std::string::npos);
     EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
 }

@@ -46,14 +46,7 @@ TEST(DoorProgram, LocalPlayShowsItsScreensEndsWithDosAndRestoresTheTerminal) {
     PtyProgram door(door_program, {"local"}, game.path());
     ASSERT_TRUE(door.wait_for_screen("<SCREEN1.ANS>", patience)) << door.screen().text();
     EXPECT_TRUE(door.wait_for_screen("SAND-MYRES! Version # 1.0", patience));
-    door.send("\r");
-    ASSERT_TRUE(door.wait_for_screen("WOULD YOU LIKE TO USE AN ALIAS", patience));
-    door.send("n\r");
-    ASSERT_TRUE(door.wait_for_screen("Which Military", patience));
-    door.send("1\r");
-    ASSERT_TRUE(door.wait_for_screen("draft card lotto", patience));
-    door.send("N\r");
-    ASSERT_TRUE(door.wait_for_screen("Your Command", patience));
+    enlist_at_the_console(door);
     door.send("q\r");
     ASSERT_TRUE(door.wait_for_screen("<screen5.ans>", patience));
     door.send("\r");

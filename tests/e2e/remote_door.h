@@ -46,6 +46,19 @@ struct RemoteGame : TestGame {
     std::vector<std::string> door_arguments() const { return {(path() / "DOOR.CFG").string()}; }
 };
 
+// The sysop enlists at the console under his own name and reaches the command prompt.
+inline void enlist_at_the_console(PtyProgram& door) {
+    ASSERT_TRUE(door.wait_for_screen("<SCREEN1.ANS>", patience)) << door.screen().text();
+    door.send("\r");
+    ASSERT_TRUE(door.wait_for_screen("WOULD YOU LIKE TO USE AN ALIAS", patience));
+    door.send("n\r");
+    ASSERT_TRUE(door.wait_for_screen("Which Military", patience));
+    door.send("1\r");
+    ASSERT_TRUE(door.wait_for_screen("draft card lotto", patience));
+    door.send("N\r");
+    ASSERT_TRUE(door.wait_for_screen("Your Command", patience));
+}
+
 // The caller answers at a prompt once the door waits for him (earlier keys would be type-ahead).
 inline void answer(PtyProgram& door, ModemLine& modem, std::string_view prompt,
                    std::string_view reply) {

@@ -59,15 +59,18 @@ TEST(ManyNodes, ASoldierTheSysopDeletedWhileHePlayedStaysDeleted) {
 }
 
 // JOE CALLER enlists as DUSTY while OTHER CALLER enlists as dusty on another node and saves
-// first.
+// first. `also_in_file` stays in the roster file throughout.
 struct AliasTakenMeanwhile : DoorSession {
-    AliasTakenMeanwhile() {
-        game.write_roster({bob});
+    explicit AliasTakenMeanwhile(const std::vector<RosterEntry>& also_in_file = {}) {
+        std::vector<RosterEntry> file = {bob};
+        file.insert(file.end(), also_in_file.begin(), also_in_file.end());
+        game.write_roster(file);
         remote_caller("JOE CALLER");
         for (const char* line : {"", "Y", "DUSTY", "1", "N"}) {
             type(line);
         }
-        meanwhile([&] { game.write_roster({bob, other}); });
+        file.push_back(other);
+        meanwhile([this, file] { game.write_roster(file); });
     }
     const RosterEntry other = roster_entry("dusty", "OTHER CALLER", 50, 1, "12-22-2026");
 };
@@ -94,6 +97,18 @@ TEST(ManyNodes, ANewSoldierWhoseAliasWasTakenMeanwhileChoosesAnotherAtTheSave) {
     ASSERT_EQ(aliases_of(roster), (std::vector<std::string>{"BOB", "dusty", "DUSTER"}));
     EXPECT_EQ(roster[1], session.other);
     EXPECT_EQ(roster[2].real_name, "JOE CALLER");
+}
+
+TEST(ManyNodes, HisUnfinishedEnlistmentGivesWayWhenHeChoosesAnotherAliasAtTheSave) {
+    AliasTakenMeanwhile session({unfinished_entry("JOE CALLER")});
+    for (const char* line : {"Q", "", "Y", "DUSTER", "N"}) {
+        session.type(line);
+    }
+    session.run();
+    const std::vector<RosterEntry> roster = session.game.roster();
+    ASSERT_EQ(aliases_of(roster), (std::vector<std::string>{"BOB", "dusty", "DUSTER"}));
+    EXPECT_EQ(roster[2].real_name, "JOE CALLER");
+    EXPECT_EQ(roster[2].money, " 50");
 }
 
 TEST(ManyNodes, ANewSoldierWhoseAliasWasTakenIsNotStoredWhenNobodyIsThereToChoose) {

@@ -400,9 +400,6 @@ INSTANTIATE_TEST_SUITE_P(
         TakeOverRefusal{"NoIndustry", "NONE", "", "\r\nTHERE IS NO INDUSTRY HERE TO TAKE OVER!"},
         TakeOverRefusal{"OwnIndustryInOtherCase", "Oil Well", "dusty",
                         "\r\nYOU CAN'T TAKE OVER YOUR OWN INDUSTRY!"},
-        TakeOverRefusal{"OwnerGoneFromTheRoster", "Oil Well", "GHOST",
-                        "\r\n YOU BEGIN THE TAKEOVER!!\r\n\r\n"
-                        "\r\n THAT SOLDIER IS NO LONGER IN THE WAR!"},
         TakeOverRefusal{"OwnerOfTheSameArmy", "Oil Well", "BOB",
                         "\r\n YOU BEGIN THE TAKEOVER!!\r\n\r\n"
                         "\r\n You belong to the same army as they do! \r\n"

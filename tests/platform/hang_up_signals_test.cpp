@@ -1,6 +1,7 @@
 // The hang-up signal pipe, in child processes: SIGHUP, SIGTERM and SIGINT are noted and wake a
-// poll() instead of ending the program, SIGPIPE and SIGXFSZ no longer kill it, a signal the
-// parent ignores stays ignored, and the earlier actions come back.
+// poll() instead of ending the program, SIGWINCH wakes it until the resize is taken, SIGPIPE and
+// SIGXFSZ no longer kill it, a signal the parent ignores stays ignored, and the earlier actions
+// come back.
 #include "platform/hang_up_signals.h"
 
 #include <poll.h>
@@ -37,6 +38,35 @@ TEST_P(HangUpSignal, IsNotedAndMakesThePipeReadableInsteadOfEndingTheProgram) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, HangUpSignal, ::testing::Values(SIGHUP, SIGTERM, SIGINT));
+
+TEST(HangUpSignalPipe, AResizeWakesAWaitUntilItIsTakenAndIsNoHangUp) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HangUpSignalPipe signals;
+            const bool nothing_to_take = !signals.take_resize();
+            ::raise(SIGWINCH);
+            const bool noted = !signals.raised() && readable_now(signals.poll_descriptor());
+            const bool taken = signals.take_resize() && !readable_now(signals.poll_descriptor()) &&
+                               !signals.take_resize();
+            std::_Exit(nothing_to_take && noted && taken ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST(HangUpSignalPipe, TakingAResizeLeavesAHangUpReadable) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            HangUpSignalPipe signals;
+            ::raise(SIGHUP);
+            ::raise(SIGWINCH);
+            const bool taken = signals.take_resize();
+            std::_Exit(taken && signals.raised() && readable_now(signals.poll_descriptor()) ? 0
+                                                                                            : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
 
 TEST(HangUpSignalPipe, PipeAndFileSizeSignalsNoLongerKillAndAreNoHangUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

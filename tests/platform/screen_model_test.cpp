@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace sandmyre {
 namespace {
@@ -23,6 +24,14 @@ ScreenModel screen_with_status_bar() {
     screen.set_window(1, 23);
     screen.set_attribute(pc_attribute(pc_colour::light_grey, pc_colour::black));
     return screen;
+}
+
+std::vector<int> rows_between(int first, int last) {
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row) {
+        rows.push_back(row);
+    }
+    return rows;
 }
 
 std::string padded(std::string text) {
@@ -195,6 +204,60 @@ TEST(ScreenModel, EveryVisibleChangeMovesTheChangeCount) {
         const auto before = screen.change_count();
         change(screen);
         EXPECT_GT(screen.change_count(), before) << name;
+    }
+}
+
+TEST(ScreenModel, SaysWhichRowsTheCellsChangedIn) {
+    struct RowsCase {
+        const char* name;
+        std::function<void(ScreenModel&)> change;
+        std::vector<int> rows;
+    };
+    const RowsCase cases[] = {
+        {"write", [](ScreenModel& s) { s.write("x"); }, {3}},
+        {"write that wraps", [](ScreenModel& s) { s.write(std::string(80, 'x')); }, {3, 4}},
+        {"write that scrolls at the window's foot",
+         [](ScreenModel& s) {
+             s.move_cursor(23, 79);
+             s.write("xyz");
+         },
+         rows_between(1, 23)},
+        {"line break at the window's foot",
+         [](ScreenModel& s) {
+             s.move_cursor(23, 1);
+             s.line_break();
+         },
+         rows_between(1, 23)},
+        {"the status line",
+         [](ScreenModel& s) {
+             s.move_cursor(24, 76);
+             s.write("55");
+         },
+         {24}},
+        {"clear window", [](ScreenModel& s) { s.clear_window(); }, rows_between(1, 23)},
+        {"clear to end of line", [](ScreenModel& s) { s.clear_to_end_of_line(); }, {3}},
+        {"cursor moves and hides",
+         [](ScreenModel& s) {
+             s.move_cursor(10, 10);
+             s.show_cursor(false);
+             s.line_break();
+             s.carriage_return();
+         },
+         {}},
+    };
+    for (const RowsCase& rows_case : cases) {
+        ScreenModel screen = screen_with_status_bar();
+        screen.move_cursor(3, 5);
+        const auto before = screen.change_count();
+        rows_case.change(screen);
+        std::vector<int> changed;
+        for (int row = 1; row <= screen_rows; ++row) {
+            if (screen.row_change_count(row) > before) {
+                changed.push_back(row);
+            }
+        }
+        EXPECT_EQ(changed, rows_case.rows) << rows_case.name;
+        EXPECT_LE(screen.row_change_count(3), screen.change_count()) << rows_case.name;
     }
 }
 

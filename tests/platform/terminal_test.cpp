@@ -1,20 +1,25 @@
-// The sysop's terminal: the renderer checked by replaying its bytes on a small terminal of the
-// test's own, and the session over a pseudo-terminal, on a normal end and on a fatal signal.
+// The sysop's terminal: the renderer checked by replaying its bytes on a terminal of any size, at
+// sizes from a single row to larger than the screen and across a resize, and the session over a
+// pseudo-terminal, on a normal end and on a fatal signal.
 #include "platform/terminal.h"
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "platform/keyboard.h"
 #include "tests/platform/pseudo_terminal.h"
 #include "tests/platform/replaced_stream.h"
+#include "tests/support/sized_terminal.h"
 
 namespace sandmyre {
 namespace {
@@ -29,70 +34,32 @@ std::string expected_rendition(std::uint8_t attribute) {
            ((attribute & 0x80) != 0 ? ";5" : "");
 }
 
-// Just enough of a terminal to replay what the renderer sends: positions, SGR, cursor
-// visibility and UTF-8 text. Anything else it meets is a failure.
-class ReplayTerminal {
-  public:
-    void replay(std::string_view bytes) {
-        std::size_t i = 0;
-        while (i < bytes.size()) {
-            if (bytes[i] == '\x1b') {
-                ASSERT_LT(i + 1, bytes.size());
-                ASSERT_EQ(bytes[i + 1], '[');
-                std::size_t end = bytes.find_first_of("Hmhl", i + 2);
-                ASSERT_NE(end, std::string_view::npos);
-                run(bytes.substr(i + 2, end - i - 2), bytes[end]);
-                i = end + 1;
-                continue;
-            }
-            const auto lead = static_cast<unsigned char>(bytes[i]);
-            const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : 3;
-            ASSERT_LE(column_, 80) << "text written past the last column";
-            glyphs_[index()] = std::string(bytes.substr(i, length));
-            renditions_[index()] = rendition_;
-            ++column_;
-            i += length;
+// The terminal shows the model's rows as rows_on_terminal has them, as far as it is wide, with
+// its cursor where the model's is, or hidden when that row is not shown; and the renderer never
+// made it wrap, scroll or meet a sequence it does not know.
+void expect_shows(const testing::SizedTerminal& terminal, const ScreenModel& screen) {
+    EXPECT_EQ(terminal.faults(), std::vector<std::string>{});
+    const std::vector<int> rows = rows_on_terminal(screen, terminal.size().rows);
+    const int columns = std::min(terminal.size().columns, screen_columns);
+    for (int row = 1; row <= static_cast<int>(rows.size()); ++row) {
+        const int model_row = rows[static_cast<std::size_t>(row - 1)];
+        std::string glyphs;
+        for (int column = 1; column <= columns; ++column) {
+            const Cell& cell = screen.cell(model_row, column);
+            glyphs += cp437_to_utf8(cell.character);
+            ASSERT_EQ(terminal.rendition(row, column), expected_rendition(cell.attribute))
+                << row << "," << column;
         }
+        ASSERT_EQ(terminal.row(row), glyphs.erase(glyphs.find_last_not_of(' ') + 1)) << row;
     }
-
-    void expect_shows(const ScreenModel& screen) const {
-        for (int row = 1; row <= screen_rows; ++row) {
-            for (int column = 1; column <= screen_columns; ++column) {
-                const Cell& cell = screen.cell(row, column);
-                const std::size_t at = static_cast<std::size_t>((row - 1) * 80 + column - 1);
-                ASSERT_EQ(glyphs_[at], cp437_to_utf8(cell.character)) << row << "," << column;
-                ASSERT_EQ(renditions_[at], expected_rendition(cell.attribute))
-                    << row << "," << column;
-            }
-        }
-        EXPECT_EQ(row_, screen.cursor_row());
-        EXPECT_EQ(column_, screen.cursor_column());
-        EXPECT_EQ(cursor_visible_, screen.cursor_visible());
+    const auto cursor_row = std::find(rows.begin(), rows.end(), screen.cursor_row());
+    const bool cursor_shown = cursor_row != rows.end() && screen.cursor_visible();
+    EXPECT_EQ(terminal.cursor_visible(), cursor_shown);
+    if (cursor_shown) {
+        EXPECT_EQ(terminal.cursor_row(), cursor_row - rows.begin() + 1);
+        EXPECT_EQ(terminal.cursor_column(), std::min(screen.cursor_column(), columns));
     }
-
-  private:
-    std::size_t index() const { return static_cast<std::size_t>((row_ - 1) * 80 + column_ - 1); }
-
-    void run(std::string_view parameters, char final_byte) {
-        if (final_byte == 'H') {
-            std::size_t semicolon = parameters.find(';');
-            row_ = std::stoi(std::string(parameters.substr(0, semicolon)));
-            column_ = std::stoi(std::string(parameters.substr(semicolon + 1)));
-        } else if (final_byte == 'm') {
-            rendition_ = std::string(parameters);
-        } else {
-            ASSERT_EQ(parameters, "?25");
-            cursor_visible_ = final_byte == 'h';
-        }
-    }
-
-    std::array<std::string, 2000> glyphs_{};
-    std::array<std::string, 2000> renditions_{};
-    std::string rendition_;
-    int row_ = 1;
-    int column_ = 1;
-    bool cursor_visible_ = true;
-};
+}
 
 class RendererIntoPipe : public ::testing::Test {
   protected:
@@ -117,14 +84,14 @@ class RendererIntoPipe : public ::testing::Test {
     void paint_and_replay() {
         renderer->paint(screen);
         const std::string bytes = sent();
-        terminal.replay(bytes);
-        terminal.expect_shows(screen);
+        terminal.feed(bytes);
+        expect_shows(terminal, screen);
     }
 
     std::array<int, 2> ends_{-1, -1};
     ScreenModel screen;
     std::optional<TerminalRenderer> renderer;
-    ReplayTerminal terminal;
+    testing::SizedTerminal terminal;
 };
 
 TEST_F(RendererIntoPipe, FirstPaintShowsTheWholeScreenInItsColoursAndGlyphs) {
@@ -161,8 +128,8 @@ TEST_F(RendererIntoPipe, SendsOnlyTheCellsThatChanged) {
     const std::string bytes = sent();
     EXPECT_NE(bytes.find("\x1b[10;20H\x1b[0;31;40mZ"), std::string::npos) << bytes;
     EXPECT_EQ(bytes.find('x'), std::string::npos) << bytes;
-    terminal.replay(bytes);
-    terminal.expect_shows(screen);
+    terminal.feed(bytes);
+    expect_shows(terminal, screen);
 }
 
 TEST_F(RendererIntoPipe, MovesAndHidesTheCursorWithoutRepainting) {
@@ -171,14 +138,200 @@ TEST_F(RendererIntoPipe, MovesAndHidesTheCursorWithoutRepainting) {
     renderer->paint(screen);
     std::string bytes = sent();
     EXPECT_EQ(bytes, "\x1b[12;40H\x1b[?25h");
-    terminal.replay(bytes);
+    terminal.feed(bytes);
     screen.show_cursor(false);
     renderer->paint(screen);
     bytes = sent();
     EXPECT_EQ(bytes, "\x1b[12;40H\x1b[?25l");
-    terminal.replay(bytes);
+    terminal.feed(bytes);
     screen.write("q");
     paint_and_replay();
+}
+
+// The door's screen: a text row for each of the window's 23 rows, reaching column 80, and the
+// status bar on rows 24 and 25 in its colours; the cursor in the window.
+ScreenModel door_screen(int cursor_row) {
+    ScreenModel screen;
+    screen.set_attribute(pc_attribute(pc_colour::bright_white, pc_colour::blue));
+    screen.move_cursor(24, 2);
+    screen.write("JOE CALLER                SAND-MYRES! Version # 1.0");
+    screen.move_cursor(25, 2);
+    screen.write("[F10]=Return to BBS");
+    screen.set_window(1, 23);
+    screen.set_attribute(pc_attribute(pc_colour::yellow, pc_colour::black));
+    for (int row = 1; row <= 23; ++row) {
+        screen.move_cursor(row, 1);
+        const std::string label = "text row " + std::to_string(row) + " ";
+        screen.write(label + std::string(79 - label.size(), '-') + "|");
+    }
+    screen.move_cursor(cursor_row, 5);
+    return screen;
+}
+
+struct ShownRowsCase {
+    const char* name;
+    int terminal_rows;
+    int window_bottom;
+    int cursor_row;
+    std::vector<int> shown;
+};
+
+std::vector<int> rows_from(int first, int last, std::vector<int> then = {}) {
+    std::vector<int> rows;
+    for (int row = first; row <= last; ++row) {
+        rows.push_back(row);
+    }
+    rows.insert(rows.end(), then.begin(), then.end());
+    return rows;
+}
+
+TEST(RowsOnTerminal, KeepTheStatusLineOnTheLastRowAndTheTextAroundTheCursorAbove) {
+    const ShownRowsCase cases[] = {
+        {"as tall as the screen", 25, 23, 23, rows_from(1, 25)},
+        {"taller than the screen", 40, 23, 5, rows_from(1, 25)},
+        {"one row short: the key line goes", 24, 23, 23, rows_from(1, 24)},
+        {"short, cursor near the top", 20, 23, 3, rows_from(1, 19, {24})},
+        {"short, cursor at the window's foot", 20, 23, 23, rows_from(5, 23, {24})},
+        {"short, cursor on the status line", 20, 23, 24, rows_from(5, 23, {24})},
+        {"a single row: the status line alone", 1, 23, 12, {24}},
+        {"no status bar yet: the whole screen scrolls", 24, 25, 25, rows_from(2, 25)},
+    };
+    for (const ShownRowsCase& shown_case : cases) {
+        ScreenModel screen;
+        screen.set_window(1, shown_case.window_bottom);
+        screen.move_cursor(shown_case.cursor_row, 1);
+        EXPECT_EQ(rows_on_terminal(screen, shown_case.terminal_rows), shown_case.shown)
+            << shown_case.name;
+    }
+}
+
+// The renderer on the slave end of a pseudo-terminal whose size the test sets, as a window
+// manager sets the size of the sysop's terminal.
+class RendererOnSizedTerminal : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        slave_ = pty_.open_slave();
+        ASSERT_GE(slave_, 0);
+    }
+    void TearDown() override { ::close(slave_); }
+
+    void set_size(TerminalSize size) {
+        winsize window{};
+        window.ws_row = static_cast<unsigned short>(size.rows);
+        window.ws_col = static_cast<unsigned short>(size.columns);
+        ASSERT_EQ(::ioctl(pty_.master(), TIOCSWINSZ, &window), 0);
+    }
+    // What the renderer has sent since the last call.
+    std::string sent() { return pty_.receive(); }
+
+    testing::PseudoTerminal pty_;
+    int slave_ = -1;
+};
+
+struct SizeCase {
+    const char* name;
+    TerminalSize size;
+    int cursor_row;
+    int status_line_row;  // the terminal row that shows the status line
+    int first_text_row;   // the model row on the terminal's first row
+};
+
+void PrintTo(const SizeCase& size_case, std::ostream* out) {
+    *out << size_case.name;
+}
+
+class TerminalSizes : public RendererOnSizedTerminal,
+                      public ::testing::WithParamInterface<SizeCase> {};
+
+TEST_P(TerminalSizes, ShowTheStatusLineAndNeverWriteOffTheTerminal) {
+    const SizeCase& size_case = GetParam();
+    set_size(size_case.size);
+    TerminalRenderer renderer(slave_);
+    const ScreenModel screen = door_screen(size_case.cursor_row);
+    renderer.paint(screen);
+    testing::SizedTerminal terminal(size_case.size);
+    terminal.feed(sent());
+    expect_shows(terminal, screen);
+    const int columns = std::min(size_case.size.columns, screen_columns);
+    const auto cut = [&](std::string text) {
+        text.resize(std::min(text.size(), static_cast<std::size_t>(columns)));
+        return text.erase(text.find_last_not_of(' ') + 1);
+    };
+    EXPECT_EQ(terminal.row(size_case.status_line_row),
+              cut(" JOE CALLER                SAND-MYRES! Version # 1.0"));
+    EXPECT_EQ(terminal.row(1), cut(screen.row_text(size_case.first_text_row)));
+    for (int row = screen_rows + 1; row <= size_case.size.rows; ++row) {
+        EXPECT_EQ(terminal.row(row), "") << "row " << row;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, TerminalSizes,
+                         ::testing::Values(SizeCase{"Common80x24", {24, 80}, 23, 24, 1},
+                                           SizeCase{"Short80x20", {20, 80}, 23, 20, 5},
+                                           SizeCase{"Large100x30", {30, 100}, 12, 24, 1},
+                                           SizeCase{"Narrow60x25", {25, 60}, 12, 24, 1},
+                                           SizeCase{"NarrowAndShort40x10", {10, 40}, 7, 10, 1}),
+                         [](const auto& size_case) { return std::string(size_case.param.name); });
+
+TEST_F(RendererOnSizedTerminal, AShortTerminalFollowsTheTextAsTheWindowScrolls) {
+    const TerminalSize size{12, 80};
+    set_size(size);
+    TerminalRenderer renderer(slave_);
+    ScreenModel screen = door_screen(1);
+    screen.clear_window();
+    testing::SizedTerminal terminal(size);
+    for (int line = 1; line <= 40; ++line) {
+        screen.write("line " + std::to_string(line));
+        screen.line_break();
+        // Painted now and then, as the door does when it waits: rows move in between.
+        if (line % 4 == 0) {
+            renderer.paint(screen);
+            terminal.feed(sent());
+            expect_shows(terminal, screen);
+        }
+    }
+    EXPECT_EQ(terminal.row(10), "line 40");
+    EXPECT_EQ(terminal.row(12), " JOE CALLER                SAND-MYRES! Version # 1.0");
+}
+
+TEST_F(RendererOnSizedTerminal, AResizeClearsTheTerminalAndPaintsItWholeAtItsNewSize) {
+    set_size({30, 100});
+    TerminalRenderer renderer(slave_);
+    const ScreenModel screen = door_screen(23);
+    renderer.paint(screen);
+    sent();
+    renderer.paint(screen);
+    EXPECT_EQ(sent(), "") << "nothing changed, nothing sent";
+
+    set_size({24, 80});
+    renderer.resize();
+    renderer.paint(screen);
+    const std::string bytes = sent();
+    EXPECT_EQ(bytes.find("\x1b[?25l\x1b[0m\x1b[2J"), 0u) << bytes;
+    testing::SizedTerminal terminal({24, 80});
+    terminal.feed(bytes);
+    expect_shows(terminal, screen);
+    EXPECT_EQ(terminal.row(24), " JOE CALLER                SAND-MYRES! Version # 1.0");
+}
+
+TEST(TerminalSizeOf, IsWhatTheTerminalSaysOrTheScreensOwnWhenItSaysNothing) {
+    testing::PseudoTerminal pty;
+    winsize window{};
+    window.ws_row = 33;
+    window.ws_col = 120;
+    ASSERT_EQ(::ioctl(pty.master(), TIOCSWINSZ, &window), 0);
+    const int slave = pty.open_slave();
+    const TerminalSize size = terminal_size_of(slave);
+    EXPECT_EQ(size.rows, 33);
+    EXPECT_EQ(size.columns, 120);
+    ::close(slave);
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    const TerminalSize unknown = terminal_size_of(ends[1]);
+    EXPECT_EQ(unknown.rows, screen_rows);
+    EXPECT_EQ(unknown.columns, screen_columns);
+    ::close(ends[0]);
+    ::close(ends[1]);
 }
 
 // Puts the slave end of a pseudo-terminal on standard input and output for a scope.

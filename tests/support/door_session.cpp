@@ -72,6 +72,10 @@ void DoorSession::signal(std::chrono::milliseconds delay) {
     platform.input.add(ScriptStep::Kind::signal, {}, delay);
 }
 
+void DoorSession::resize_terminal(std::chrono::milliseconds delay) {
+    platform.input.add(ScriptStep::Kind::resize, {}, delay);
+}
+
 void DoorSession::refuse_output(std::chrono::milliseconds delay) {
     platform.input.add(ScriptStep::Kind::refuse_output, {}, delay);
 }

@@ -37,6 +37,8 @@ class DoorSession {
     void hang_up(std::chrono::milliseconds delay = {});
     // The host sends SIGHUP or SIGTERM, or the sysop presses Ctrl-C: the door sees them alike.
     void signal(std::chrono::milliseconds delay = {});
+    // The sysop resizes his terminal.
+    void resize_terminal(std::chrono::milliseconds delay = {});
     // The caller holds XOFF: the line takes no output until he lets go.
     void refuse_output(std::chrono::milliseconds delay = {});
     void take_output(std::chrono::milliseconds delay = {});

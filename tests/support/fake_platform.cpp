@@ -40,6 +40,14 @@ void ScriptedRandom::will_draw(int k, int value) {
     draws_.push_back((value - 0.5) / k);
 }
 
+void RecordedTerminal::paint(const ScreenModel& screen) {
+    std::string text;
+    for (int row = 1; row <= screen_rows; ++row) {
+        text += screen.row_text(row) + "\n";
+    }
+    paints_.push_back({clock_.monotonic_time(), std::move(text)});
+}
+
 std::optional<Key> FakeKeyboard::read_key() {
     return decoder_.next_key();
 }
@@ -124,7 +132,8 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
         ++input_waits_;
     }
     const bool on_line = watching.line_input || watching.line_output;
-    if ((watching.signals && signals_.raised()) || (on_line && line_.carrier_lost()) ||
+    const bool signalled = signals_.raised() || signals_.resize_pending();
+    if ((watching.signals && signalled) || (on_line && line_.carrier_lost()) ||
         (watching.line_output && line_.takes_output())) {
         // A door that keeps waiting for what is ready, without acting on it, spins.
         if (++ready_in_a_row_ > spin_limit) {
@@ -167,6 +176,7 @@ bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching
         case ScriptStep::Kind::action:
             return watching.for_input();
         case ScriptStep::Kind::signal:
+        case ScriptStep::Kind::resize:
         case ScriptStep::Kind::refuse_output:
         case ScriptStep::Kind::take_output:
         case ScriptStep::Kind::nothing:
@@ -198,6 +208,9 @@ void ScriptedInput::perform(const ScriptStep& step) {
             break;
         case ScriptStep::Kind::signal:
             signals_.raise();
+            break;
+        case ScriptStep::Kind::resize:
+            signals_.resize();
             break;
         case ScriptStep::Kind::refuse_output:
             line_.refuse_output(true);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/keyboard.h"
@@ -111,10 +112,37 @@ class FakeHangUpSignals : public HangUpSignals {
   public:
     bool raised() const override { return raised_; }
     int poll_descriptor() const override { return fake_descriptor::signals; }
+    bool take_resize() override { return std::exchange(resized_, false); }
     void raise() { raised_ = true; }
+    // The sysop resizes his terminal (SIGWINCH).
+    void resize() { resized_ = true; }
+    bool resize_pending() const { return resized_; }
 
   private:
     bool raised_ = false;
+    bool resized_ = false;
+};
+
+// The sysop's terminal on the fake machine: every paint with the virtual time it came at and the
+// screen as it was then, and every resize.
+class RecordedTerminal : public Renderer {
+  public:
+    explicit RecordedTerminal(Clock& clock) : clock_(clock) {}
+
+    struct Paint {
+        std::chrono::milliseconds at;
+        std::string screen;  // the 25 rows of CP437, each ended by a line feed
+    };
+    void paint(const ScreenModel& screen) override;
+    void resize() override { ++resizes_; }
+
+    const std::vector<Paint>& paints() const { return paints_; }
+    int resizes() const { return resizes_; }
+
+  private:
+    Clock& clock_;
+    std::vector<Paint> paints_;
+    int resizes_ = 0;
 };
 
 // Hands out the one fake line, whatever kind the door asks for; remembers what it asked for.
@@ -153,11 +181,12 @@ struct ScriptStep {
         sysop_types,
         hang_up,
         sysop_key,
-        signal,          // SIGHUP or SIGTERM from the host, Ctrl-C at the console
-        refuse_output,   // the caller holds XOFF
-        take_output,     // and lets go
-        nothing,         // time passes
-        action,          // something another process does meanwhile, at a wait for input
+        signal,         // SIGHUP or SIGTERM from the host, Ctrl-C at the console
+        resize,         // the sysop resizes his terminal
+        refuse_output,  // the caller holds XOFF
+        take_output,    // and lets go
+        nothing,        // time passes
+        action,         // something another process does meanwhile, at a wait for input
     };
     Kind kind = Kind::caller_types;
     std::string bytes;
@@ -219,7 +248,8 @@ struct FakePlatform {
     FakeSerialPorts serial_ports{line};
     FakeHangUpSignals signals;
     ScriptedInput input{clock, keyboard, line, signals};
-    LocalConsole console;
+    RecordedTerminal sysop_terminal{clock};
+    LocalConsole console{&sysop_terminal};
     FaultyFileSystem files;
 
     Platform parts() {

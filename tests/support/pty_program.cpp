@@ -67,6 +67,14 @@ void write_all(int descriptor, std::string_view bytes) {
     }
 }
 
+// The kernel tells the program on the slave end with SIGWINCH.
+void set_window_size(int master, TerminalSize size) {
+    winsize window{};
+    window.ws_row = static_cast<unsigned short>(size.rows);
+    window.ws_col = static_cast<unsigned short>(size.columns);
+    ioctl(master, TIOCSWINSZ, &window);
+}
+
 // Reads on (through `read`, given the time left, false when nothing more can come) until `text`
 // is in `bytes` after `searched_from`, or the time is up; then moves `searched_from` past it.
 template <typename Read>
@@ -198,13 +206,12 @@ ModemLine::Master::Master() {
 PtyProgram::PtyProgram(const std::filesystem::path& program,
                        const std::vector<std::string>& arguments,
                        const std::filesystem::path& working_directory,
-                       const std::vector<std::pair<std::string, std::string>>& environment) {
+                       const std::vector<std::pair<std::string, std::string>>& environment,
+                       TerminalSize size)
+    : terminal_(size) {
     std::string device;
     master_ = open_master(device);
-    winsize size{};
-    size.ws_row = 25;
-    size.ws_col = 80;
-    ioctl(master_, TIOCSWINSZ, &size);
+    set_window_size(master_, size);
     child_ = fork();
     if (child_ < 0) {
         throw std::runtime_error("cannot start the program");
@@ -246,7 +253,20 @@ void PtyProgram::read_available(std::chrono::milliseconds timeout) {
     }
     const std::size_t before = output_.size();
     read_master(master_, output_, timeout);
-    screen_.feed(std::string_view(output_).substr(before));
+    const std::string_view arrived = std::string_view(output_).substr(before);
+    screen_.feed(arrived);
+    terminal_.feed(arrived);
+}
+
+void PtyProgram::resize(TerminalSize size) {
+    read_available(std::chrono::milliseconds(0));  // what came before shows at the old size
+    terminal_.resize(size);
+    set_window_size(master_, size);
+}
+
+bool PtyProgram::wait_for_terminal_row(int row, std::string_view text,
+                                       std::chrono::milliseconds timeout) {
+    return read_until([&] { return terminal_.row(row).find(text) != std::string::npos; }, timeout);
 }
 
 bool PtyProgram::wait_for_output(std::string_view text, std::chrono::milliseconds timeout) {
@@ -265,8 +285,12 @@ void PtyProgram::hang_up() {
 }
 
 bool PtyProgram::wait_for_screen(std::string_view text, std::chrono::milliseconds timeout) {
+    return read_until([&] { return screen_.text().find(text) != std::string::npos; }, timeout);
+}
+
+bool PtyProgram::read_until(const std::function<bool()>& shown, std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
-    while (screen_.text().find(text) == std::string::npos) {
+    while (!shown()) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             end - std::chrono::steady_clock::now());
         if (left.count() <= 0) {

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,8 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
+#include "platform/terminal.h"
+#include "tests/support/sized_terminal.h"
 
 namespace sandmyre::testing {
 
@@ -78,12 +81,15 @@ class ModemLine : public CallerEnd {
     std::string device_;
 };
 
-// A program started on a new pseudo-terminal of 80 x 25 as its controlling terminal.
+// A program started on a new pseudo-terminal (80 x 25 unless said otherwise) as its controlling
+// terminal. What it shows is read back twice: through the door's own ANSI driver on an 80 x 25
+// screen, and on a terminal of the pseudo-terminal's size as today's terminal emulators show it.
 class PtyProgram {
   public:
     PtyProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
                const std::filesystem::path& working_directory,
-               const std::vector<std::pair<std::string, std::string>>& environment = {});
+               const std::vector<std::pair<std::string, std::string>>& environment = {},
+               TerminalSize size = {});
     ~PtyProgram();
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
@@ -91,6 +97,11 @@ class PtyProgram {
     void send(std::string_view bytes);
     // Reads until `text` shows on the screen or the time is up; true when found.
     bool wait_for_screen(std::string_view text, std::chrono::milliseconds timeout);
+    // The same on the sized terminal: until the row shows `text` (anywhere in it).
+    bool wait_for_terminal_row(int row, std::string_view text, std::chrono::milliseconds timeout);
+    // The window is resized, as a sysop drags it: the terminal cuts what no longer fits and the
+    // program gets SIGWINCH.
+    void resize(TerminalSize size);
     // Reads until `text` is among the bytes after what an earlier wait found, as
     // CallerEnd::wait_for does.
     bool wait_for_output(std::string_view text, std::chrono::milliseconds timeout);
@@ -107,6 +118,7 @@ class PtyProgram {
 
     const std::string& output() const { return output_; }
     const TerminalScreen& screen() const { return screen_; }
+    const SizedTerminal& terminal() const { return terminal_; }
     pid_t process() const { return child_; }
     // Once the program has ended: the CPU time and the other resources it used.
     const rusage& resources_used() const { return resources_; }
@@ -116,6 +128,8 @@ class PtyProgram {
 
   private:
     void read_available(std::chrono::milliseconds timeout);
+    // Reads until `shown` holds or the time is up; whether it holds.
+    bool read_until(const std::function<bool()>& shown, std::chrono::milliseconds timeout);
     int master_ = -1;
     pid_t child_ = -1;
     std::optional<int> status_;
@@ -123,6 +137,7 @@ class PtyProgram {
     std::string output_;
     std::size_t searched_from_ = 0;
     TerminalScreen screen_;
+    SizedTerminal terminal_;
 };
 
 struct ProgramRun {

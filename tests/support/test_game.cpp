@@ -47,6 +47,12 @@ RosterEntry roster_entry(std::string_view alias, std::string_view real_name, dou
     return entry;
 }
 
+RosterEntry unfinished_entry(std::string_view real_name) {
+    RosterEntry entry;
+    entry.real_name = real_name;
+    return entry;
+}
+
 TestGame::TestGame() {
     std::string desert;
     for (int number = 1; number <= desert_sectors; ++number) {

@@ -24,6 +24,9 @@ SectorRecord blank_sector(int sector_no);
 RosterEntry roster_entry(std::string_view alias, std::string_view real_name, double money = 50,
                          int sector = 1, std::string_view last_played = "01-01-2026");
 
+// An entry another program began for a caller and never finished: his name and nothing else.
+RosterEntry unfinished_entry(std::string_view real_name);
+
 class TestGame {
   public:
     TestGame();
