@@ -100,6 +100,15 @@ int DoorSession::run(std::string_view tail) {
     return run_door(call, tail);
 }
 
+int DoorSession::run_start_up() {
+    const GameHooks hooks = call.hooks;
+    // A day that returns at once: the door's main flow then returns, and nothing closes the call.
+    call.hooks.play_day = [](Call&) {};
+    const int status = run();
+    call.hooks = hooks;
+    return status;
+}
+
 std::string DoorSession::screen_row(int row) const {
     std::string text = platform.console.screen().row_text(row);
     text.erase(text.find_last_not_of(' ') + 1);
