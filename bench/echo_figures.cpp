@@ -60,7 +60,7 @@ std::vector<FigureRow> echo_figures(const BenchSettings&, const BenchGame& game)
     door.answer(" WOULD YOU LIKE TO USE AN ALIAS", "Y\r");
     door.await(" What Alias do you wish to use");
     testing::ModemLine cat_line;
-    const HeldDevice held(cat_line.device(), true);
+    cat_line.make_raw();
     ReferenceProgram cat("/bin/cat", {}, cat_line.device(), cat_line.device());
     std::vector<double> door_keys;
     std::vector<double> cat_keys;

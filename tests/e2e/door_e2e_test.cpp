@@ -110,9 +110,8 @@ TEST(DoorProgram, CallerHangingUpDuringStartUpStoresNothing) {
     modem.send("\x13");
     PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
                     game.line_environment(modem));
-    for (int tries = 0; tries < 400 && !has_open(door.process(), modem.device()); ++tries) {
-        usleep(10'000);
-    }
+    // The door waits for the line to take its first screen, the line open.
+    ASSERT_TRUE(door.wait_until_idle(patience));
     ASSERT_TRUE(has_open(door.process(), modem.device()));
     modem.hang_up();
     ASSERT_EQ(door.wait_for_exit(patience), 0);
