@@ -329,18 +329,18 @@ TEST_P(BadLine, IsTheErrorTrapWithAClearMessageAndNothingStored) {
 INSTANTIATE_TEST_SUITE_P(
     Handles, BadLine,
     ::testing::Values(
-        BadLineCase("HandleInWords", "2", "abc", {}, past_end,
+        BadLineCase{"HandleInWords", "2", "abc", {}, past_end,
                     "DOOR32.SYS: line 2 (the comm handle) holds \"abc\", not the number of a "
-                    "descriptor"),
-        BadLineCase("HandleNotAnOpenDescriptor", "2", "99", {}, bad_number,
-                    "descriptor 99: Bad file descriptor"),
-        BadLineCase("CommTypeSeven", "7", "5", {}, past_end,
+                    "descriptor"},
+        BadLineCase{"HandleNotAnOpenDescriptor", "2", "99", {}, bad_number,
+                    "descriptor 99: Bad file descriptor"},
+        BadLineCase{"CommTypeSeven", "7", "5", {}, past_end,
                     "DOOR32.SYS: line 1 (the comm type) holds \"7\", not 0 (local), 1 (serial) "
-                    "or 2 (telnet)"),
-        BadLineCase("SerialHandleThatIsNoSerialDevice", "1", "2", {}, bad_number,
-                    "descriptor 2: not a serial device"),
-        BadLineCase("SocketOptionOnStandardInputThatIsNoSocket", "0", "0", {"--socket", "0"},
-                    bad_number, "descriptor 0: not a socket")),
+                    "or 2 (telnet)"},
+        BadLineCase{"SerialHandleThatIsNoSerialDevice", "1", "2", {}, bad_number,
+                    "descriptor 2: not a serial device"},
+        BadLineCase{"SocketOptionOnStandardInputThatIsNoSocket", "0", "0", {"--socket", "0"},
+                    bad_number, "descriptor 0: not a socket"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
