@@ -87,6 +87,9 @@ TEST_P(LineChoice, FollowsTheCommandLineThenTheDropFile) {
 
 const std::string no_line_62 = "sandmyre: error 62 (Input past end of file): ";
 
+// Laid out by hand: clang-format 14 gives every field of a case a line of its own once the case
+// holds a braced list.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Hosts, LineChoice,
     ::testing::Values(
@@ -133,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"SocketOptionOverridesThePort", "GAP", "DOOR.SYS", door_sys("COM1:"),
                  {"--socket", "9"}, true, "socket 9"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+// clang-format on
 
 TEST(Door32Call, TakesTheCallersNameAndColourFromTheFile) {
     HostCall session;

@@ -53,6 +53,9 @@ const DoorOptions node_3_drop_file =
     options_with([](DoorOptions& options) { options.drop_file_path = "/bbs/node 3/door32.sys"; });
 const DoorOptions utf8 = options_with([](DoorOptions& options) { options.utf8 = true; });
 
+// Laid out by hand: clang-format 14 gives every field of a case a line of its own once the case
+// holds a braced list.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Arguments, CommandLines,
     ::testing::Values(
@@ -106,6 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "SANDMYRE_CHARSET=latin1 names no character set the door knows (UTF-8 or "
                     "CP437)"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+// clang-format on
 
 }  // namespace
 }  // namespace sandmyre

@@ -91,44 +91,45 @@ void send_signal(PtyProgram& door, int signal_number) {
     ASSERT_EQ(::kill(door.process(), signal_number), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, CallEnding,
-    ::testing::Values(
-        EndingCase{"SighupAtTheCommandPrompt", "2400",
-                   [](RemoteCall& call) { send_signal(*call.door, SIGHUP); }},
-        EndingCase{"SigtermWhileABattlePausesBetweenBlows", "9600",
-                   [](RemoteCall& call) {
-                       call.modem.send("f\r");
-                       answer(*call.door, call.modem, "] to continue...", "\r");
-                       answer(*call.door, call.modem, " (Y/N) => ", "y\r");
-                       answer(*call.door, call.modem, " 3. Retreat (End Battle)\r\n => ", "2\r");
-                       ASSERT_TRUE(call.modem.wait_for("\r\n\r\n\r\n", patience));
-                       ASSERT_TRUE(call.door->wait_until_idle(patience));
-                       send_signal(*call.door, SIGTERM);
-                   }},
-        EndingCase{"SighupWhileTheLineRefusesOutput", "2400",
-                   [](RemoteCall& call) {
-                       // Far more than a pseudo-terminal holds, and the caller stops reading.
-                       std::string screen;
-                       while (screen.size() < 256 * 1024) {
-                           screen += "A SCREEN THE CALLER NEVER READS\r\n";
-                       }
-                       call.game.write("screen3.asc", screen + "THE LAST LINE OF SCREEN 3\r\n");
-                       call.modem.send("f\r");
-                       // The door shows the screen to the sysop before it waits for the line.
-                       ASSERT_TRUE(
-                           call.door->wait_for_screen("THE LAST LINE OF SCREEN 3", patience));
-                       ASSERT_TRUE(call.door->wait_until_idle(patience));
-                       send_signal(*call.door, SIGHUP);
-                   }},
-        EndingCase{"HangUpAtTheQuitScreensPause", "2400",
-                   [](RemoteCall& call) {
-                       answer(*call.door, call.modem, "", "q\r");
-                       ASSERT_TRUE(call.modem.wait_for("] to continue...", patience));
-                       ASSERT_TRUE(call.door->wait_until_idle(patience));
-                       call.modem.hang_up();
-                   }}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+const EndingCase endings[] = {
+    EndingCase{"SighupAtTheCommandPrompt", "2400",
+               [](RemoteCall& call) { send_signal(*call.door, SIGHUP); }},
+    EndingCase{"SigtermWhileABattlePausesBetweenBlows", "9600",
+               [](RemoteCall& call) {
+                   call.modem.send("f\r");
+                   answer(*call.door, call.modem, "] to continue...", "\r");
+                   answer(*call.door, call.modem, " (Y/N) => ", "y\r");
+                   answer(*call.door, call.modem, " 3. Retreat (End Battle)\r\n => ", "2\r");
+                   ASSERT_TRUE(call.modem.wait_for("\r\n\r\n\r\n", patience));
+                   ASSERT_TRUE(call.door->wait_until_idle(patience));
+                   send_signal(*call.door, SIGTERM);
+               }},
+    EndingCase{"SighupWhileTheLineRefusesOutput", "2400",
+               [](RemoteCall& call) {
+                   // Far more than a pseudo-terminal holds, and the caller stops reading.
+                   std::string screen;
+                   while (screen.size() < 256 * 1024) {
+                       screen += "A SCREEN THE CALLER NEVER READS\r\n";
+                   }
+                   call.game.write("screen3.asc", screen + "THE LAST LINE OF SCREEN 3\r\n");
+                   call.modem.send("f\r");
+                   // The door shows the screen to the sysop before it waits for the line.
+                   ASSERT_TRUE(
+                       call.door->wait_for_screen("THE LAST LINE OF SCREEN 3", patience));
+                   ASSERT_TRUE(call.door->wait_until_idle(patience));
+                   send_signal(*call.door, SIGHUP);
+               }},
+    EndingCase{"HangUpAtTheQuitScreensPause", "2400",
+               [](RemoteCall& call) {
+                   answer(*call.door, call.modem, "", "q\r");
+                   ASSERT_TRUE(call.modem.wait_for("] to continue...", patience));
+                   ASSERT_TRUE(call.door->wait_until_idle(patience));
+                   call.modem.hang_up();
+               }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, CallEnding, ::testing::ValuesIn(endings),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(CallEnding, CtrlCAtTheConsoleOfALocalCallStoresTheDayAndParksOnce) {
     TestGame game;

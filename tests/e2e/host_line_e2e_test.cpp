@@ -326,6 +326,9 @@ TEST_P(BadLine, IsTheErrorTrapWithAClearMessageAndNothingStored) {
     EXPECT_EQ(game.read("USER.DAT"), roster);
 }
 
+// Laid out by hand: clang-format 14 gives every field of a case a line of its own once the case
+// holds a braced list.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Handles, BadLine,
     ::testing::Values(
@@ -342,6 +345,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadLineCase{"SocketOptionOnStandardInputThatIsNoSocket", "0", "0", {"--socket", "0"},
                     bad_number, "descriptor 0: not a socket"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+// clang-format on
 
 TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
     TemporaryDirectory directory;
