@@ -5,8 +5,8 @@
 // poll calls; its peak memory against /bin/sleep's.
 #include <fstream>
 #include <sstream>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 #include "bench/figures.h"
 #include "bench/process_readings.h"

@@ -141,9 +141,7 @@ TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
 // Any exception that escapes a command reaches the trap, with a number of its own.
 TEST(ErrorTrap, AnExceptionOfAnyKindIsErrorFiftyOneWithItsMessage) {
     DoorSession session;
-    session.call.hooks.play_day = [](Call& call) {
-        static_cast<void>(call.roster.entries.at(99));
-    };
+    session.call.hooks.play_day = [](Call& call) { static_cast<void>(call.roster.entries.at(99)); };
     EXPECT_EQ(session.run("LOCAL"), 1);
     EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
@@ -186,7 +184,8 @@ TEST(ErrorReportLine, NamesTheErrorAndKeepsToOneLine) {
               "sandmyre: error 72 (Disk-media error): USER.DAT: Input/output error");
     EXPECT_EQ(error_report_line(57, "/dev/ttyS0: Input/output error"),
               "sandmyre: error 57 (Comm Port I/O Error): /dev/ttyS0: Input/output error");
-    EXPECT_EQ(error_report_line(51, "two\nlines"), "sandmyre: error 51 (Internal error): two lines");
+    EXPECT_EQ(error_report_line(51, "two\nlines"),
+              "sandmyre: error 51 (Internal error): two lines");
 }
 
 TEST(ErrorTrap, MissingDesertEndsTheCallBeforeAnythingIsRead) {

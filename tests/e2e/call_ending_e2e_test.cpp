@@ -114,8 +114,7 @@ const EndingCase endings[] = {
                    call.game.write("screen3.asc", screen + "THE LAST LINE OF SCREEN 3\r\n");
                    call.modem.send("f\r");
                    // The door shows the screen to the sysop before it waits for the line.
-                   ASSERT_TRUE(
-                       call.door->wait_for_screen("THE LAST LINE OF SCREEN 3", patience));
+                   ASSERT_TRUE(call.door->wait_for_screen("THE LAST LINE OF SCREEN 3", patience));
                    ASSERT_TRUE(call.door->wait_until_idle(patience));
                    send_signal(*call.door, SIGHUP);
                }},
@@ -172,8 +171,7 @@ TEST(CallEnding, ARunTimeErrorIsToldOnStandardErrorAndEndsWithStatusOne) {
     RemoteGame game("MONO");
     std::filesystem::remove(game.file("USER.DAT"));
     ModemLine modem;
-    PtyProgram door(door_program, game.door_arguments(), game.path(),
-                    game.line_environment(modem));
+    PtyProgram door(door_program, game.door_arguments(), game.path(), game.line_environment(modem));
     ASSERT_EQ(door.wait_for_exit(patience), 1) << door.screen().text();
     const std::string farewell = after_the_door(door);
     EXPECT_NE(farewell.find("File not found\r\nPlease notify SYSOP, Program failure in "

@@ -59,8 +59,9 @@ TEST(DoorProgram, LocalPlayShowsItsScreensEndsWithDosAndRestoresTheTerminal) {
     const std::string& output = door.output();
     const std::size_t left = output.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    EXPECT_NE(output.find("     Closing the Door and Returning to DOS\r\n     Please Wait...", left),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("     Closing the Door and Returning to DOS\r\n     Please Wait...", left),
+        std::string::npos)
         << output.substr(left);
     EXPECT_TRUE(door.terminal_echoes());
     EXPECT_TRUE(door.terminal_is_canonical());

@@ -124,10 +124,9 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
     const auto watched = [&](int descriptor) {
         return std::find(readable.begin(), readable.end(), descriptor) != readable.end();
     };
-    const Watching watching{watched(fake_descriptor::keyboard),
-                            watched(fake_descriptor::caller_line),
-                            writable == fake_descriptor::caller_line,
-                            watched(fake_descriptor::signals)};
+    const Watching watching{
+        watched(fake_descriptor::keyboard), watched(fake_descriptor::caller_line),
+        writable == fake_descriptor::caller_line, watched(fake_descriptor::signals)};
     if (watching.for_input()) {
         ++input_waits_;
     }

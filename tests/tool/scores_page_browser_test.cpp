@@ -10,8 +10,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/tool/tool_fixture.h"
 #include "platform/cp437.h"
+#include "tests/tool/tool_fixture.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -138,10 +138,10 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
         const std::filesystem::path shot = artefacts / (std::string(name) + ".png");
         std::filesystem::remove(shot);
         TemporaryDirectory fresh_profile;
-        const BrowserRun screenshot = run_chromium(
-            *chromium, fresh_profile,
-            {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
-             "--hide-scrollbars", "--screenshot=" + shot.string(), url});
+        const BrowserRun screenshot =
+            run_chromium(*chromium, fresh_profile,
+                         {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                          "--hide-scrollbars", "--screenshot=" + shot.string(), url});
         EXPECT_EQ(screenshot.status, 0) << name << ": " << screenshot.output;
         EXPECT_EQ(png_width(shot), width) << name;
     }
