@@ -113,7 +113,8 @@ TracedCalls traced_calls(const std::filesystem::path& log, const PlayedDay& day,
             calls.polls += 1;
         } else if (starts_with(call, "write(1<")) {
             calls.console_writes += 1;
-        } else if (starts_with(call, "write(") && call.find("<" + line_device + ">") != call.npos) {
+        } else if (starts_with(call, "write(") &&
+                   call.find("<" + line_device + ">") != std::string::npos) {
             calls.line_writes += 1;
         }
     }

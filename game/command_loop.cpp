@@ -118,9 +118,9 @@ void show_prompt(Call& call) {
 }
 
 const Command* command_for(std::string_view input) {
-    const auto found = std::find_if(commands.begin(), commands.end(), [&](const Command& command) {
-        return command.letter == input;
-    });
+    const auto* const found =
+        std::find_if(commands.begin(), commands.end(),
+                     [&](const Command& command) { return command.letter == input; });
     return found == commands.end() ? nullptr : &*found;
 }
 

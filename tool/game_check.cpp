@@ -140,12 +140,8 @@ std::string sector_where(int number) {
 }
 
 bool on_roster(std::string_view name, const RosterAliases& roster) {
-    for (const std::string& alias : roster.aliases) {
-        if (same_alias(alias, name)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(roster.aliases,
+                               [&](const std::string& alias) { return same_alias(alias, name); });
 }
 
 // Whether a name field names a soldier who is gone.

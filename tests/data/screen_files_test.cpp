@@ -36,7 +36,7 @@ constexpr ScreenFiles screens[] = {
 
 constexpr int screen_file_rows = 22;
 constexpr std::size_t visible_columns = 79;
-constexpr std::size_t screen_file_limit = 6 * 1024;
+constexpr std::size_t screen_file_limit = std::size_t{6} * 1024;
 constexpr char mark = '\xFE';
 
 // The first line of an ANSI file as the screen must show it: colours dropped, a cursor-forward
@@ -60,7 +60,7 @@ std::string first_line_shown(std::string_view bytes) {
     return shown.substr(0, shown.find_last_not_of(' ') + 1);
 }
 
-std::string trimmed(std::string text) {
+std::string trimmed(const std::string& text) {
     return text.substr(0, text.find_last_not_of(' ') + 1);
 }
 
@@ -111,8 +111,9 @@ TEST_P(AnsiScreen, IsSmallAndHoldsOnlyColoursAndCursorForward) {
             ASSERT_LT(at + 1, bytes.size());
             ASSERT_EQ(bytes[at + 1], '[') << "at byte " << at;
             std::size_t end = at + 2;
-            while (end < bytes.size() &&
-                   (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+            while (
+                end < bytes.size() &&
+                (std::isdigit(static_cast<unsigned char>(bytes[end])) != 0 || bytes[end] == ';')) {
                 ++end;
             }
             ASSERT_LT(end, bytes.size());

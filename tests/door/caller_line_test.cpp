@@ -180,9 +180,11 @@ TEST(TelnetCall, BeginsWithTheDoorsRequestDoublesA255AndAnswersTheClient) {
 
 TEST(TelnetCall, AFloodOfCommandsAndJunkIsHeldToTheLineAndAnsweredOnce) {
     TelnetCall session;
+    const std::string piece =
+        nop + sb + terminal_type + std::string(40, 'j') + se + do_ + terminal_type + "z";
     std::string flood;
-    while (flood.size() < 100 * 1024) {
-        flood += nop + sb + terminal_type + std::string(40, 'j') + se + do_ + terminal_type + "z";
+    while (flood.size() < std::size_t{100} * 1024) {
+        flood += piece;
     }
     session.type_bytes(flood);
     session.type_bytes("\r");

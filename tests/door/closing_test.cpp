@@ -198,7 +198,8 @@ TEST(ErrorTrap, MissingDesertEndsTheCallBeforeAnythingIsRead) {
 
 TEST(ErrorTrap, ShortDesertIsErrorSixtyTwo) {
     DoorSession session;
-    session.game.write("SANDMYRE.DAT", session.game.read("SANDMYRE.DAT").substr(0, 313 * 999));
+    session.game.write("SANDMYRE.DAT",
+                       session.game.read("SANDMYRE.DAT").substr(0, std::size_t{313} * 999));
     session.run("LOCAL");
     EXPECT_EQ(session.screen_row(2), "Error  62");
     EXPECT_EQ(session.game.read("SANDMYRE.DAT").size(), 313u * 999);
@@ -207,6 +208,7 @@ TEST(ErrorTrap, ShortDesertIsErrorSixtyTwo) {
 TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
     DoorSession session;
     std::vector<RosterEntry> roster;
+    roster.reserve(10);
     for (int i = 0; i < 9; ++i) {
         roster.push_back(
             roster_entry("SOLDIER" + std::to_string(i), "CALLER " + std::to_string(i)));

@@ -51,8 +51,7 @@ void lay_out_soldiers(TestGame& game, std::string_view dusty_real_name = "JOE CA
 struct RemoteCall {
     explicit RemoteCall(std::string_view baud_rate = "2400") : game("MONO", baud_rate) {
         lay_out_soldiers(game);
-        door.emplace(door_program, game.door_arguments(), game.path(),
-                     game.line_environment(modem));
+        door.emplace(door_program, game.door_arguments(), game.path(), line_environment(modem));
         answer(*door, modem, "] to continue...", "\r");
         answer(*door, modem, " WELCOME BACK TO THE WAR DUSTY!!!", "\r");
         answer(*door, modem, "draft card lotto today? ([Y]/n)? ", "n\r");
@@ -108,7 +107,7 @@ const EndingCase endings[] = {
                [](RemoteCall& call) {
                    // Far more than a pseudo-terminal holds, and the caller stops reading.
                    std::string screen;
-                   while (screen.size() < 256 * 1024) {
+                   while (screen.size() < std::size_t{256} * 1024) {
                        screen += "A SCREEN THE CALLER NEVER READS\r\n";
                    }
                    call.game.write("screen3.asc", screen + "THE LAST LINE OF SCREEN 3\r\n");
@@ -171,7 +170,7 @@ TEST(CallEnding, ARunTimeErrorIsToldOnStandardErrorAndEndsWithStatusOne) {
     RemoteGame game("MONO");
     std::filesystem::remove(game.file("USER.DAT"));
     ModemLine modem;
-    PtyProgram door(door_program, game.door_arguments(), game.path(), game.line_environment(modem));
+    PtyProgram door(door_program, game.door_arguments(), game.path(), line_environment(modem));
     ASSERT_EQ(door.wait_for_exit(patience), 1) << door.screen().text();
     const std::string farewell = after_the_door(door);
     EXPECT_NE(farewell.find("File not found\r\nPlease notify SYSOP, Program failure in "

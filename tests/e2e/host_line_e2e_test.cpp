@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/remote_door.h"
+#include "tests/utf8_text.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -163,7 +164,7 @@ std::filesystem::path telnet_client() {
     std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
     while (!directories.empty()) {
         const std::size_t colon = directories.find(':');
-        const std::filesystem::path candidate =
+        std::filesystem::path candidate =
             std::filesystem::path(directories.substr(0, colon)) / "telnet";
         if (::access(candidate.c_str(), X_OK) == 0) {
             return candidate;
@@ -247,29 +248,6 @@ TEST(SocketHost, ARawPassthruSocketCarriesBytesAsTheyAreAndTakesLfForEnter) {
     EXPECT_EQ(received.find("\xff\xfb"), std::string::npos) << "no telnet on a raw socket";
     EXPECT_NE(received.find(echoed_alias), std::string::npos);
     expect_the_day_stored(game);
-}
-
-// True when `bytes` is well-formed UTF-8 throughout.
-bool is_utf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = lead < 0x80   ? 1
-                                   : lead < 0xC2 ? 0
-                                   : lead < 0xE0 ? 2
-                                   : lead < 0xF0 ? 3
-                                   : lead < 0xF5 ? 4
-                                                 : 0;
-        if (length == 0 || at + length > bytes.size()) {
-            return false;
-        }
-        for (std::size_t next = 1; next < length; ++next) {
-            if ((static_cast<unsigned char>(bytes[at + next]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        at += length;
-    }
-    return true;
 }
 
 TEST(SocketHost, AUtf8CallerGetsTheWelcomeScreenAsTheCp437CharactersInUtf8) {

@@ -87,7 +87,7 @@ OpenedLine FakeSerialPorts::open(const SerialSettings& settings) {
     return forwarding_line();
 }
 
-OpenedLine FakeSerialPorts::open_serial_device(int descriptor, const SerialSettings&) {
+OpenedLine FakeSerialPorts::open_serial_device(int descriptor, const SerialSettings& /*settings*/) {
     handed_over_.push_back("serial device " + std::to_string(descriptor));
     return forwarding_line();
 }
@@ -163,7 +163,7 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
     pass(*timeout, watching);
 }
 
-bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching) const {
+bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching) {
     switch (step.kind) {
         case ScriptStep::Kind::caller_types:
             return watching.line_input;

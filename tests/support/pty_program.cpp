@@ -184,7 +184,7 @@ CallerEnd::~CallerEnd() {
     hang_up();
 }
 
-void CallerEnd::send(std::string_view bytes) {
+void CallerEnd::send(std::string_view bytes) const {
     write_all(descriptor_, bytes);
 }
 
@@ -269,7 +269,7 @@ PtyProgram::~PtyProgram() {
     close(held_terminal_);
 }
 
-void PtyProgram::send(std::string_view bytes) {
+void PtyProgram::send(std::string_view bytes) const {
     write_all(master_, bytes);
 }
 

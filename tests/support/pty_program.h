@@ -48,7 +48,7 @@ class CallerEnd {
     CallerEnd(const CallerEnd&) = delete;
     CallerEnd& operator=(const CallerEnd&) = delete;
 
-    void send(std::string_view bytes);
+    void send(std::string_view bytes) const;
     // Reads until `text` arrives after what an earlier wait found, or the time is up; true when
     // found. Each wait moves on past its text, so a prompt shown twice is waited for twice.
     bool wait_for(std::string_view text, std::chrono::milliseconds timeout);
@@ -106,7 +106,7 @@ class PtyProgram {
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    void send(std::string_view bytes);
+    void send(std::string_view bytes) const;
     // Reads until `text` shows on the screen or the time is up; true when found.
     bool wait_for_screen(std::string_view text, std::chrono::milliseconds timeout);
     // The same on the sized terminal: until the row shows `text` (anywhere in it).

@@ -142,7 +142,7 @@ struct CommandRun {
 };
 
 // `sandtool WORDS...` in the game directory, with these lines typed, on a terminal or not.
-inline CommandRun run_sandtool(const ToolDirectory& game, std::vector<std::string> words,
+inline CommandRun run_sandtool(const ToolDirectory& game, const std::vector<std::string>& words,
                                std::string_view typed = "", bool terminal = false) {
     std::istringstream input{std::string(typed)};
     std::ostringstream output;
