@@ -105,19 +105,4 @@ pid_t RemoteDoor::process() {
     return door_process_;
 }
 
-std::string program_on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
-    while (!directories.empty()) {
-        const std::size_t end = std::min(directories.find(':'), directories.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(directories.substr(0, end)) / name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        directories.remove_prefix(std::min(end + 1, directories.size()));
-    }
-    return {};
-}
-
 }  // namespace sandmyre::bench

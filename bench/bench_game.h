@@ -66,7 +66,4 @@ inline constexpr std::string_view pause_prompt = "] to continue...";
 // The last piece of the command prompt that is printed in one colour.
 inline constexpr std::string_view command_prompt = " for Help";
 
-// A program found on the search path; empty when there is none.
-std::string program_on_path(const std::string& name);
-
 }  // namespace sandmyre::bench

@@ -10,6 +10,7 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
+#include "records/text.h"
 #include "tests/data/data_file.h"
 
 namespace sandmyre {
@@ -57,11 +58,7 @@ std::string first_line_shown(std::string_view bytes) {
         }
         at = final;
     }
-    return shown.substr(0, shown.find_last_not_of(' ') + 1);
-}
-
-std::string trimmed(const std::string& text) {
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return trim_trailing(shown);
 }
 
 class AnsiScreen : public testing::TestWithParam<ScreenFiles> {};
@@ -93,7 +90,7 @@ TEST_P(AnsiScreen, StaysInsideRowsOneToTwentyTwoAndScrollsNothing) {
     }
     const std::string first_line = first_line_shown(bytes);
     ASSERT_FALSE(first_line.empty()) << "a blank first row would hide a scroll";
-    EXPECT_EQ(trimmed(screen.row_text(1).substr(0, visible_columns)), first_line);
+    EXPECT_EQ(trim_trailing(screen.row_text(1).substr(0, visible_columns)), first_line);
     EXPECT_EQ(screen.attribute(), pc_attribute(pc_colour::light_grey, pc_colour::black))
         << "colours not reset at the end";
 }

@@ -158,28 +158,12 @@ class LoopbackListener {
     int port_ = 0;
 };
 
-// Debian's telnet client, from the PATH; empty when it is not installed.
-std::filesystem::path telnet_client() {
-    const char* path = std::getenv("PATH");
-    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
-    while (!directories.empty()) {
-        const std::size_t colon = directories.find(':');
-        std::filesystem::path candidate =
-            std::filesystem::path(directories.substr(0, colon)) / "telnet";
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
-    }
-    return {};
-}
-
 TEST(SocketHost, ATelnetClientSeesTheDoorWithoutLocalEchoAndPlaysADay) {
-    const std::filesystem::path telnet = telnet_client();
-    ASSERT_FALSE(telnet.empty()) << "telnet is not installed (Debian's package telnet)";
+    const std::optional<std::filesystem::path> telnet = program_on_path("telnet");
+    ASSERT_TRUE(telnet) << "telnet is not installed (Debian's package telnet)";
     LoopbackListener listener;
     // An 8-bit data path, as a BBS caller's client has.
-    PtyProgram client(telnet, {"-8", "127.0.0.1", std::to_string(listener.port())}, ".");
+    PtyProgram client(*telnet, {"-8", "127.0.0.1", std::to_string(listener.port())}, ".");
     const int connection = listener.accept_connection(patience);
     ASSERT_GE(connection, 0) << client.output();
     HostGame game(2, std::to_string(connection));

@@ -86,14 +86,7 @@ std::set<std::string> names_in(const std::filesystem::path& directory) {
 }
 
 std::vector<SectorRecord> read_desert(const std::filesystem::path& path) {
-    const std::string bytes = file_bytes(path);
-    std::vector<SectorRecord> desert;
-    for (std::size_t at = 0; at + sector_record_size <= bytes.size(); at += sector_record_size) {
-        const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
-        desert.push_back(decode_sector(
-            std::span<const std::uint8_t, sector_record_size>(first, sector_record_size)));
-    }
-    return desert;
+    return decode_sectors(file_bytes(path));
 }
 
 // Road steps to every sector from `start` (or, backwards, from every sector to the nearest of the

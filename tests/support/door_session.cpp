@@ -3,6 +3,7 @@
 
 #include "door/start_up.h"
 #include "game/game_hooks.h"
+#include "tests/support/screen_text.h"
 
 namespace sandmyre::testing {
 
@@ -110,17 +111,11 @@ int DoorSession::run_start_up() {
 }
 
 std::string DoorSession::screen_row(int row) const {
-    std::string text = platform.console.screen().row_text(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return trimmed_row(platform.console.screen(), row);
 }
 
 std::string DoorSession::local_screen_text() const {
-    std::string text;
-    for (int row = 1; row <= screen_rows; ++row) {
-        text += screen_row(row) + "\n";
-    }
-    return text;
+    return screen_text(platform.console.screen());
 }
 
 }  // namespace sandmyre::testing

@@ -1,6 +1,7 @@
 // Pseudo-terminals for the end-to-end tests.
 #include "tests/support/pty_program.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -458,6 +459,20 @@ std::string run_program_output(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory) {
     return run_program(program, arguments, working_directory).output;
+}
+
+std::optional<std::filesystem::path> program_on_path(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+    while (!directories.empty()) {
+        const std::size_t end = std::min(directories.find(':'), directories.size());
+        std::filesystem::path candidate = std::filesystem::path(directories.substr(0, end)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        directories.remove_prefix(std::min(end + 1, directories.size()));
+    }
+    return std::nullopt;
 }
 
 }  // namespace sandmyre::testing
