@@ -4,10 +4,6 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include <fcntl.h>
-#include <termios.h>
-#include <unistd.h>
-
 #include "bench/process_readings.h"
 
 namespace sandmyre::bench {
@@ -24,15 +20,6 @@ std::string drop_file() {
         drop += "\r\n";
     }
     return drop;
-}
-
-bool make_raw(int descriptor) {
-    termios settings{};
-    if (tcgetattr(descriptor, &settings) != 0) {
-        return false;
-    }
-    cfmakeraw(&settings);
-    return tcsetattr(descriptor, TCSANOW, &settings) == 0;
 }
 
 // A tracer's command line runs the door; without one the door runs itself.
@@ -84,24 +71,8 @@ void BenchGame::restore() const {
     game_.write("SANDMYRE.DAT", desert_);
 }
 
-HeldDevice::HeldDevice(const std::string& device, bool raw)
-    : descriptor_(open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)) {
-    if (descriptor_ < 0) {
-        throw std::runtime_error("cannot open " + device);
-    }
-    if (raw && !make_raw(descriptor_)) {
-        close(descriptor_);
-        throw std::runtime_error("cannot make " + device + " raw");
-    }
-}
-
-HeldDevice::~HeldDevice() {
-    close(descriptor_);
-}
-
 RemoteDoor::RemoteDoor(const BenchGame& game, const std::vector<std::string>& tracer)
-    : held_line_(modem_.device(), false),
-      traced_(!tracer.empty()),
+    : traced_(!tracer.empty()),
       started_at_(std::chrono::steady_clock::now()),
       program_(started_program(tracer), started_arguments(tracer, game), game.path(),
                {{"SANDMYRE_COM1", modem_.device()}}) {}
@@ -132,21 +103,6 @@ pid_t RemoteDoor::process() {
         door_process_ = first_child(program_.process());
     }
     return door_process_;
-}
-
-std::string program_on_path(const std::string& name) {
-    const char* path = std::getenv("PATH");
-    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
-    while (!directories.empty()) {
-        const std::size_t end = std::min(directories.find(':'), directories.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(directories.substr(0, end)) / name;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate.string();
-        }
-        directories.remove_prefix(std::min(end + 1, directories.size()));
-    }
-    return {};
 }
 
 }  // namespace sandmyre::bench

@@ -31,20 +31,6 @@ class BenchGame {
     std::string desert_;
 };
 
-// A pseudo-terminal's device held open by the bench, as a modem holds its side of the line: the
-// caller's end then never reads as hung up, before the door opens the line or after it closes it.
-class HeldDevice {
-  public:
-    // `raw`: no echo, no line editing and no output processing, as the door sets a line.
-    HeldDevice(const std::string& device, bool raw);
-    ~HeldDevice();
-    HeldDevice(const HeldDevice&) = delete;
-    HeldDevice& operator=(const HeldDevice&) = delete;
-
-  private:
-    int descriptor_ = -1;
-};
-
 // The door for the game's caller, on a console pseudo-terminal of its own, the caller on a modem
 // line. With a tracer (a command line such as strace's), the tracer runs the door.
 class RemoteDoor {
@@ -69,7 +55,6 @@ class RemoteDoor {
 
   private:
     testing::ModemLine modem_;
-    HeldDevice held_line_;
     bool traced_;
     pid_t door_process_ = -1;
     std::chrono::steady_clock::time_point started_at_;
@@ -80,8 +65,5 @@ class RemoteDoor {
 inline constexpr std::string_view pause_prompt = "] to continue...";
 // The last piece of the command prompt that is printed in one colour.
 inline constexpr std::string_view command_prompt = " for Help";
-
-// A program found on the search path; empty when there is none.
-std::string program_on_path(const std::string& name);
 
 }  // namespace sandmyre::bench

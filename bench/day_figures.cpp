@@ -3,10 +3,12 @@
 // the bytes the caller received; for each prompt of the moves, its write calls in all, those to
 // the caller's line and to the sysop's console (a move also stores the sector it leaves), and its
 // poll calls; its peak memory against /bin/sleep's.
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
-#include <string_view>
 #include <stdexcept>
+#include <string_view>
 
 #include "bench/figures.h"
 #include "bench/process_readings.h"
@@ -113,7 +115,8 @@ TracedCalls traced_calls(const std::filesystem::path& log, const PlayedDay& day,
             calls.polls += 1;
         } else if (starts_with(call, "write(1<")) {
             calls.console_writes += 1;
-        } else if (starts_with(call, "write(") && call.find("<" + line_device + ">") != call.npos) {
+        } else if (starts_with(call, "write(") &&
+                   call.find("<" + line_device + ">") != std::string::npos) {
             calls.line_writes += 1;
         }
     }
@@ -156,11 +159,11 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
                  "cat of the caller's bytes", cat_cpu, ratio_at_most(3)),
         alone("a day: write calls per prompt of the moves, in all", "", writes),
     };
-    const std::string strace = program_on_path("strace");
+    const std::optional<std::filesystem::path> strace = testing::program_on_path("strace");
     const std::vector<std::string> traced_figures = {
         "a day: writes to the caller's line per prompt", "a day: writes to the console per prompt",
         "a day: poll calls per prompt of the moves"};
-    if (strace.empty()) {
+    if (!strace) {
         for (const std::string& figure : traced_figures) {
             rows.push_back(not_measured(figure, "strace is not installed (Debian: strace)"));
         }
@@ -171,8 +174,8 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
         const std::filesystem::path log = scratch.path() / "strace.log";
         for (int round = 0; round < traced_rounds; ++round) {
             game.restore();
-            RemoteDoor door(game, {strace, "-qq", "-ttt", "-y", "-e", "trace=?poll,?ppoll,write",
-                                   "-o", log.string()});
+            RemoteDoor door(game, {strace->string(), "-qq", "-ttt", "-y", "-e",
+                                   "trace=?poll,?ppoll,write", "-o", log.string()});
             const TracedCalls calls = traced_calls(log, play_day(door), door.modem().device());
             line_writes.push_back(calls.line_writes);
             console_writes.push_back(calls.console_writes);

@@ -46,9 +46,10 @@ std::vector<double> block_medians(const std::vector<double>& keys) {
 }  // namespace
 
 // As many keys in a quick run: they take a second.
-std::vector<FigureRow> echo_figures(const BenchSettings&, const BenchGame& game) {
+std::vector<FigureRow> echo_figures(const BenchSettings& /*settings*/, const BenchGame& game) {
     game.restore();  // the caller has not played today, so the door asks for his alias
     std::vector<std::unique_ptr<RemoteDoor>> neighbours;
+    neighbours.reserve(idle_neighbours);
     for (int count = 0; count < idle_neighbours; ++count) {
         neighbours.push_back(std::make_unique<RemoteDoor>(game));
     }
@@ -60,7 +61,7 @@ std::vector<FigureRow> echo_figures(const BenchSettings&, const BenchGame& game)
     door.answer(" WOULD YOU LIKE TO USE AN ALIAS", "Y\r");
     door.await(" What Alias do you wish to use");
     testing::ModemLine cat_line;
-    const HeldDevice held(cat_line.device(), true);
+    cat_line.make_raw();
     ReferenceProgram cat("/bin/cat", {}, cat_line.device(), cat_line.device());
     std::vector<double> door_keys;
     std::vector<double> cat_keys;

@@ -151,12 +151,7 @@ std::string FigureTable::markdown() const {
 }
 
 bool FigureTable::complete() const {
-    for (const FigureRow& row : rows_) {
-        if (!row.failure.empty()) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(rows_, [](const FigureRow& row) { return row.failure.empty(); });
 }
 
 int FigureTable::misses() const {

@@ -22,6 +22,7 @@ constexpr auto settling = 2s;
 
 std::vector<std::unique_ptr<RemoteDoor>> doors_at_the_welcome(const BenchGame& game, int count) {
     std::vector<std::unique_ptr<RemoteDoor>> doors;
+    doors.reserve(static_cast<std::size_t>(count));
     for (int door = 0; door < count; ++door) {
         doors.push_back(std::make_unique<RemoteDoor>(game));
     }
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<RemoteDoor>> doors_at_the_welcome(const BenchGame& g
 
 std::vector<pid_t> processes_of(const std::vector<std::unique_ptr<RemoteDoor>>& doors) {
     std::vector<pid_t> processes;
+    processes.reserve(doors.size());
     for (const auto& door : doors) {
         processes.push_back(door->process());
     }

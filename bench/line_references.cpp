@@ -16,7 +16,7 @@ double milliseconds_since(Clock::time_point start) {
 CatRun cat_to_line(const std::filesystem::path& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     testing::ModemLine line;
-    const HeldDevice held(line.device(), true);
+    line.make_raw();
     const Clock::time_point start = Clock::now();
     ReferenceProgram cat("/bin/cat", {file.string()}, "/dev/null", line.device());
     if (!line.wait_for(bytes, patience)) {

@@ -38,7 +38,7 @@ double milliseconds_of(Action action) {
 }  // namespace
 
 // In a directory of its own: the game's roster is the bench's to restore.
-std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame&) {
+std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame& /*game*/) {
     const int rounds = settings.quick ? 100 : 300;
     testing::DoorSession session;
     for (int place = 1; place <= roster_places; ++place) {

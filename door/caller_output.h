@@ -21,7 +21,7 @@ namespace sandmyre {
 inline constexpr std::size_t output_send_size = 4096;
 // Pending output never grows past this; more is dropped (only a line that refuses output while
 // the door may not wait for it lets it pile up).
-inline constexpr std::size_t output_size_limit = 64 * 1024;
+inline constexpr std::size_t output_size_limit = std::size_t{64} * 1024;
 // A line that has taken nothing of the pending output for this long has lost its carrier.
 inline constexpr std::chrono::seconds output_stall_limit{60};
 // At the end of the call, output the line takes nothing of for this long is dropped.

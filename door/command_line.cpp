@@ -1,6 +1,8 @@
 // Reading the door's command line and its one setting in the environment.
 #include "door/command_line.h"
 
+#include <algorithm>
+
 #include "door/drop_file_text.h"
 #include "records/text.h"
 
@@ -46,56 +48,84 @@ bool is_option(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
 
+bool asks_for_help(const std::vector<std::string>& arguments) {
+    return std::ranges::any_of(arguments, [](const std::string& argument) {
+        return argument == "--help" || argument == "-h";
+    });
+}
+
+// Takes the option at arguments[at] into `options`, and its value, moving `at` past a value given
+// as the next argument. The usage error when the door knows no such option or it lacks its value.
+std::optional<std::string> take_option(const std::vector<std::string>& arguments, std::size_t& at,
+                                       DoorOptions& options) {
+    const std::string_view argument = arguments[at];
+    // The value of an option that takes one: after "=" or as the next argument.
+    const auto value_of = [&](const OptionWithValue& option) -> std::optional<std::string> {
+        if (option.value_given) {
+            return std::string(option.value);
+        }
+        if (at + 1 < arguments.size()) {
+            return arguments[++at];
+        }
+        return std::nullopt;
+    };
+    if (argument == "--stdio") {
+        options.standard_io = true;
+    } else if (argument == "--raw-socket") {
+        options.raw_socket = true;
+    } else if (argument == "--utf8") {
+        options.utf8 = true;
+    } else if (const OptionWithValue socket = option_named(argument, "--socket"); socket.found) {
+        const std::optional<std::string> value = value_of(socket);
+        options.socket_descriptor = value ? descriptor_number(*value) : std::nullopt;
+        if (!options.socket_descriptor) {
+            return "--socket needs the number of a descriptor" +
+                   (value ? ", not \"" + *value + "\"" : std::string());
+        }
+    } else if (const OptionWithValue drop = option_named(argument, "--dropfile"); drop.found) {
+        options.drop_file_path = value_of(drop);
+        if (!options.drop_file_path || options.drop_file_path->empty()) {
+            return "--dropfile needs the path of the drop file";
+        }
+    } else {
+        return "unknown option " + std::string(argument);
+    }
+    return std::nullopt;
+}
+
+// The caller's character set, as a host names it in the environment, taken into `options`; the
+// usage error when the door knows no such set.
+std::optional<std::string> take_charset(std::optional<std::string_view> charset,
+                                        DoorOptions& options) {
+    if (!charset) {
+        return std::nullopt;
+    }
+    const std::string name = upper_case(*charset);
+    if (name == "UTF-8" || name == "UTF8") {
+        options.utf8 = true;
+    } else if (name != "CP437" && !name.empty()) {
+        return "SANDMYRE_CHARSET=" + std::string(*charset) +
+               " names no character set the door knows (UTF-8 or CP437)";
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 CommandLine parse_command_line(const std::vector<std::string>& arguments,
                                std::optional<std::string_view> charset) {
     CommandLine command_line;
+    if (asks_for_help(arguments)) {
+        command_line.outcome = CommandLine::Outcome::help;
+        return command_line;
+    }
     DoorOptions& options = command_line.options;
     std::vector<std::string> rest;
-    for (const std::string& argument : arguments) {
-        if (argument == "--help" || argument == "-h") {
-            command_line.outcome = CommandLine::Outcome::help;
-            return command_line;
-        }
-    }
     for (std::size_t at = 0; at < arguments.size(); ++at) {
-        const std::string_view argument = arguments[at];
-        if (!is_option(argument)) {
-            rest.emplace_back(argument);
-            continue;
-        }
-        // The value of an option that takes one: after "=" or as the next argument.
-        const auto value_of = [&](const OptionWithValue& option) -> std::optional<std::string> {
-            if (option.value_given) {
-                return std::string(option.value);
-            }
-            if (at + 1 < arguments.size()) {
-                return arguments[++at];
-            }
-            return std::nullopt;
-        };
-        if (argument == "--stdio") {
-            options.standard_io = true;
-        } else if (argument == "--raw-socket") {
-            options.raw_socket = true;
-        } else if (argument == "--utf8") {
-            options.utf8 = true;
-        } else if (const OptionWithValue socket = option_named(argument, "--socket");
-                   socket.found) {
-            const std::optional<std::string> value = value_of(socket);
-            options.socket_descriptor = value ? descriptor_number(*value) : std::nullopt;
-            if (!options.socket_descriptor) {
-                return usage_error("--socket needs the number of a descriptor" +
-                                   (value ? ", not \"" + *value + "\"" : std::string()));
-            }
-        } else if (const OptionWithValue drop = option_named(argument, "--dropfile"); drop.found) {
-            options.drop_file_path = value_of(drop);
-            if (!options.drop_file_path || options.drop_file_path->empty()) {
-                return usage_error("--dropfile needs the path of the drop file");
-            }
-        } else {
-            return usage_error("unknown option " + std::string(argument));
+        if (!is_option(arguments[at])) {
+            rest.push_back(arguments[at]);
+        } else if (const std::optional<std::string> error = take_option(arguments, at, options)) {
+            return usage_error(*error);
         }
     }
     if (options.standard_io && options.socket_descriptor) {
@@ -109,14 +139,8 @@ CommandLine parse_command_line(const std::vector<std::string>& arguments,
         }
         return command_line;
     }
-    if (charset) {
-        const std::string name = upper_case(*charset);
-        if (name == "UTF-8" || name == "UTF8") {
-            options.utf8 = true;
-        } else if (name != "CP437" && !name.empty()) {
-            return usage_error("SANDMYRE_CHARSET=" + std::string(*charset) +
-                               " names no character set the door knows (UTF-8 or CP437)");
-        }
+    if (const std::optional<std::string> error = take_charset(charset, options)) {
+        return usage_error(*error);
     }
     return command_line;
 }

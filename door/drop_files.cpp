@@ -19,7 +19,7 @@ namespace {
 
 constexpr std::size_t pcb_record_size = 128;
 // A drop file is a few hundred bytes; a huge one is not a drop file.
-constexpr std::size_t drop_file_size_limit = 1024 * 1024;
+constexpr std::size_t drop_file_size_limit = std::size_t{1024} * 1024;
 
 // "COM1" to "COM4" (with a suffix such as ":" for GAP) give "1" to "4"; anything else stays.
 std::string com_port_text(const std::string& text, std::string_view suffix) {
@@ -186,10 +186,10 @@ DropFileInfo read_drop_file(Call& call) {
     }
     setup.bbs_type = board_type.value_or("WILDCAT");
     const std::string bytes = call.files.read(setup.drop_file_path, drop_file_size_limit);
-    const DropFileInfo info = reads_as_door32(board_type, setup.drop_file_path)
-                                  ? drop_file_info_of(read_door32_sys(
-                                        call.files.locate(setup.drop_file_path).string(), bytes))
-                                  : read_drop_file_text(setup.bbs_type, bytes);
+    DropFileInfo info = reads_as_door32(board_type, setup.drop_file_path)
+                            ? drop_file_info_of(read_door32_sys(
+                                  call.files.locate(setup.drop_file_path).string(), bytes))
+                            : read_drop_file_text(setup.bbs_type, bytes);
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);

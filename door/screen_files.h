@@ -11,7 +11,7 @@
 namespace sandmyre {
 
 // A screen file is game data held whole in memory while it is sent; anything larger is an error.
-inline constexpr std::size_t screen_file_size_limit = 1024 * 1024;
+inline constexpr std::size_t screen_file_size_limit = std::size_t{1024} * 1024;
 
 // Shows the file named by call.screen_file_name; waits for Enter when pause_after is "Y", and
 // then empties pause_after.

@@ -20,7 +20,7 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::size_t config_size_limit = 1024 * 1024;
+constexpr std::size_t config_size_limit = std::size_t{1024} * 1024;
 
 void set_local_defaults(Call& call) {
     DoorSetup& setup = call.setup;

@@ -18,7 +18,7 @@ constexpr std::string_view part_end = "\n--8<--\n";
 
 std::string next_part(std::string_view& input) {
     const std::size_t end = input.find(part_end);
-    const std::string part(input.substr(0, end));
+    std::string part(input.substr(0, end));
     input.remove_prefix(end == std::string_view::npos ? input.size() : end + part_end.size());
     return part;
 }

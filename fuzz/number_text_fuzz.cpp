@@ -15,8 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double value = read_number(std::string_view(reinterpret_cast<const char*>(data), size));
     const std::string text = number_text(value);
     const double read_back = read_number(text);
-    if (std::fabs(read_back - value) > std::fabs(value) * 1e-15 ||
-        number_text(read_back) != text) {
+    if (std::fabs(read_back - value) > std::fabs(value) * 1e-15 || number_text(read_back) != text) {
         std::abort();
     }
     to_count(value);

@@ -16,8 +16,7 @@ namespace {
 using sandmyre::ConsoleReply;
 using sandmyre::InputKind;
 
-constexpr InputKind kinds[] = {InputKind::text, InputKind::whole_number,
-                               InputKind::floating_point};
+constexpr InputKind kinds[] = {InputKind::text, InputKind::whole_number, InputKind::floating_point};
 
 bool is_one_value_of(const ConsoleReply& reply, InputKind kind) {
     switch (kind) {

@@ -18,8 +18,8 @@
 #include "game/sector_actions.h"
 #include "game/sector_view.h"
 #include "game/statistics.h"
-#include "records/text_records.h"
 #include "records/text.h"
+#include "records/text_records.h"
 
 namespace sandmyre {
 
@@ -111,16 +111,16 @@ constexpr std::array commands = {
 
 void show_prompt(Call& call) {
     print_line(call);
-    constexpr ColouredText prompt[] = {{" Your Command ", Colour::white}, {"(", Colour::red},
-                                       {"?", Colour::cyan},           {" for Help", Colour::white},
-                                       {")", Colour::red},            {" => ", Colour::red}};
+    constexpr ColouredText prompt[] = {
+        {" Your Command ", Colour::white}, {"(", Colour::red}, {"?", Colour::cyan},
+        {" for Help", Colour::white},      {")", Colour::red}, {" => ", Colour::red}};
     print_block(call, prompt);
 }
 
 const Command* command_for(std::string_view input) {
-    const auto found = std::find_if(commands.begin(), commands.end(), [&](const Command& command) {
-        return command.letter == input;
-    });
+    const auto* const found =
+        std::find_if(commands.begin(), commands.end(),
+                     [&](const Command& command) { return command.letter == input; });
     return found == commands.end() ? nullptr : &*found;
 }
 

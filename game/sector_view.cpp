@@ -290,7 +290,7 @@ AfterCommand move_command(Call& call) {
     }
     const auto& paths = call.sector.paths;
     // A road the maintenance tool pointed outside the desert leads nowhere.
-    const auto road = std::find_if(paths.begin(), paths.end(), [&](std::int16_t path) {
+    const auto* const road = std::find_if(paths.begin(), paths.end(), [&](std::int16_t path) {
         return path == wanted && valid_sector(path);
     });
     if (road == paths.end()) {

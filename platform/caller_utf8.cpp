@@ -54,7 +54,7 @@ void Utf8CallerDecoder::begin_sequence(int continuation_bytes, char32_t first_bi
     smallest_code_point_ = smallest;
 }
 
-void Utf8CallerDecoder::end_sequence(std::string& cp437) {
+void Utf8CallerDecoder::end_sequence(std::string& cp437) const {
     if (code_point_ < smallest_code_point_ || code_point_ > last_code_point ||
         is_surrogate(code_point_)) {
         return;

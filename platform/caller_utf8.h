@@ -23,7 +23,7 @@ class Utf8CallerDecoder {
 
   private:
     void begin_sequence(int continuation_bytes, char32_t first_bits, char32_t smallest);
-    void end_sequence(std::string& cp437);
+    void end_sequence(std::string& cp437) const;
 
     char32_t code_point_ = 0;
     int continuation_bytes_left_ = 0;

@@ -10,7 +10,7 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::array<int, 9> fatal_signals = {SIGINT, SIGTERM, SIGHUP,  SIGQUIT, SIGABRT,
+constexpr std::array<int, 9> fatal_signals = {SIGINT,  SIGTERM, SIGHUP, SIGQUIT, SIGABRT,
                                               SIGSEGV, SIGBUS,  SIGFPE, SIGILL};
 // The signals by which the world asks the program to end, as against those of a program that
 // breaks.

@@ -11,7 +11,7 @@ namespace {
 
 // What a layer takes in at one ask. A caller who floods the line is read on at the next ask, so
 // the door keeps serving its clock and its signals, and no layer ever holds more than this.
-constexpr std::size_t take_in_limit = 64 * 1024;
+constexpr std::size_t take_in_limit = std::size_t{64} * 1024;
 
 constexpr char carriage_return = '\r';
 constexpr char line_feed = '\n';

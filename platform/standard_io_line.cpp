@@ -20,29 +20,29 @@ class StandardIoLine final : public DescriptorLine {
     StandardIoLine() : DescriptorLine(STDIN_FILENO, STDOUT_FILENO) {}
     ~StandardIoLine() override { close(); }
 
-    // The session saved the terminal and the file flags before they are changed here.
-    void make_non_blocking_for_the_call() {
-        for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO}) {
-            if (make_non_blocking(descriptor) < 0) {
-                const int failure = errno;
-                throw DoorError(error_number::device_io_error,
-                                descriptor == STDIN_FILENO ? "standard input" : "standard output",
-                                std::generic_category().message(failure));
-            }
-        }
-    }
-
   private:
     void release_descriptors() override { session_.restore(); }
 
     TerminalSession session_{TerminalUse::caller_line};
 };
 
+// The line's session has saved the terminal and the file flags before they are changed here.
+void make_standard_io_non_blocking() {
+    for (const int descriptor : {STDIN_FILENO, STDOUT_FILENO}) {
+        if (make_non_blocking(descriptor) < 0) {
+            const int failure = errno;
+            throw DoorError(error_number::device_io_error,
+                            descriptor == STDIN_FILENO ? "standard input" : "standard output",
+                            std::generic_category().message(failure));
+        }
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<SerialLine> open_standard_io_line() {
     auto line = std::make_unique<StandardIoLine>();
-    line->make_non_blocking_for_the_call();
+    make_standard_io_non_blocking();
     return line;
 }
 

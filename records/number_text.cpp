@@ -23,7 +23,7 @@ constexpr int significant_digits = 16;
 // few such values stay finite.
 constexpr double held_magnitude = 1e300;
 
-std::string with_sign(double value, std::string digits) {
+std::string with_sign(double value, const std::string& digits) {
     return (std::signbit(value) ? "-" : " ") + digits;
 }
 
@@ -52,7 +52,7 @@ std::string fraction_form(double value) {
     std::string digits{text.substr(0, 1)};
     digits += text.substr(2, exponent_at - 2);
     int exponent = 0;
-    std::from_chars(text.data() + exponent_at + 1 + (text[exponent_at + 1] == '+'),
+    std::from_chars(text.data() + exponent_at + (text[exponent_at + 1] == '+' ? 2 : 1),
                     text.data() + text.size(), exponent);
     while (digits.size() > 1 && digits.back() == '0') {
         digits.pop_back();

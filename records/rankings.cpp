@@ -30,9 +30,8 @@ std::string ranking_money_text(const RosterEntry& entry) {
 }
 
 std::string ranking_columns(int place, const RosterEntry& entry) {
-    return rank_text(place) + padded_right(entry.alias, 25) +
-           number_text(mission_level_of(entry)) + std::string(8, ' ') +
-           padded_left(ranking_money_text(entry), 15) + std::string(6, ' ');
+    return rank_text(place) + padded_right(entry.alias, 25) + number_text(mission_level_of(entry)) +
+           std::string(8, ' ') + padded_left(ranking_money_text(entry), 15) + std::string(6, ' ');
 }
 
 }  // namespace sandmyre

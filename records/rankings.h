@@ -11,7 +11,8 @@
 
 namespace sandmyre {
 
-inline constexpr std::string_view ranking_title = "                            SAND-MYRE STATISTICS";
+inline constexpr std::string_view ranking_title =
+    "                            SAND-MYRE STATISTICS";
 // A line of 76 minus signs under the title.
 inline constexpr std::size_t ranking_rule_width = 76;
 inline constexpr std::array<std::string_view, 2> ranking_column_heads = {

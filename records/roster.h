@@ -46,7 +46,7 @@ inline constexpr int roster_places = 51;
 
 // The roster is a few kilobytes; a file anywhere near this size is not a roster, and reading it
 // stops with an error instead of taking the memory.
-inline constexpr std::size_t roster_size_limit = 16 * 1024 * 1024;
+inline constexpr std::size_t roster_size_limit = std::size_t{16} * 1024 * 1024;
 
 // One entry as texts, exactly as read or as last stored.
 struct RosterEntry {

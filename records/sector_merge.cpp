@@ -46,7 +46,7 @@ void merge_occupants(const Occupants& loaded, const Occupants& changed, SectorRe
         return;
     }
     for (const auto& name : names_gone(loaded, changed)) {
-        const auto slot = std::find(slots.begin(), slots.end(), name);
+        auto* const slot = std::find(slots.begin(), slots.end(), name);
         if (slot != slots.end()) {
             *slot = FixedText<30>();
         }

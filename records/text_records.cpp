@@ -37,6 +37,16 @@ void add_losses(std::vector<TextFileRecord>& records, std::string_view alias,
         white(joined({opponent, " LOST ", number_text(opponent_loss), " MERCENARY SOLDIERS!"})));
 }
 
+// A battle won: its headline, the losses of both sides, and the loser out for the day.
+std::vector<TextFileRecord> battle_won_news(std::string headline, std::string_view alias,
+                                            std::string_view loser, int own_loss,
+                                            int opponent_loss) {
+    std::vector<TextFileRecord> records = {white(std::move(headline))};
+    add_losses(records, alias, loser, own_loss, opponent_loss);
+    records.push_back(white(joined({loser, " is killed for the day!"})));
+    return records;
+}
+
 }  // namespace
 
 std::string text_records_file_text(const std::vector<TextFileRecord>& records) {
@@ -103,20 +113,16 @@ std::vector<TextFileRecord> retreat_news(std::string_view alias) {
 
 std::vector<TextFileRecord> fight_won_news(std::string_view alias, std::string_view opponent,
                                            double money_taken, int own_loss, int opponent_loss) {
-    std::vector<TextFileRecord> records = {white(joined(
-        {alias, " DEFEATED ", opponent, " AND TOOK ", number_text(money_taken), " DOLLARS!"}))};
-    add_losses(records, alias, opponent, own_loss, opponent_loss);
-    records.push_back(white(joined({opponent, " is killed for the day!"})));
-    return records;
+    return battle_won_news(joined({alias, " DEFEATED ", opponent, " AND TOOK ",
+                                   number_text(money_taken), " DOLLARS!"}),
+                           alias, opponent, own_loss, opponent_loss);
 }
 
 std::vector<TextFileRecord> takeover_won_news(std::string_view alias, std::string_view owner,
                                               int sector, int own_loss, int opponent_loss) {
-    std::vector<TextFileRecord> records = {white(joined(
-        {alias, " TOOK OVER AN ", owner, " INDUSTRY IN SECTOR ", number_text(sector), " !"}))};
-    add_losses(records, alias, owner, own_loss, opponent_loss);
-    records.push_back(white(joined({owner, " is killed for the day!"})));
-    return records;
+    return battle_won_news(
+        joined({alias, " TOOK OVER AN ", owner, " INDUSTRY IN SECTOR ", number_text(sector), " !"}),
+        alias, owner, own_loss, opponent_loss);
 }
 
 std::vector<TextFileRecord> abandoned_takeover_news(std::string_view date, std::string_view alias,

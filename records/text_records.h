@@ -25,7 +25,7 @@ inline constexpr std::string_view message_file_name = "MAIL.TXT";
 inline constexpr std::string_view instructions_file_name = "SANDMYRE.TXT";
 
 // News and messages grow without end; nothing need hold more of them than this.
-inline constexpr std::size_t text_file_size_limit = 64 * 1024 * 1024;
+inline constexpr std::size_t text_file_size_limit = std::size_t{64} * 1024 * 1024;
 
 struct TextFileRecord {
     std::string text;

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <numeric>
 #include <utility>
 
@@ -193,10 +194,9 @@ class Components {
     std::vector<int> parent_;
 };
 
-// A random tree of two-way roads holds every sector together; cross roads, more of them in open
-// country, then make it a map with many ways round rather than a maze.
-RoadMap lay_roads(SplitMix64& random) {
-    RoadMap map;
+// A random tree of two-way roads that holds every sector together; the roads between neighbours
+// it left out.
+std::vector<Road> lay_tree(RoadMap& map, SplitMix64& random) {
     std::vector<Road> pairs = neighbour_pairs();
     random.shuffle(pairs);
     Components components(desert_sectors);
@@ -208,8 +208,11 @@ RoadMap lay_roads(SplitMix64& random) {
             spare.push_back(pair);
         }
     }
+    return spare;
+}
 
-    // Sector 1, where every soldier starts, is a crossroads: both its neighbours and a highway.
+// Sector 1, where every soldier starts, is a crossroads: both its neighbours and a highway.
+void lay_highways(RoadMap& map, SplitMix64& random) {
     for (int neighbour : {first_sector + 1, first_sector + desert_width}) {
         if (!map.has_road(first_sector, neighbour)) {
             map.add_two_way(first_sector, neighbour);
@@ -224,10 +227,14 @@ RoadMap lay_roads(SplitMix64& random) {
             ++laid;
         }
     }
+}
 
+// Of the roads between neighbours the tree left out, some become cross roads, more of them in
+// open country; a few are one-way.
+void lay_cross_roads(RoadMap& map, const std::vector<Road>& spare, SplitMix64& random) {
     constexpr int blocks_across = (desert_width + block_width - 1) / block_width;
     constexpr int blocks_down = (desert_depth + block_depth - 1) / block_depth;
-    std::array<int, blocks_across * blocks_down> openness{};
+    std::array<int, static_cast<std::size_t>(blocks_across) * blocks_down> openness{};
     for (int& block : openness) {
         block = least_openness_per_mille + random.below(openness_spread_per_mille);
     }
@@ -245,6 +252,15 @@ RoadMap lay_roads(SplitMix64& random) {
             map.add_two_way(pair.from, pair.to);
         }
     }
+}
+
+// A tree of roads holds every sector together; highways and cross roads then make it a map with
+// many ways round rather than a maze.
+RoadMap lay_roads(SplitMix64& random) {
+    RoadMap map;
+    const std::vector<Road> spare = lay_tree(map, random);
+    lay_highways(map, random);
+    lay_cross_roads(map, spare, random);
     return map;
 }
 
@@ -277,64 +293,77 @@ int longest_walk_below(const Links& backward, int centre, const std::vector<bool
     return reached == served_count ? longest : limit;
 }
 
+// Where the first depot may stand: neither beside the start nor far from it, along the roads.
+bool near_start(const std::vector<int>& from_start, int sector) {
+    return from_start[sector] >= first_depot_least_distance &&
+           from_start[sector] <= first_depot_most_distance;
+}
+
+// One of the sectors for which `fits` holds, at random.
+int random_sector_where(const std::function<bool(int)>& fits, SplitMix64& random) {
+    std::vector<int> candidates;
+    for (int sector = 1; sector <= desert_sectors; ++sector) {
+        if (fits(sector)) {
+            candidates.push_back(sector);
+        }
+    }
+    return candidates[static_cast<std::size_t>(random.below(static_cast<int>(candidates.size())))];
+}
+
+// The sector among those the depot serves from which the longest of their walks is the shortest,
+// when that is shorter than from where the depot stands; else where it stands.
+int middle_of_served(const Links& backward, const Reach& to_depot, std::size_t depot, int stands,
+                     const std::vector<int>& from_start) {
+    std::vector<int> served;
+    std::vector<bool> is_served(backward.size());
+    int best_walk = 0;
+    for (int sector = 1; sector <= desert_sectors; ++sector) {
+        if (to_depot.nearest[sector] == static_cast<int>(depot)) {
+            served.push_back(sector);
+            is_served[sector] = true;
+            best_walk = std::max(best_walk, to_depot.steps[sector]);
+        }
+    }
+    int middle = stands;
+    for (int sector : served) {
+        if ((depot == 0 && !near_start(from_start, sector)) || sector == first_sector) {
+            continue;
+        }
+        const int walk = longest_walk_below(backward, sector, is_served,
+                                            static_cast<int>(served.size()), best_walk);
+        if (walk < best_walk) {
+            best_walk = walk;
+            middle = sector;
+        }
+    }
+    return middle;
+}
+
 // Depots one after another, each in the part of the desert farthest from those already built;
 // then each depot moves to the middle of the sectors it serves, for as long as that brings the
 // farthest walk to a depot down.
 std::vector<int> place_depots(const RoadMap& map, SplitMix64& random) {
     const std::vector<int> from_start = reach_from(map.forward(), {first_sector}).steps;
-    auto near_start = [&from_start](int sector) {
-        return from_start[sector] >= first_depot_least_distance &&
-               from_start[sector] <= first_depot_most_distance;
-    };
-    std::vector<int> candidates;
-    for (int sector = 1; sector <= desert_sectors; ++sector) {
-        if (near_start(sector)) {
-            candidates.push_back(sector);
-        }
-    }
     std::vector<int> placed = {
-        candidates[static_cast<std::size_t>(random.below(static_cast<int>(candidates.size())))]};
+        random_sector_where([&](int sector) { return near_start(from_start, sector); }, random)};
 
     // Walking to a depot follows the roads, so the distances are taken along them backwards.
     const Links backward = map.backward();
     while (static_cast<int>(placed.size()) < depots) {
         const Reach to_depot = reach_from(backward, placed);
         const int farthest = farthest_of(to_depot);
-        candidates.clear();
-        for (int sector = 1; sector <= desert_sectors; ++sector) {
-            if (to_depot.steps[sector] >= farthest - 1 && sector != first_sector) {
-                candidates.push_back(sector);
-            }
-        }
-        placed.push_back(candidates[static_cast<std::size_t>(
-            random.below(static_cast<int>(candidates.size())))]);
+        placed.push_back(random_sector_where(
+            [&](int sector) {
+                return to_depot.steps[sector] >= farthest - 1 && sector != first_sector;
+            },
+            random));
     }
 
     for (int round = 0; round < depot_refinement_rounds; ++round) {
         const Reach to_depot = reach_from(backward, placed);
         std::vector<int> moved = placed;
         for (std::size_t depot = 0; depot < placed.size(); ++depot) {
-            std::vector<int> served;
-            std::vector<bool> is_served(backward.size());
-            int best_walk = 0;
-            for (int sector = 1; sector <= desert_sectors; ++sector) {
-                if (to_depot.nearest[sector] == static_cast<int>(depot)) {
-                    served.push_back(sector);
-                    is_served[sector] = true;
-                    best_walk = std::max(best_walk, to_depot.steps[sector]);
-                }
-            }
-            for (int sector : served) {
-                if ((depot == 0 && !near_start(sector)) || sector == first_sector) {
-                    continue;
-                }
-                const int walk = longest_walk_below(backward, sector, is_served,
-                                                    static_cast<int>(served.size()), best_walk);
-                if (walk < best_walk) {
-                    best_walk = walk;
-                    moved[depot] = sector;
-                }
-            }
+            moved[depot] = middle_of_served(backward, to_depot, depot, placed[depot], from_start);
         }
         if (moved == placed || farthest_of(reach_from(backward, moved)) > farthest_of(to_depot)) {
             break;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <chrono>
@@ -33,7 +34,7 @@ constexpr std::string_view usage = "usage: sandinit DIR [--seed N] [--force] [--
 constexpr int usage_exit = 2;
 constexpr int failure_exit = 1;
 // Far above any screen file or instructions; a file this large is not one of ours.
-constexpr std::size_t data_file_limit = 16 * 1024 * 1024;
+constexpr std::size_t data_file_limit = std::size_t{16} * 1024 * 1024;
 
 // The screen files, spelt as the game asks for them; with the instructions, the game's data.
 constexpr std::string_view screen_files[] = {
@@ -102,12 +103,8 @@ struct Run {
 
 bool holds_data_files(const Run& run, const std::filesystem::path& directory) {
     const GameDirectory data(directory, run.file_system);
-    for (std::string_view name : data_files()) {
-        if (!data.exists(name)) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(data_files(),
+                               [&](std::string_view name) { return data.exists(name); });
 }
 
 // The installed data beside this program: bin/../share/sandmyre, wherever the tree was installed
@@ -125,7 +122,7 @@ std::filesystem::path data_directory(const Run& run, const Options& options) {
     if (options.data) {
         return *options.data;
     }
-    if (const std::filesystem::path beside = data_beside_program(run);
+    if (std::filesystem::path beside = data_beside_program(run);
         !beside.empty() && holds_data_files(run, beside)) {
         return beside;
     }

@@ -106,8 +106,8 @@ std::string scores_text(const PlayerRoster& roster, TextStyle style) {
     std::vector<BulletinLine> body;
     for (int place = 1; place <= roster.count(); ++place) {
         const RosterEntry& entry = roster.entries[static_cast<std::size_t>(place - 1)];
-        body.push_back({{ranking_columns(place, entry) + entry.last_played,
-                         pc_colour::bright_white}});
+        body.push_back(
+            {{ranking_columns(place, entry) + entry.last_played, pc_colour::bright_white}});
     }
     return paged_bulletin(heading, body, style);
 }
@@ -118,8 +118,8 @@ struct ChosenEvents {
     std::vector<TextEvent> events;
 };
 
-ChosenEvents newest_events(CommandContext& context, std::string_view file_name,
-                           TextFileKind kind, std::optional<long> last) {
+ChosenEvents newest_events(CommandContext& context, std::string_view file_name, TextFileKind kind,
+                           std::optional<long> last) {
     ChosenEvents chosen{read_text_file(context.directory, file_name), {}};
     chosen.events = text_events(chosen.file.records, kind);
     if (last && static_cast<std::size_t>(*last) < chosen.events.size()) {
@@ -157,8 +157,7 @@ std::string events_text(std::string_view title, const ChosenEvents& chosen, Text
     return paged_bulletin(heading, body, style);
 }
 
-std::string events_html(std::string_view title, const ChosenEvents& chosen,
-                        std::string_view made) {
+std::string events_html(std::string_view title, const ChosenEvents& chosen, std::string_view made) {
     std::string body = "<ol class=\"events\">\n";
     for (const TextEvent& event : chosen.events) {
         body += "<li>";
@@ -181,8 +180,9 @@ std::string events_json(const ChosenEvents& chosen) {
             records.push_back(json_object({{"text", json_string(record.text)},
                                            {"colour_code", json_string(record.colour_code)}}));
         });
-        items.push_back(json_object({{"date", event.date.empty() ? "null" : json_string(event.date)},
-                                     {"records", json_inline_array(records)}}));
+        items.push_back(
+            json_object({{"date", event.date.empty() ? "null" : json_string(event.date)},
+                         {"records", json_inline_array(records)}}));
     }
     return json_array(items);
 }

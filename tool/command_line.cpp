@@ -192,8 +192,7 @@ std::optional<std::string> Arguments::take_operand() {
 void Arguments::finish() const {
     for (const std::string& word : words_) {
         if (word != "--") {
-            throw UsageError{(is_option(word) ? "unknown option " : "unexpected argument ") +
-                             word};
+            throw UsageError{(is_option(word) ? "unknown option " : "unexpected argument ") + word};
         }
     }
 }
@@ -201,11 +200,9 @@ void Arguments::finish() const {
 long whole_number_argument(std::string_view text, std::string_view what, long least, long most) {
     long value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size() || value < least ||
-        value > most) {
-        throw UsageError{std::string(what) + " wants a whole number from " +
-                         std::to_string(least) + " to " + std::to_string(most) + ", not '" +
-                         std::string(text) + "'"};
+    if (error != std::errc() || end != text.data() + text.size() || value < least || value > most) {
+        throw UsageError{std::string(what) + " wants a whole number from " + std::to_string(least) +
+                         " to " + std::to_string(most) + ", not '" + std::string(text) + "'"};
     }
     return value;
 }

@@ -77,7 +77,8 @@ const std::array<EditorField, 15> editor_fields = {{
       {"occupant3", "         NEW OTHER SOLDIER #3? "}},
      joined_occupants},
     {"        8.   LANDMINE HERE = ", {{"landmine", "         LANDMINE HERE? "}}},
-    {"        9.   WHO PLACED THE LANDMINE : ", {{"landmine_owner", "         WHO OWNS LANDMINE? "}}},
+    {"        9.   WHO PLACED THE LANDMINE : ",
+     {{"landmine_owner", "         WHO OWNS LANDMINE? "}}},
     {"       10.   DESERT INDUSTRY: ", {{"industry", "         DESERT INDUSTRY? "}}},
     {"       11.   OWNER OF INDUSTRY: ", {{"industry_owner", "         OWNER OF INDUSTRY? "}}},
     {"       12.   # OF MERCENARIES GUARDING SECTOR : ",
@@ -148,8 +149,7 @@ std::string maintenance_menu(ToolConsole& console) {
 
 // The desert, or nothing when there is none to edit: a missing file or one of fewer than 1000
 // sectors is reported here, and never created or grown. Other errors end the tool.
-std::optional<DesertFile> open_desert_or_say(ToolConsole& console,
-                                            const GameDirectory& directory) {
+std::optional<DesertFile> open_desert_or_say(ToolConsole& console, const GameDirectory& directory) {
     try {
         return open_desert(directory);
     } catch (const DoorError& error) {

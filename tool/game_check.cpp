@@ -41,8 +41,8 @@ RosterLines roster_lines(std::string_view bytes) {
         }
         const std::string where = std::string(roster_file_name) + " line " + std::to_string(number);
         if (fields.size() != roster_fields.size()) {
-            read.problems.push_back({where, std::to_string(fields.size()) +
-                                                " fields where an entry has 13"});
+            read.problems.push_back(
+                {where, std::to_string(fields.size()) + " fields where an entry has 13"});
             continue;
         }
         RosterLine& entry = read.entries.emplace_back();
@@ -56,7 +56,7 @@ RosterLines roster_lines(std::string_view bytes) {
 
 // What is wrong with a number field, or nothing.
 struct NumberRule {
-    std::string RosterEntry::* field;
+    std::string RosterEntry::*field;
     std::string_view name;
     bool whole;
     double least;
@@ -129,9 +129,9 @@ void check_roster(const RosterLines& read, std::vector<Problem>& problems) {
         }
     }
     if (read.entries.size() > static_cast<std::size_t>(roster_places)) {
-        problems.push_back({std::string(roster_file_name),
-                            std::to_string(read.entries.size()) +
-                                " soldiers where the game holds " + std::to_string(roster_places)});
+        problems.push_back({std::string(roster_file_name), std::to_string(read.entries.size()) +
+                                                               " soldiers where the game holds " +
+                                                               std::to_string(roster_places)});
     }
 }
 
@@ -140,12 +140,8 @@ std::string sector_where(int number) {
 }
 
 bool on_roster(std::string_view name, const RosterAliases& roster) {
-    for (const std::string& alias : roster.aliases) {
-        if (same_alias(alias, name)) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(roster.aliases,
+                               [&](const std::string& alias) { return same_alias(alias, name); });
 }
 
 // Whether a name field names a soldier who is gone.
@@ -154,8 +150,7 @@ bool gone(const FixedText<30>& name, const RosterAliases& roster) {
 }
 
 std::string gone_problem(std::string_view field, const FixedText<30>& name) {
-    return std::string(field) + " names " + trim_both(name.padded()) +
-           ", who is not on the roster";
+    return std::string(field) + " names " + trim_both(name.padded()) + ", who is not on the roster";
 }
 
 void check_desert(std::string_view bytes, const RosterAliases& roster,
@@ -175,9 +170,9 @@ void check_desert(std::string_view bytes, const RosterAliases& roster,
         for (std::size_t path = 0; path < record.paths.size(); ++path) {
             const int to = record.paths[path];
             if (to < 0 || to > desert_sectors) {
-                problems.push_back({sector_where(number), "path" + std::to_string(path + 1) +
-                                                              " leads to sector " +
-                                                              std::to_string(to)});
+                problems.push_back(
+                    {sector_where(number),
+                     "path" + std::to_string(path + 1) + " leads to sector " + std::to_string(to)});
             } else if (to != 0) {
                 roads[static_cast<std::size_t>(number)].push_back(to);
             }
@@ -255,9 +250,9 @@ std::vector<SectorFix> fix_sector(SectorRecord& record, int number, const Roster
         }
     }
     if (gone(record.guard_owner, roster)) {
-        fixes.push_back({gone_problem("guard_owner", record.guard_owner),
-                         "guard_owner blanked and guards" + number_text(record.guards) +
-                             " set to 0"});
+        fixes.push_back(
+            {gone_problem("guard_owner", record.guard_owner),
+             "guard_owner blanked and guards" + number_text(record.guards) + " set to 0"});
         record.guard_owner = "";
         record.guards = 0;
     }

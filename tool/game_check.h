@@ -13,7 +13,7 @@ namespace sandmyre {
 struct GameFileBytes {
     std::string roster;
     std::string desert;
-    std::string news;      // empty when the file is not there yet, which is no problem
+    std::string news;  // empty when the file is not there yet, which is no problem
     std::string messages;
 };
 

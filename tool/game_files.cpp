@@ -16,8 +16,9 @@ bool holds_exactly(std::string_view bytes, const std::vector<RosterFileEntry>& e
                    std::size_t first, std::size_t end) {
     try {
         const std::vector<RosterFileEntry> parsed = read_roster_file(bytes);
-        return std::equal(parsed.begin(), parsed.end(), entries.begin() + first,
-                          entries.begin() + end,
+        return std::equal(parsed.begin(), parsed.end(),
+                          entries.begin() + static_cast<std::ptrdiff_t>(first),
+                          entries.begin() + static_cast<std::ptrdiff_t>(end),
                           [](const RosterFileEntry& read, const RosterFileEntry& held) {
                               return read.entry == held.entry;
                           });

@@ -64,8 +64,9 @@ std::string html_text(std::string_view cp437_text) {
 std::string html_page(std::string_view heading, std::string_view made_at, std::string_view body) {
     const std::string title = html_text(game_title);
     const std::string subtitle = html_text(heading);
-    std::string page = "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-                       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
+    std::string page =
+        "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+        "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
     page += "<title>" + title + " " + subtitle + "</title>\n";
     page += "<style>" + std::string(page_style) + "</style>\n</head>\n<body>\n<main>\n";
     page += "<h1>" + title + "</h1>\n<h2>" + subtitle + "</h2>\n";

@@ -68,11 +68,9 @@ std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName r
         if (field.name == "real_name" && real_name == RealName::hidden) {
             continue;
         }
-        members.emplace_back(field.name, std::visit(
-                                             [&soldier](auto value) {
-                                                 return json_value(soldier.*value);
-                                             },
-                                             field.value));
+        members.emplace_back(
+            field.name,
+            std::visit([&soldier](auto value) { return json_value(soldier.*value); }, field.value));
     }
     members.emplace_back("mission_level", std::to_string(mission_level_of(entry)));
     members.emplace_back("wealth", json_number(wealth_of(entry)));

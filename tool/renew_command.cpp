@@ -37,8 +37,7 @@ const PileKind pile_kinds[] = {
          record.money_here = money_pile([&random](int bound) { return below(random, bound); });
          return "money" + number_text(record.money_here);
      }},
-    {"weapons", "--weapons", 3,
-     [](const SectorRecord& record) { return record.weapon_here != 0; },
+    {"weapons", "--weapons", 3, [](const SectorRecord& record) { return record.weapon_here != 0; },
      [](SectorRecord& record, Random& random) {
          record.weapon_here = weapon_pile([&random](int bound) { return below(random, bound); });
          return "weapon" + number_text(record.weapon_here) + " (" +
@@ -59,8 +58,7 @@ bool may_take(const PileKind& kind, const SectorRecord& record, int number) {
 }
 
 std::uint64_t clock_seed() {
-    return static_cast<std::uint64_t>(
-        std::chrono::system_clock::now().time_since_epoch().count());
+    return static_cast<std::uint64_t>(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 }  // namespace

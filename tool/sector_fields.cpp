@@ -26,6 +26,8 @@ constexpr SectorField number_field(std::string_view name) {
 
 }  // namespace
 
+// Laid out by hand: clang-format 14 takes a lambda as a template argument for comparisons.
+// clang-format off
 const std::array<SectorField, 20> sector_fields = {
     number_field<[](auto& r) -> auto& { return r.sector_no; }>("sector_no"),
     text_field<[](auto& r) -> auto& { return r.last_soldier; }>("last_soldier"),
@@ -48,6 +50,7 @@ const std::array<SectorField, 20> sector_fields = {
     text_field<[](auto& r) -> auto& { return r.guard_owner; }>("guard_owner"),
     number_field<[](auto& r) -> auto& { return r.guard_army; }>("guard_army"),
 };
+// clang-format on
 
 const SectorField* sector_field_named(std::string_view name) {
     for (const SectorField& field : sector_fields) {

@@ -35,8 +35,8 @@ std::vector<TextEvent> news_events(const std::vector<SourcedTextRecord>& records
     for (std::size_t at = 0; at < records.size(); ++at) {
         const TextFileRecord& record = records[at].record;
         if (events.empty() || starts_news_event(record)) {
-            events.push_back({at, 0,
-                              starts_news_event(record) ? record.text.substr(0, date_length) : ""});
+            events.push_back(
+                {at, 0, starts_news_event(record) ? record.text.substr(0, date_length) : ""});
         }
         ++events.back().count;
     }
@@ -74,11 +74,10 @@ std::optional<long> day_number(std::string_view date) {
         return std::nullopt;
     }
     const int year = two_digits(date.substr(6, 2)) * 100 + two_digits(date.substr(8, 2));
-    const std::chrono::year_month_day day{std::chrono::year(year),
-                                          std::chrono::month(static_cast<unsigned>(
-                                              two_digits(date.substr(0, 2)))),
-                                          std::chrono::day(static_cast<unsigned>(
-                                              two_digits(date.substr(3, 2))))};
+    const std::chrono::year_month_day day{
+        std::chrono::year(year),
+        std::chrono::month(static_cast<unsigned>(two_digits(date.substr(0, 2)))),
+        std::chrono::day(static_cast<unsigned>(two_digits(date.substr(3, 2))))};
     if (!day.ok()) {
         return std::nullopt;
     }

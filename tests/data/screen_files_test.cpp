@@ -10,6 +10,7 @@
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
+#include "records/text.h"
 #include "tests/data/data_file.h"
 
 namespace sandmyre {
@@ -36,7 +37,7 @@ constexpr ScreenFiles screens[] = {
 
 constexpr int screen_file_rows = 22;
 constexpr std::size_t visible_columns = 79;
-constexpr std::size_t screen_file_limit = 6 * 1024;
+constexpr std::size_t screen_file_limit = std::size_t{6} * 1024;
 constexpr char mark = '\xFE';
 
 // The first line of an ANSI file as the screen must show it: colours dropped, a cursor-forward
@@ -57,11 +58,7 @@ std::string first_line_shown(std::string_view bytes) {
         }
         at = final;
     }
-    return shown.substr(0, shown.find_last_not_of(' ') + 1);
-}
-
-std::string trimmed(std::string text) {
-    return text.substr(0, text.find_last_not_of(' ') + 1);
+    return trim_trailing(shown);
 }
 
 class AnsiScreen : public testing::TestWithParam<ScreenFiles> {};
@@ -93,7 +90,7 @@ TEST_P(AnsiScreen, StaysInsideRowsOneToTwentyTwoAndScrollsNothing) {
     }
     const std::string first_line = first_line_shown(bytes);
     ASSERT_FALSE(first_line.empty()) << "a blank first row would hide a scroll";
-    EXPECT_EQ(trimmed(screen.row_text(1).substr(0, visible_columns)), first_line);
+    EXPECT_EQ(trim_trailing(screen.row_text(1).substr(0, visible_columns)), first_line);
     EXPECT_EQ(screen.attribute(), pc_attribute(pc_colour::light_grey, pc_colour::black))
         << "colours not reset at the end";
 }
@@ -111,8 +108,9 @@ TEST_P(AnsiScreen, IsSmallAndHoldsOnlyColoursAndCursorForward) {
             ASSERT_LT(at + 1, bytes.size());
             ASSERT_EQ(bytes[at + 1], '[') << "at byte " << at;
             std::size_t end = at + 2;
-            while (end < bytes.size() &&
-                   (std::isdigit(static_cast<unsigned char>(bytes[end])) || bytes[end] == ';')) {
+            while (
+                end < bytes.size() &&
+                (std::isdigit(static_cast<unsigned char>(bytes[end])) != 0 || bytes[end] == ';')) {
                 ++end;
             }
             ASSERT_LT(end, bytes.size());

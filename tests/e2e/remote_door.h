@@ -40,11 +40,13 @@ struct RemoteGame : TestGame {
         }
         write("DOOR.SYS", drop);
     }
-    std::vector<std::pair<std::string, std::string>> line_environment(const ModemLine& modem) {
-        return {{"SANDMYRE_COM1", modem.device()}};
-    }
     std::vector<std::string> door_arguments() const { return {(path() / "DOOR.CFG").string()}; }
 };
+
+// The door's environment that gives it the modem line as port 1.
+inline std::vector<std::pair<std::string, std::string>> line_environment(const ModemLine& modem) {
+    return {{"SANDMYRE_COM1", modem.device()}};
+}
 
 // The sysop enlists at the console under his own name and reaches the command prompt.
 inline void enlist_at_the_console(PtyProgram& door) {

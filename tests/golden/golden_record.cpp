@@ -14,6 +14,7 @@
 
 #include "platform/cp437.h"
 #include "records/desert.h"
+#include "tests/utf8_text.h"
 
 namespace sandmyre::testing {
 
@@ -38,24 +39,6 @@ void append_escaped(std::string& text, char byte) {
         text += hex_digits[value >> 4];
         text += hex_digits[value & 0x0F];
     }
-}
-
-// The length of the whole UTF-8 character of two to four bytes at `at`, or 0.
-std::size_t utf8_length(std::string_view bytes, std::size_t at) {
-    const auto lead = static_cast<std::uint8_t>(bytes[at]);
-    const std::size_t length = lead >= 0xC2 && lead <= 0xDF   ? 2
-                               : lead >= 0xE0 && lead <= 0xEF ? 3
-                               : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                              : 0;
-    if (length == 0 || at + length > bytes.size()) {
-        return 0;
-    }
-    for (std::size_t next = 1; next < length; ++next) {
-        if ((static_cast<std::uint8_t>(bytes[at + next]) & 0xC0) != 0x80) {
-            return 0;
-        }
-    }
-    return length;
 }
 
 std::string quoted(std::string_view bytes) {
@@ -221,7 +204,8 @@ FileSnapshot snapshot_files(const std::filesystem::path& directory) {
 std::string escaped(std::string_view bytes, Encoding encoding) {
     std::string text;
     for (std::size_t at = 0; at < bytes.size();) {
-        if (const std::size_t length = encoding == Encoding::utf8 ? utf8_length(bytes, at) : 0;
+        if (const std::size_t length =
+                encoding == Encoding::utf8 ? utf8_character_length(bytes, at) : 0;
             length > 1) {
             text += bytes.substr(at, length);
             at += length;
@@ -272,11 +256,11 @@ std::string file_changes(const FileSnapshot& before, const FileSnapshot& after) 
             continue;
         }
         const std::string state = old == before.end() ? "new" : "changed";
+        text.append("-- ").append(name).append(", ").append(state);
         if (name == desert_file_name && old != before.end()) {
-            text += "-- " + name + ", " + state + ", the records that changed:\n" +
-                    desert_changes(old->second, bytes);
+            text.append(", the records that changed:\n").append(desert_changes(old->second, bytes));
         } else {
-            text += "-- " + name + ", " + state + ":\n" + file_contents(bytes);
+            text.append(":\n").append(file_contents(bytes));
         }
     }
     for (const auto& [name, bytes] : before) {

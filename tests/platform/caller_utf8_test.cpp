@@ -100,7 +100,7 @@ TEST(Utf8CallerDecoder, EveryPcCharacterFrom128ComesBackAsItsByte) {
 
 TEST(Utf8CallerDecoder, HoldsNothingBackFromAFloodOfContinuationBytes) {
     Utf8CallerDecoder decoder;
-    EXPECT_EQ(decoder.feed("\xE2" + std::string(100 * 1024, '\x80')), "");
+    EXPECT_EQ(decoder.feed("\xE2" + std::string(std::size_t{100} * 1024, '\x80')), "");
     EXPECT_EQ(decoder.feed("ok"), "ok");
 }
 

@@ -14,16 +14,11 @@ TEST(ErrorNumberForErrno, NamesTheFailureTheSysopMustLookAt) {
         int errno_value;
         int number;
     } cases[] = {
-        {ENOENT, error_number::file_not_found},
-        {ENOTDIR, error_number::path_not_found},
-        {EACCES, error_number::permission_denied},
-        {EROFS, error_number::permission_denied},
-        {ENOSPC, error_number::disk_full},
-        {EFBIG, error_number::disk_full},
-        {EMFILE, error_number::too_many_files},
-        {ENAMETOOLONG, error_number::bad_file_name},
-        {EIO, error_number::disk_media_error},
-        {EBUSY, error_number::path_file_access_error},
+        {ENOENT, error_number::file_not_found},    {ENOTDIR, error_number::path_not_found},
+        {EACCES, error_number::permission_denied}, {EROFS, error_number::permission_denied},
+        {ENOSPC, error_number::disk_full},         {EFBIG, error_number::disk_full},
+        {EMFILE, error_number::too_many_files},    {ENAMETOOLONG, error_number::bad_file_name},
+        {EIO, error_number::disk_media_error},     {EBUSY, error_number::path_file_access_error},
     };
     for (const auto& [errno_value, number] : cases) {
         EXPECT_EQ(error_number_for_errno(errno_value), number) << errno_value;

@@ -54,7 +54,7 @@ TEST(FatalSignalGuard, ASignalThatTheParentIgnoresStaysIgnored) {
         ::testing::ExitedWithCode(0), "");
 }
 
-void exit_with_three(int) {
+void exit_with_three(int /*signal_number*/) {
     std::_Exit(3);
 }
 
@@ -82,7 +82,7 @@ TEST(FatalSignalGuard, AnEndingSignalStaysWithTheHandlerInPlace) {
         ::testing::KilledBySignal(SIGSEGV), "last word");
 }
 
-void earlier_handler(int) {}
+void earlier_handler(int /*signal_number*/) {}
 
 TEST(FatalSignalGuard, PutsTheEarlierActionsBack) {
     struct sigaction earlier {};

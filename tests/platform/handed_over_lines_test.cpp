@@ -97,7 +97,7 @@ TEST_F(SocketLineTest, WhatCameBeforeTheCallerClosedIsReadBeforeTheCarrierIsLost
 
 TEST_F(SocketLineTest, OutputToAFullSocketNeverBlocks) {
     auto line = open_socket_line(door_end_);
-    const std::string bytes(4 * 1024 * 1024, 'x');
+    const std::string bytes(std::size_t{4} * 1024 * 1024, 'x');
     const auto before = std::chrono::steady_clock::now();
     const std::size_t sent = line->send(bytes);
     EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(1));

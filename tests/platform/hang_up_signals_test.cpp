@@ -92,7 +92,7 @@ TEST(HangUpSignalPipe, ASignalTheParentIgnoresStaysIgnored) {
         ::testing::ExitedWithCode(0), "");
 }
 
-void earlier_handler(int) {}
+void earlier_handler(int /*signal_number*/) {}
 
 TEST(HangUpSignalPipe, PutsTheEarlierActionsBack) {
     struct sigaction earlier {};

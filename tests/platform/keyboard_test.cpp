@@ -207,7 +207,7 @@ class PipeOnStandardInput : public ::testing::Test {
         ASSERT_GE(reader_, 0);
         ASSERT_GE(writer_, 0);
     }
-    void type(std::string_view bytes) {
+    void type(std::string_view bytes) const {
         ASSERT_EQ(::write(writer_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void close_writer() {

@@ -82,8 +82,9 @@ TEST(TelnetLayer, TakesInNegotiationAloneAnswersItAndLeavesNothingWaiting) {
 
 TEST(TelnetLayer, HandsTheDoorTheCallersBytesOnly) {
     Layered<TelnetLayer> telnet;
-    telnet.line->arrived = "a" + iac + iac + "b" + sb + terminal_type + "\x00xterm" + iac + iac +
-                           se + nop + "c\r" + std::string(1, '\0') + "d\r\n";
+    telnet.line->arrived = "a" + iac + iac + "b" + sb + terminal_type +
+                           std::string("\x00xterm", 6) + iac + iac + se + nop + "c\r" +
+                           std::string(1, '\0') + "d\r\n";
     EXPECT_EQ(telnet.read(),
               "a\xff"
               "bc\rd\r");
@@ -111,9 +112,10 @@ TEST(TelnetLayer, FlushingDropsTheTypingButStillAnswersTheClient) {
 
 TEST(TelnetLayer, AFloodIsTakenInBoundedPiecesAndEachOptionAnsweredOnce) {
     Layered<TelnetLayer> telnet;
+    const std::string piece = nop + do_ + terminal_type + sb + "junk" + se + "x";
     std::string flood;
-    while (flood.size() < 100 * 1024) {
-        flood += nop + do_ + terminal_type + sb + "junk" + se + "x";
+    while (flood.size() < std::size_t{100} * 1024) {
+        flood += piece;
     }
     telnet.line->arrived = flood;
     std::size_t keys = 0;

@@ -12,7 +12,7 @@ namespace {
 class OneDraw : public Random {
   public:
     explicit OneDraw(double value) : value_(value) {}
-    void seed(std::uint64_t) override {}
+    void seed(std::uint64_t /*value*/) override {}
     double uniform() override { return value_; }
 
   private:

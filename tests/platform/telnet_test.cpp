@@ -120,9 +120,10 @@ TEST(TelnetProtocol, OpeningAsksOnlyWhatTheClientHasNotSettled) {
 
 TEST(TelnetProtocol, StaysBoundedWhateverArrives) {
     TelnetProtocol protocol;
+    const std::string piece = do_ + terminal_type + will + window_size + do_ + echo + dont + echo;
     std::string commands;
-    while (commands.size() < 100 * 1024) {
-        commands += do_ + terminal_type + will + window_size + do_ + echo + dont + echo;
+    while (commands.size() < std::size_t{100} * 1024) {
+        commands += piece;
     }
     const TelnetReceived negotiated = protocol.receive(commands);
     EXPECT_EQ(negotiated.data, "");
@@ -134,7 +135,7 @@ TEST(TelnetProtocol, StaysBoundedWhateverArrives) {
     // An endless sub-negotiation holds nothing back; the data after it comes through.
     EXPECT_EQ(protocol.receive(sb + terminal_type).data, "");
     for (int chunk = 0; chunk < 100; ++chunk) {
-        EXPECT_EQ(protocol.receive(std::string(1024, 'x') + iac + iac).data, "");
+        EXPECT_EQ(protocol.receive(std::string(1024, 'x').append(iac).append(iac)).data, "");
     }
     EXPECT_EQ(protocol.receive(se + "after").data, "after");
 }

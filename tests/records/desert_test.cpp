@@ -148,6 +148,11 @@ TEST(WeaponNames, NamesTheTenIndexesAndNothingElse) {
 
 class DesertFileTest : public ::testing::Test {
   protected:
+    // The size of a file of that many records.
+    static constexpr std::size_t bytes_of_sectors(std::size_t sectors) {
+        return sectors * sector_record_size;
+    }
+
     std::filesystem::path desert_path() const { return directory.path() / "SANDMYRE.DAT"; }
 
     void write_desert(std::size_t size) const {
@@ -180,33 +185,33 @@ TEST_F(DesertFileTest, AMissingFileIsError53AndIsNotCreated) {
 }
 
 TEST_F(DesertFileTest, AShortFileIsError62) {
-    write_desert(1000 * 313 - 1);
+    write_desert(bytes_of_sectors(1000) - 1);
     EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 62);
-    EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313 - 1);
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), bytes_of_sectors(1000) - 1);
 }
 
 TEST_F(DesertFileTest, AReadOnlyFileIsError70) {
     if (geteuid() == 0) {
         GTEST_SKIP() << "the superuser may write any file";
     }
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     std::filesystem::permissions(desert_path(), std::filesystem::perms::owner_read);
     EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 70);
 }
 
 TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
     for (int number : {0, -1, 1001}) {
         EXPECT_EQ(testing::error_number_of([&] { desert.read(number); }), 63) << number;
         EXPECT_EQ(testing::error_number_of([&] { put(desert, number, record); }), 63) << number;
     }
-    EXPECT_EQ(std::filesystem::file_size(desert_path()), 1000U * 313);
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), bytes_of_sectors(1000));
 }
 
 TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     const std::string before = file_bytes();
     DesertFile desert = DesertFile::open(files);
     const SectorRecord record = known_record();
@@ -222,20 +227,21 @@ TEST_F(DesertFileTest, ReadsAndWritesRecordsInPlace) {
     const std::string encoded(bytes.begin(), bytes.end());
     EXPECT_EQ(after.substr(0, 313), encoded);
     EXPECT_EQ(after.substr(313, 313), before.substr(626, 313));
-    EXPECT_EQ(after.substr(626, 998 * 313 - 313), before.substr(626, 998 * 313 - 313));
-    EXPECT_EQ(after.substr(999 * 313), encoded);
+    EXPECT_EQ(after.substr(626, bytes_of_sectors(998) - 313),
+              before.substr(626, bytes_of_sectors(998) - 313));
+    EXPECT_EQ(after.substr(bytes_of_sectors(999)), encoded);
 }
 
 TEST_F(DesertFileTest, ARecordCutShortAfterOpeningIsError62) {
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     DesertFile desert = DesertFile::open(files);
-    std::filesystem::resize_file(desert_path(), 999 * 313 + 100);
+    std::filesystem::resize_file(desert_path(), bytes_of_sectors(999) + 100);
     EXPECT_NO_THROW(desert.read(999));
     EXPECT_EQ(testing::error_number_of([&] { desert.read(1000); }), 62);
 }
 
 TEST_F(DesertFileTest, AMovedFileKeepsWorking) {
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     DesertFile first = DesertFile::open(files);
     DesertFile second = std::move(first);
     put(second, 5, known_record());
@@ -250,7 +256,8 @@ TEST_F(DesertFileTest, ADesertOfNoWholeNumberOfRecordsIsNeitherGrownNorCut) {
         int record;
         int error;
     };
-    const Case cases[] = {{1000 * 313 + 5, 1, 59}, {1000 * 313 + 312, 1000, 59}};
+    const Case cases[] = {{bytes_of_sectors(1000) + 5, 1, 59},
+                          {bytes_of_sectors(1000) + 312, 1000, 59}};
     for (const Case& test : cases) {
         write_desert(test.size);
         const std::string before = file_bytes();
@@ -259,15 +266,15 @@ TEST_F(DesertFileTest, ADesertOfNoWholeNumberOfRecordsIsNeitherGrownNorCut) {
                   test.error);
         EXPECT_EQ(file_bytes(), before) << test.size;
     }
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     DesertFile desert = DesertFile::open(files);
-    std::filesystem::resize_file(desert_path(), 999 * 313);
+    std::filesystem::resize_file(desert_path(), bytes_of_sectors(999));
     EXPECT_EQ(testing::error_number_of([&] { put(desert, 1000, known_record()); }), 62);
-    EXPECT_EQ(std::filesystem::file_size(desert_path()), 999U * 313);
+    EXPECT_EQ(std::filesystem::file_size(desert_path()), bytes_of_sectors(999));
 }
 
 TEST_F(DesertFileTest, AnUpdateDecidesOnTheRecordAsAnotherProgramLeftIt) {
-    write_desert(1000 * 313);
+    write_desert(bytes_of_sectors(1000));
     DesertFile one_node = DesertFile::open(files);
     DesertFile other_node = DesertFile::open(files);
     const SectorRecord loaded = one_node.read(5);

@@ -36,8 +36,8 @@ TEST(NumberText, WritesTheGameForms) {
         {1.0 / 3, " .3333333333333333"},
         {2.0 / 3, " .6666666666666666"},
         {123456789012.75, " 123456789012.75"},
-        {9999999999999998, " 9999999999999998"},
-        {-9999999999999998, "-9999999999999998"},
+        {9999999999999998.0, " 9999999999999998"},
+        {-9999999999999998.0, "-9999999999999998"},
         {0.001, " .001"},
         {1e16, " 1D+16"},
         {-1e16, "-1D+16"},
@@ -147,7 +147,7 @@ TEST(NumberText, EveryTextReadsBackToAValueWrittenTheSameWay) {
             ASSERT_LE(std::fabs(read - value), std::fabs(value) * 1e-15) << text;
             std::size_t digits = 0;
             for (char c : text.substr(text.find_first_not_of(" -.0"))) {
-                digits += c >= '0' && c <= '9';
+                digits += c >= '0' && c <= '9' ? 1 : 0;
             }
             ASSERT_LE(digits, 16U) << text;
         }
@@ -165,7 +165,7 @@ TEST(NumberText, AValueReadBackFromItsTextWritesTheSameText) {
         0.1 + 0.2,
         1.0 / 3,
         123456789012.75,
-        9999999999999998,
+        9999999999999998.0,
         1e16,
         -1.5e17,
         0.001,

@@ -31,6 +31,7 @@ RosterEntry entry_of(const Soldier& soldier) {
 
 std::vector<RosterEntry> entries_of(const std::vector<Soldier>& soldiers) {
     std::vector<RosterEntry> entries;
+    entries.reserve(soldiers.size());
     for (const Soldier& soldier : soldiers) {
         entries.push_back(entry_of(soldier));
     }
@@ -40,6 +41,7 @@ std::vector<RosterEntry> entries_of(const std::vector<Soldier>& soldiers) {
 // "ALIAS 100" for each entry, to read a failure at a glance.
 std::vector<std::string> shown(const std::vector<RosterEntry>& entries) {
     std::vector<std::string> lines;
+    lines.reserve(entries.size());
     for (const RosterEntry& entry : entries) {
         lines.push_back(entry.alias + entry.money);
     }

@@ -40,6 +40,7 @@ RosterEntry soldier(std::string alias, std::string real_name, std::string money,
 
 std::vector<RosterEntry> entries_of(const std::vector<RosterFileEntry>& read) {
     std::vector<RosterEntry> entries;
+    entries.reserve(read.size());
     for (const RosterFileEntry& item : read) {
         entries.push_back(item.entry);
     }
@@ -272,7 +273,7 @@ TEST(TypedValues, ReadsNumbersAndRoundsCounts) {
 
 class LoadedRosterTest : public ::testing::Test {
   protected:
-    std::string file_of(const std::vector<RosterEntry>& entries) {
+    static std::string file_of(const std::vector<RosterEntry>& entries) {
         PlayerRoster roster;
         roster.entries = entries;
         return roster_file_text(roster);

@@ -107,7 +107,7 @@ TEST(Concurrency, EightNodesLoseNothingWhileTheSysopDeletesASoldier) {
     const std::vector<pid_t> children = start_nodes(
         nodes, [&](int number) { run_node(game.path(), reports.path(), number, days); });
     // In the middle of the play: half of the news written.
-    const std::size_t expected_news = static_cast<std::size_t>(2 * nodes * days);
+    const std::size_t expected_news = std::size_t{2} * nodes * days;
     while (news_records(game.path()) < expected_news / 2) {
         std::this_thread::sleep_for(5ms);
     }

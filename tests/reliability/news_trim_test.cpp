@@ -94,7 +94,7 @@ TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         for (const pid_t child : children) {
             int status = 0;
-            if (statuses.count(child) == 0 && !running(child, status)) {
+            if (!statuses.contains(child) && !running(child, status)) {
                 statuses[child] = status;
             }
         }

@@ -3,6 +3,7 @@
 
 #include "door/start_up.h"
 #include "game/game_hooks.h"
+#include "tests/support/screen_text.h"
 
 namespace sandmyre::testing {
 
@@ -100,18 +101,21 @@ int DoorSession::run(std::string_view tail) {
     return run_door(call, tail);
 }
 
+int DoorSession::run_start_up() {
+    const GameHooks hooks = call.hooks;
+    // A day that returns at once: the door's main flow then returns, and nothing closes the call.
+    call.hooks.play_day = [](Call&) {};
+    const int status = run();
+    call.hooks = hooks;
+    return status;
+}
+
 std::string DoorSession::screen_row(int row) const {
-    std::string text = platform.console.screen().row_text(row);
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
+    return trimmed_row(platform.console.screen(), row);
 }
 
 std::string DoorSession::local_screen_text() const {
-    std::string text;
-    for (int row = 1; row <= screen_rows; ++row) {
-        text += screen_row(row) + "\n";
-    }
-    return text;
+    return screen_text(platform.console.screen());
 }
 
 }  // namespace sandmyre::testing

@@ -50,6 +50,9 @@ class DoorSession {
     // Runs the door with this command tail; by default the one the set-up chose.
     int run();
     int run(std::string_view tail);
+    // Runs the door's own start-up with the set-up's command tail and stops where the caller's
+    // day would begin: the line open, the minute clock armed, the roster read. The exit status.
+    int run_start_up();
 
     // What the caller received, byte for byte, and as his screen shows the text.
     const std::string& received() const { return platform.line.received(); }

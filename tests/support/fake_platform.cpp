@@ -87,7 +87,7 @@ OpenedLine FakeSerialPorts::open(const SerialSettings& settings) {
     return forwarding_line();
 }
 
-OpenedLine FakeSerialPorts::open_serial_device(int descriptor, const SerialSettings&) {
+OpenedLine FakeSerialPorts::open_serial_device(int descriptor, const SerialSettings& /*settings*/) {
     handed_over_.push_back("serial device " + std::to_string(descriptor));
     return forwarding_line();
 }
@@ -124,10 +124,9 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
     const auto watched = [&](int descriptor) {
         return std::find(readable.begin(), readable.end(), descriptor) != readable.end();
     };
-    const Watching watching{watched(fake_descriptor::keyboard),
-                            watched(fake_descriptor::caller_line),
-                            writable == fake_descriptor::caller_line,
-                            watched(fake_descriptor::signals)};
+    const Watching watching{
+        watched(fake_descriptor::keyboard), watched(fake_descriptor::caller_line),
+        writable == fake_descriptor::caller_line, watched(fake_descriptor::signals)};
     if (watching.for_input()) {
         ++input_waits_;
     }
@@ -164,7 +163,7 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
     pass(*timeout, watching);
 }
 
-bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching) const {
+bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching) {
     switch (step.kind) {
         case ScriptStep::Kind::caller_types:
             return watching.line_input;

@@ -47,7 +47,7 @@ class VirtualClock : public Clock {
 // script does not cover is a test failure reported by `unscripted_draws`.
 class ScriptedRandom : public Random {
   public:
-    void seed(std::uint64_t) override {}
+    void seed(std::uint64_t /*value*/) override {}
     double uniform() override;
 
     // The next draw gives `value` as a random whole number from 1 to k.
@@ -225,7 +225,7 @@ class ScriptedInput : public Waiter {
         // A wait for the caller's next key; a wait for output watches the keyboard only for F10.
         bool for_input() const { return line_input || (keyboard && !line_output); }
     };
-    bool can_perform(const ScriptStep& step, const Watching& watching) const;
+    static bool can_perform(const ScriptStep& step, const Watching& watching);
     void perform(const ScriptStep& step);
     void pass(std::chrono::milliseconds duration, const Watching& watching);
 

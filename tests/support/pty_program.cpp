@@ -1,11 +1,13 @@
 // Pseudo-terminals for the end-to-end tests.
 #include "tests/support/pty_program.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -30,6 +32,16 @@ int open_master(std::string& device) {
     device = ptsname(master);
     fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
     return master;
+}
+
+// The slave end of a pseudo-terminal, opened by the test too: while nobody has it open, a poll()
+// of the master reports a hang-up at once, and every wait on it would spin.
+int hold_open(const std::string& device) {
+    const int held = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (held < 0) {
+        throw std::runtime_error("cannot open " + device);
+    }
+    return held;
 }
 
 // Reads what the descriptor has within the timeout; false when the other side is gone.
@@ -173,7 +185,7 @@ CallerEnd::~CallerEnd() {
     hang_up();
 }
 
-void CallerEnd::send(std::string_view bytes) {
+void CallerEnd::send(std::string_view bytes) const {
     write_all(descriptor_, bytes);
 }
 
@@ -199,8 +211,21 @@ void CallerEnd::hang_up() {
 }
 
 // The line keeps the settings of a new terminal until the door opens it and makes it raw.
-ModemLine::Master::Master() {
-    descriptor = open_master(device);
+ModemLine::Master::Master() : descriptor(open_master(device)), held_device(hold_open(device)) {}
+
+ModemLine::~ModemLine() {
+    close(held_device_);
+}
+
+void ModemLine::make_raw() const {
+    termios settings{};
+    if (tcgetattr(held_device_, &settings) != 0) {
+        throw std::runtime_error("cannot read the settings of " + device_);
+    }
+    cfmakeraw(&settings);
+    if (tcsetattr(held_device_, TCSANOW, &settings) != 0) {
+        throw std::runtime_error("cannot make " + device_ + " raw");
+    }
 }
 
 PtyProgram::PtyProgram(const std::filesystem::path& program,
@@ -211,6 +236,7 @@ PtyProgram::PtyProgram(const std::filesystem::path& program,
     : terminal_(size) {
     std::string device;
     master_ = open_master(device);
+    held_terminal_ = hold_open(device);
     set_window_size(master_, size);
     child_ = fork();
     if (child_ < 0) {
@@ -241,9 +267,10 @@ PtyProgram::~PtyProgram() {
     if (master_ >= 0) {
         close(master_);
     }
+    close(held_terminal_);
 }
 
-void PtyProgram::send(std::string_view bytes) {
+void PtyProgram::send(std::string_view bytes) const {
     write_all(master_, bytes);
 }
 
@@ -304,7 +331,7 @@ bool PtyProgram::read_until(const std::function<bool()>& shown, std::chrono::mil
 namespace {
 
 // Whether a process sleeps in poll(): its wait channel says so, or where the kernel keeps that to
-// itself, the number of the system call it is in.
+// itself, the system call it is in; nothing when neither tells.
 std::optional<bool> sleeps_in_poll(pid_t process) {
     const std::string proc = "/proc/" + std::to_string(process);
     std::string waiting_in;
@@ -312,15 +339,20 @@ std::optional<bool> sleeps_in_poll(pid_t process) {
     if (!waiting_in.empty() && waiting_in != "0") {
         return waiting_in.find("poll") != std::string::npos;
     }
-    long call = -1;
-    if (std::ifstream(proc + "/syscall") >> call) {
-#if defined(__x86_64__)
-        return call == 7 || call == 271;  // poll, ppoll
-#elif defined(__aarch64__)
-        return call == 73;  // ppoll
-#endif
+    std::string in_call;
+    if (!(std::ifstream(proc + "/syscall") >> in_call)) {
+        return std::nullopt;
     }
+    if (in_call == "running") {
+        return false;
+    }
+#if defined(__x86_64__)
+    return in_call == "7" || in_call == "271";  // poll, ppoll
+#elif defined(__aarch64__)
+    return in_call == "73";  // ppoll
+#else
     return std::nullopt;
+#endif
 }
 
 }  // namespace
@@ -330,19 +362,23 @@ bool PtyProgram::wait_until_idle(std::chrono::milliseconds timeout) {
 }
 
 bool PtyProgram::wait_until_idle(pid_t process, std::chrono::milliseconds timeout) {
-    const auto start = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() - start < timeout) {
+    const auto end = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+        // What the program shows meanwhile is read on: a terminal nobody reads would hold it.
         read_available(std::chrono::milliseconds(5));
         const std::optional<bool> idle = sleeps_in_poll(process);
-        if (idle.value_or(false)) {
+        if (!idle) {
+            std::cerr << "cannot tell whether process " << process
+                      << " waits: neither its wait channel nor its system call is known in /proc\n";
+            return false;
+        }
+        if (*idle) {
             return true;
         }
-        // With nothing to tell, a pause long enough for the door to reach its wait.
-        if (!idle && std::chrono::steady_clock::now() - start > std::chrono::milliseconds(300)) {
-            return true;
+        if (std::chrono::steady_clock::now() >= end) {
+            return false;
         }
     }
-    return false;
 }
 
 std::optional<int> PtyProgram::wait_for_exit(std::chrono::milliseconds timeout) {
@@ -423,6 +459,20 @@ std::string run_program_output(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory) {
     return run_program(program, arguments, working_directory).output;
+}
+
+std::optional<std::filesystem::path> program_on_path(std::string_view name) {
+    const char* path = std::getenv("PATH");
+    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+    while (!directories.empty()) {
+        const std::size_t end = std::min(directories.find(':'), directories.size());
+        std::filesystem::path candidate = std::filesystem::path(directories.substr(0, end)) / name;
+        if (access(candidate.c_str(), X_OK) == 0) {
+            return candidate;
+        }
+        directories.remove_prefix(std::min(end + 1, directories.size()));
+    }
+    return std::nullopt;
 }
 
 }  // namespace sandmyre::testing

@@ -48,7 +48,7 @@ class CallerEnd {
     CallerEnd(const CallerEnd&) = delete;
     CallerEnd& operator=(const CallerEnd&) = delete;
 
-    void send(std::string_view bytes);
+    void send(std::string_view bytes) const;
     // Reads until `text` arrives after what an earlier wait found, or the time is up; true when
     // found. Each wait moves on past its text, so a prompt shown twice is waited for twice.
     bool wait_for(std::string_view text, std::chrono::milliseconds timeout);
@@ -63,22 +63,34 @@ class CallerEnd {
     std::size_t searched_from_ = 0;
 };
 
-// The caller's end of a modem line: the master of a pseudo-terminal pair.
+// The caller's end of a modem line: the master of a pseudo-terminal pair. The line's device is
+// held open here as well, as a modem holds its side of the line, so that the caller's end never
+// reads as hung up before the door opens the device or after it has closed it: a wait for what
+// the door sends sleeps in poll() until it comes.
 class ModemLine : public CallerEnd {
   public:
     ModemLine() : ModemLine(Master{}) {}
+    ~ModemLine();
+    ModemLine(const ModemLine&) = delete;
+    ModemLine& operator=(const ModemLine&) = delete;
 
     // The device the door opens (given to it as SANDMYRE_COM1).
     const std::string& device() const { return device_; }
+    // No echo, no line editing and no output processing, as the door sets a line: for a program
+    // that takes the line as it finds it.
+    void make_raw() const;
 
   private:
     struct Master {
         Master();
+        std::string device;  // first: the others are opened by its name
         int descriptor;
-        std::string device;
+        int held_device;
     };
-    explicit ModemLine(Master master) : CallerEnd(master.descriptor), device_(master.device) {}
+    explicit ModemLine(const Master& master)
+        : CallerEnd(master.descriptor), device_(master.device), held_device_(master.held_device) {}
     std::string device_;
+    int held_device_;
 };
 
 // A program started on a new pseudo-terminal (80 x 25 unless said otherwise) as its controlling
@@ -94,7 +106,7 @@ class PtyProgram {
     PtyProgram(const PtyProgram&) = delete;
     PtyProgram& operator=(const PtyProgram&) = delete;
 
-    void send(std::string_view bytes);
+    void send(std::string_view bytes) const;
     // Reads until `text` shows on the screen or the time is up; true when found.
     bool wait_for_screen(std::string_view text, std::chrono::milliseconds timeout);
     // The same on the sized terminal: until the row shows `text` (anywhere in it).
@@ -108,7 +120,9 @@ class PtyProgram {
     // The terminal hangs up: its master end is closed (the kernel then sends the program SIGHUP).
     void hang_up();
     // Waits until the program sleeps in poll(), waiting for input: a caller's answer sent before
-    // that would be type-ahead, which the door drops. True when it got there in time.
+    // that would be type-ahead, which the door drops. True when it got there in time; false, with
+    // a line on standard error, when the kernel tells neither the process's wait channel nor its
+    // system call.
     bool wait_until_idle(std::chrono::milliseconds timeout);
     // The same for a process the program started (the program traced by a tracer, say), while
     // what the program shows is read on.
@@ -131,6 +145,7 @@ class PtyProgram {
     // Reads until `shown` holds or the time is up; whether it holds.
     bool read_until(const std::function<bool()>& shown, std::chrono::milliseconds timeout);
     int master_ = -1;
+    int held_terminal_ = -1;  // the program's terminal, held open as ModemLine holds its device
     pid_t child_ = -1;
     std::optional<int> status_;
     rusage resources_{};
@@ -155,5 +170,8 @@ ProgramRun run_program(const std::filesystem::path& program,
 std::string run_program_output(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory);
+
+// A program on the search path (PATH, else /usr/bin and /bin), or nothing when none is there.
+std::optional<std::filesystem::path> program_on_path(std::string_view name);
 
 }  // namespace sandmyre::testing

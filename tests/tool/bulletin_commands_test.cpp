@@ -41,10 +41,10 @@ std::string without_colours(std::string_view text) {
 // Three soldiers out of the order of wealth, one with a half-made enlistment's empty alias.
 std::string three_soldiers() {
     return soldier_line("POOR", " 10") + soldier_line("RICH", " 60000", " 5") +
-           roster_line({"", "", " 0", " 1", " 0", " 0", " 0", " 0", " 1", " 0", "NEW CALLER", " 0",
-                        " 0"}) +
-           roster_line({"SAVER", "11-30-2026", " 1000", " 7", " 4000", " 1", " 2", " 3", " 2",
-                        " 0", "SAVER CALLER", " 0", " 1"});
+           roster_line(
+               {"", "", " 0", " 1", " 0", " 0", " 0", " 0", " 1", " 0", "NEW CALLER", " 0", " 0"}) +
+           roster_line({"SAVER", "11-30-2026", " 1000", " 7", " 4000", " 1", " 2", " 3", " 2", " 0",
+                        "SAVER CALLER", " 0", " 1"});
 }
 
 TEST(Scores, AsciiIsTheRankingOfTheLCommand) {
@@ -70,7 +70,8 @@ TEST(Scores, AnsiPagesFitTheScreenWithTheHeadingOnEach) {
     ToolDirectory game;
     std::string roster;
     for (int soldier = 1; soldier <= 40; ++soldier) {
-        roster += soldier_line("SOLDIER" + std::to_string(soldier), " " + std::to_string(1000 - soldier));
+        roster +=
+            soldier_line("SOLDIER" + std::to_string(soldier), " " + std::to_string(1000 - soldier));
     }
     game.write("USER.DAT", roster);
     const CommandRun run = run_sandtool(game, {"scores", "--format", "ansi"});
@@ -102,7 +103,8 @@ TEST(Scores, TextsFromTheFilesNeverReachATerminalRaw) {
     ToolDirectory game;
     game.write("USER.DAT", soldier_line(hostile_alias));
     const std::string ascii = run_sandtool(game, {"scores", "--format", "ascii"}).output;
-    EXPECT_THAT(ascii, HasSubstr(" 1. ?[2JBAD?" "?<b>&'\\"));
+    EXPECT_THAT(ascii, HasSubstr(" 1. ?[2JBAD?"
+                                 "?<b>&'\\"));
     for (char byte : ascii) {
         const auto code = static_cast<unsigned char>(byte);
         EXPECT_TRUE((code >= 0x20 && code < 0x7F) || byte == '\r' || byte == '\n') << int(code);
@@ -232,9 +234,8 @@ TEST(News, TextShowsEachRecordInItsColourAndWrapsLongLines) {
                          "BRAVO CHICKENED OUT AND RETREATED!",
                          "",
                      }));
-    game.write("SANDMYRE.NEW",
-               text_records_file_text(landmine_news("12-19-2026", "A RATHER LONG ALIAS",
-                                                    "ANOTHER LONG ALIAS")));
+    game.write("SANDMYRE.NEW", text_records_file_text(landmine_news(
+                                   "12-19-2026", "A RATHER LONG ALIAS", "ANOTHER LONG ALIAS")));
     EXPECT_EQ(lines_of(run_sandtool(game, {"news"}).output),
               (std::vector<std::string>{
                   "SAND-MYRES! DESERT NEWS", std::string(76, '-'),
@@ -244,9 +245,8 @@ TEST(News, TextShowsEachRecordInItsColourAndWrapsLongLines) {
     EXPECT_EQ(lines_of(run_sandtool(game, {"news"}).output),
               (std::vector<std::string>{"SAND-MYRES! DESERT NEWS", std::string(76, '-'),
                                         std::string(79, 'X'), std::string(21, 'X')}));
-    game.write("SANDMYRE.NEW",
-               text_records_file_text(landmine_news("12-19-2026", "A RATHER LONG ALIAS",
-                                                    "ANOTHER LONG ALIAS")));
+    game.write("SANDMYRE.NEW", text_records_file_text(landmine_news(
+                                   "12-19-2026", "A RATHER LONG ALIAS", "ANOTHER LONG ALIAS")));
     const std::string ansi = run_sandtool(game, {"news", "--format", "ansi"}).output;
     EXPECT_THAT(ansi, HasSubstr("\x1b[1;37;40m12-19-2026  A RATHER"));
 }

@@ -22,9 +22,9 @@ Desert ring_desert() {
     for (int number = 1; number <= desert_sectors; ++number) {
         SectorRecord& record = desert[static_cast<std::size_t>(number - 1)];
         record.sector_no = static_cast<std::int16_t>(number);
-        record.paths = {static_cast<std::int16_t>(number % desert_sectors + 1),
-                        static_cast<std::int16_t>((number + desert_sectors - 2) % desert_sectors + 1),
-                        0, 0};
+        record.paths = {
+            static_cast<std::int16_t>(number % desert_sectors + 1),
+            static_cast<std::int16_t>((number + desert_sectors - 2) % desert_sectors + 1), 0, 0};
         record.hazard = "NONE";
         record.depot = "NO";
         record.landmine = "NO";
@@ -74,8 +74,8 @@ TEST(Check, ACleanGameSaysNothing) {
 }
 
 std::string with_field(std::size_t field, const std::string& text) {
-    RosterEntry entry{"CHARLIE", "12-01-2026", " 10", " 1",          " 0", " 0", " 0",
-                      " 0",      " 1",         " 0",  "CHARLIE CALLER", " 0", " 0"};
+    RosterEntry entry{"CHARLIE", "12-01-2026",     " 10", " 1", " 0", " 0", " 0", " 0", " 1",
+                      " 0",      "CHARLIE CALLER", " 0",  " 0"};
     entry.*roster_fields[field].text = text;
     return roster_line(entry);
 }
@@ -92,14 +92,16 @@ TEST_P(RosterFaults, AreReportedWithTheirLine) {
     game.write(two_soldiers + GetParam().third_line, ring_desert());
     const CommandRun run = game.check();
     EXPECT_EQ(run.status, 1);
-    EXPECT_THAT(run.output, HasSubstr(std::string("USER.DAT line 3: ") + GetParam().reported + "\n"));
+    EXPECT_THAT(run.output,
+                HasSubstr(std::string("USER.DAT line 3: ") + GetParam().reported + "\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, RosterFaults,
     ::testing::Values(
         RosterFault{"\"CHARLIE\",\"12-01-2026\",\" 10\"\r\n", "3 fields where an entry has 13"},
-        RosterFault{soldier_line("alpha ", " 1", " 1", "OTHER"), "alias 'alpha ' is also on line 1"},
+        RosterFault{soldier_line("alpha ", " 1", " 1", "OTHER"),
+                    "alias 'alpha ' is also on line 1"},
         RosterFault{soldier_line("DELTA", " 1", " 1", "bravo caller"),
                     "real_name 'bravo caller' is also on line 2"},
         RosterFault{with_field(3, " 0"), "sector 0 lies outside 1 to 1000"},
@@ -130,38 +132,50 @@ struct DesertFault {
 };
 
 const DesertFault desert_faults[] = {
-    {"sector number out of place", [](Desert& d) { sector(d, 40).sector_no = 7; },
-     {"SANDMYRE.DAT sector 40: sector_no 7 is out of place"}, true},
-    {"road to nowhere", [](Desert& d) { sector(d, 5).paths[2] = 2000; },
-     {"SANDMYRE.DAT sector 5: path3 leads to sector 2000"}, false},
-    {"road backwards", [](Desert& d) { sector(d, 6).paths[3] = -1; },
-     {"SANDMYRE.DAT sector 6: path4 leads to sector -1"}, false},
+    {"sector number out of place",
+     [](Desert& d) { sector(d, 40).sector_no = 7; },
+     {"SANDMYRE.DAT sector 40: sector_no 7 is out of place"},
+     true},
+    {"road to nowhere",
+     [](Desert& d) { sector(d, 5).paths[2] = 2000; },
+     {"SANDMYRE.DAT sector 5: path3 leads to sector 2000"},
+     false},
+    {"road backwards",
+     [](Desert& d) { sector(d, 6).paths[3] = -1; },
+     {"SANDMYRE.DAT sector 6: path4 leads to sector -1"},
+     false},
     {"a sector cut off",
      [](Desert& d) {
          sector(d, 499).paths[0] = 0;
          sector(d, 501).paths[1] = 0;
      },
-     {"SANDMYRE.DAT sector 500: no road leads here from sector 1"}, false},
-    {"a sleeper who is gone", [](Desert& d) { sector(d, 3).occupants[1] = "GONER"; },
-     {"SANDMYRE.DAT sector 3: occupant2 names GONER, who is not on the roster"}, true},
+     {"SANDMYRE.DAT sector 500: no road leads here from sector 1"},
+     false},
+    {"a sleeper who is gone",
+     [](Desert& d) { sector(d, 3).occupants[1] = "GONER"; },
+     {"SANDMYRE.DAT sector 3: occupant2 names GONER, who is not on the roster"},
+     true},
     {"guards of a soldier who is gone",
      [](Desert& d) {
          sector(d, 8).guards = 5;
          sector(d, 8).guard_owner = "GONER";
      },
-     {"SANDMYRE.DAT sector 8: guard_owner names GONER, who is not on the roster"}, true},
+     {"SANDMYRE.DAT sector 8: guard_owner names GONER, who is not on the roster"},
+     true},
     {"a landmine of a soldier who is gone",
      [](Desert& d) {
          sector(d, 9).landmine = "YES";
          sector(d, 9).landmine_owner = "GONER";
      },
-     {"SANDMYRE.DAT sector 9: landmine_owner names GONER, who is not on the roster"}, true},
+     {"SANDMYRE.DAT sector 9: landmine_owner names GONER, who is not on the roster"},
+     true},
     {"an enterprise of a soldier who is gone",
      [](Desert& d) {
          sector(d, 11).industry = "Oil Well";
          sector(d, 11).industry_owner = "GONER";
      },
-     {"SANDMYRE.DAT sector 11: industry_owner names GONER, who is not on the roster"}, true},
+     {"SANDMYRE.DAT sector 11: industry_owner names GONER, who is not on the roster"},
+     true},
 };
 
 TEST(Check, DesertFaultsAreReportedWithTheirSector) {
@@ -188,7 +202,8 @@ TEST(Check, DesertFaultsAreReportedWithTheirSector) {
 TEST(Check, NamesOnTheRosterAreNoFaultWhateverTheirCase) {
     CheckedGame game;
     Desert desert = ring_desert();
-    sector(desert, 3).occupants = {FixedText<30>("alpha"), FixedText<30>("  Bravo"), FixedText<30>()};
+    sector(desert, 3).occupants = {FixedText<30>("alpha"), FixedText<30>("  Bravo"),
+                                   FixedText<30>()};
     sector(desert, 4).guards = 3;
     sector(desert, 4).guard_owner = "BRAVO";
     game.write(two_soldiers, desert);
@@ -209,8 +224,9 @@ TEST(Check, RepairMendsEveryFaultThatNeedsNoGuessAndSaysWhat) {
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_THAT(run.output, HasSubstr("repaired SANDMYRE.DAT sector 40: sector_no set to 40\n"));
     EXPECT_THAT(run.output, HasSubstr("repaired SANDMYRE.DAT sector 3: occupant2 blanked\n"));
-    EXPECT_THAT(run.output,
-                HasSubstr("repaired SANDMYRE.DAT sector 8: guard_owner blanked and guards 5 set to 0\n"));
+    EXPECT_THAT(
+        run.output,
+        HasSubstr("repaired SANDMYRE.DAT sector 8: guard_owner blanked and guards 5 set to 0\n"));
     EXPECT_THAT(run.output, HasSubstr("repaired SANDMYRE.DAT sector 9: landmine_owner blanked and "
                                       "landmine set to NO\n"));
     EXPECT_THAT(run.output, HasSubstr("repaired SANDMYRE.DAT sector 11: industry_owner blanked and "
@@ -252,13 +268,15 @@ TEST(Check, AShortDesertIsReportedAndNotRepaired) {
 TEST(Check, NewsAndMessageRecordsMustParse) {
     CheckedGame game;
     ToolDirectory& files = game.files();
-    files.write("SANDMYRE.NEW", "\"fine\",\"12\"\r\n\"no colour\"\r\n\r\n\"three\",\"15\",\"x\"\r\n");
+    files.write("SANDMYRE.NEW",
+                "\"fine\",\"12\"\r\n\"no colour\"\r\n\r\n\"three\",\"15\",\"x\"\r\n");
     files.write("MAIL.TXT", "\"TO: ALL\",\"15\"\r\n\"odd\",\"7\"\r\n");
     const CommandRun run = game.check();
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.output, "SANDMYRE.NEW line 2: 1 fields where a record has 2\n"
-                          "SANDMYRE.NEW line 4: 3 fields where a record has 2\n"
-                          "MAIL.TXT line 2: colour code '7' is neither 12 nor 15\n");
+    EXPECT_EQ(run.output,
+              "SANDMYRE.NEW line 2: 1 fields where a record has 2\n"
+              "SANDMYRE.NEW line 4: 3 fields where a record has 2\n"
+              "MAIL.TXT line 2: colour code '7' is neither 12 nor 15\n");
 }
 
 TEST(Check, AFileThatCannotBeReadIsStatusTwo) {

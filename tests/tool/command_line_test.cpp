@@ -12,9 +12,8 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::vector<std::string> command_names = {"scores", "news",  "messages", "list",
-                                                "show",   "delete", "sector",  "check",
-                                                "trim",   "renew"};
+const std::vector<std::string> command_names = {"scores", "news",   "messages", "list", "show",
+                                                "delete", "sector", "check",    "trim", "renew"};
 
 TEST(CommandLine, ToolHelpListsEveryCommand) {
     ToolDirectory game;
@@ -70,8 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{{"scores", "--format"}, "--format wants a value"},
         RefusedLine{{"scores", "extra"}, "unexpected argument extra"},
         RefusedLine{{"news", "--last", "-1"}, "--last wants a whole number from 0"},
-        RefusedLine{{"news", "--last=ten"}, "not 'ten'"},
-        RefusedLine{{"show"}, "give his alias"},
+        RefusedLine{{"news", "--last=ten"}, "not 'ten'"}, RefusedLine{{"show"}, "give his alias"},
         RefusedLine{{"delete", "ALPHA", "BRAVO", "--yes"}, "unexpected argument BRAVO"},
         RefusedLine{{"sector"}, "give its number"},
         RefusedLine{{"sector", "1001"}, "no sector '1001'"},

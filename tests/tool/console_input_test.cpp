@@ -113,8 +113,9 @@ TEST(ToolConsoleOutput, SetsPcColoursOnBlackAndClearsTheScreen) {
         {6, "\x1b[0;33;40m"},  {7, "\x1b[0;37;40m"},  {9, "\x1b[1;34;40m"},  {10, "\x1b[1;32;40m"},
         {11, "\x1b[1;36;40m"}, {12, "\x1b[1;31;40m"}, {14, "\x1b[1;33;40m"}, {15, "\x1b[1;37;40m"}};
     for (const auto& [colour, sequence] : colours) {
-        EXPECT_EQ(run_typed("", [&](ToolConsole& console) { console.set_colour(colour); }),
-                  sequence)
+        EXPECT_EQ(
+            run_typed("", [colour = colour](ToolConsole& console) { console.set_colour(colour); }),
+            sequence)
             << colour;
     }
     EXPECT_EQ(run_typed("", [](ToolConsole& console) { console.clear_screen(); }), "\x1b[2J\x1b[H");

@@ -124,8 +124,8 @@ class SectorPromptTest : public ::testing::TestWithParam<SectorChoice> {};
 TEST_P(SectorPromptTest, ShowsTheRoundedSectorOrRefusesIt) {
     ToolDirectory game;
     const SectorChoice& choice = GetParam();
-    const DesertRun run =
-        edit_desert(game, "\n1\n" + choice.reply + "\n" + (choice.shown ? "\n0\n" : "") + "x\n");
+    const DesertRun run = edit_desert(
+        game, "\n1\n" + choice.reply + "\n" + (choice.shown != 0 ? "\n0\n" : "") + "x\n");
     const std::vector<std::string> shown = screens(run.output);
     ASSERT_GE(shown.size(), 5u);
     if (choice.shown != 0) {

@@ -49,8 +49,8 @@ class JsonReader {
         throw std::runtime_error("JSON: " + what + " at byte " + std::to_string(at_));
     }
     void skip_blanks() {
-        while (at_ < text_.size() && std::string_view(" \t\r\n").find(text_[at_]) !=
-                                         std::string_view::npos) {
+        while (at_ < text_.size() &&
+               std::string_view(" \t\r\n").find(text_[at_]) != std::string_view::npos) {
             ++at_;
         }
     }
@@ -175,8 +175,8 @@ class JsonReader {
         if (at_ < text_.size() && text_[at_] == '-') {
             ++at_;
         }
-        while (at_ < text_.size() && std::string_view("0123456789.eE+-").find(text_[at_]) !=
-                                         std::string_view::npos) {
+        while (at_ < text_.size() &&
+               std::string_view("0123456789.eE+-").find(text_[at_]) != std::string_view::npos) {
             ++at_;
         }
         const std::string number(text_.substr(start, at_ - start));

@@ -33,6 +33,7 @@ std::string entry_line(const std::string& alias, const std::string& date,
 // their bytes keeps them.
 const std::vector<std::string> five_lines = {
     entry_line("ALPHA", "01-02-2026", "ANN ALPHA"),
+    // NOLINTNEXTLINE(bugprone-suspicious-missing-comma): one line of the file, in two pieces
     "\"BRAVO\" , \"02-03-2026\",  50.25 , \" 2\",\" 0\",\" 0\",\" 0\",\" 3\",\" 1\",\" 0\","
     "\"BEN BRAVO\",\"\",\" 1\"\r\n",
     entry_line("CHARLIE", "03-04-2026", "CARL CHARLIE"),
@@ -229,8 +230,11 @@ TEST_P(PlayerListingTest, ListsInPagesOfTwentyOne) {
         for (int line = 0; line < GetParam().page_lines[page]; ++line) {
             ++place;
             const std::string number = std::to_string(place);
-            expected += std::string(3 - number.size(), ' ') + number + "  01-01-2026    SOLDIER" +
-                        number + "\n";
+            expected.append(3 - number.size(), ' ')
+                .append(number)
+                .append("  01-01-2026    SOLDIER")
+                .append(number)
+                .append("\n");
         }
         expected += page + 1 < GetParam().page_lines.size() ? "PRESS <ENTER> TO CONTINUE? "
                                                             : "\nPRESS <ENTER> TO CONTINUE? ";

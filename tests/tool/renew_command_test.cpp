@@ -41,9 +41,8 @@ std::vector<SectorRecord> dry_desert() {
 TEST(Renew, PlacesEachPileInAnOpenSectorWithANewDesertsAmounts) {
     ToolDirectory game;
     write_desert(game, dry_desert());
-    const CommandRun run =
-        run_sandtool(game, {"renew", "--money", "40", "--weapons", "30", "--hazards", "20",
-                            "--seed", "7"});
+    const CommandRun run = run_sandtool(
+        game, {"renew", "--money", "40", "--weapons", "30", "--hazards", "20", "--seed", "7"});
     ASSERT_EQ(run.status, 0) << run.errors;
     const std::vector<SectorRecord> before = dry_desert();
     const std::vector<SectorRecord> after = read_desert(game);
@@ -127,11 +126,12 @@ TEST(Renew, NoMoreThanTheDesertHasRoomFor) {
     desert[3].money_here = 0;
     desert[0].money_here = 0;  // sector 1, which never gets any
     write_desert(game, desert);
-    const CommandRun run = run_sandtool(game, {"renew", "--money", "5", "--weapons", "0",
-                                               "--hazards", "0", "--seed", "1"});
+    const CommandRun run = run_sandtool(
+        game, {"renew", "--money", "5", "--weapons", "0", "--hazards", "0", "--seed", "1"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_THAT(run.output,
-                HasSubstr("2 piles of money placed of 5 asked for; no other sector could take one\n"));
+    EXPECT_THAT(
+        run.output,
+        HasSubstr("2 piles of money placed of 5 asked for; no other sector could take one\n"));
     const std::vector<SectorRecord> after = read_desert(game);
     EXPECT_EQ(after[0].money_here, 0);
     EXPECT_GE(after[1].money_here, 10);

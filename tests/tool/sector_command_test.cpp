@@ -40,10 +40,10 @@ TEST(SectorCommand, JsonNamesEveryField) {
 
 TEST(SectorCommand, SetChangesFieldsByNameWithTheEditorsCuts) {
     ToolDirectory game;
-    const CommandRun run = run_sandtool(
-        game, {"sector", "5", "--set", "guards=2.5", "guard_owner=D\xc3\xbcne Raider",
-               "--set", "landmine_owner=" + std::string(40, 'X'), "path2=-32768",
-               "industry=\"Oil, Refinery\"", "hazard="});
+    const CommandRun run =
+        run_sandtool(game, {"sector", "5", "--set", "guards=2.5", "guard_owner=D\xc3\xbcne Raider",
+                            "--set", "landmine_owner=" + std::string(40, 'X'), "path2=-32768",
+                            "industry=\"Oil, Refinery\"", "hazard="});
     ASSERT_EQ(run.status, 0) << run.errors;
     SectorRecord expected = sample_sector(5);
     expected.guards = 2;

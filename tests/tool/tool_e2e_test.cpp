@@ -143,8 +143,9 @@ TEST(ToolProgram, CommandsRunFromAScriptWithoutATerminal) {
 
     const ScriptRun refused = run_from_script(game, "delete alpha");
     EXPECT_EQ(refused.status, 1);
-    EXPECT_EQ(refused.errors, "sandtool: delete: standard input is not a terminal to ask on; give "
-                              "--yes to delete without asking\n");
+    EXPECT_EQ(refused.errors,
+              "sandtool: delete: standard input is not a terminal to ask on; give "
+              "--yes to delete without asking\n");
     EXPECT_EQ(game.read("USER.DAT"), roster);
 
     const ScriptRun deleted = run_from_script(game, "delete alpha --yes");

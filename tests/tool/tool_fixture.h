@@ -142,7 +142,7 @@ struct CommandRun {
 };
 
 // `sandtool WORDS...` in the game directory, with these lines typed, on a terminal or not.
-inline CommandRun run_sandtool(const ToolDirectory& game, std::vector<std::string> words,
+inline CommandRun run_sandtool(const ToolDirectory& game, const std::vector<std::string>& words,
                                std::string_view typed = "", bool terminal = false) {
     std::istringstream input{std::string(typed)};
     std::ostringstream output;
@@ -160,9 +160,9 @@ inline CommandRun run_sandtool(const ToolDirectory& game, std::vector<std::strin
 inline std::string soldier_line(const std::string& alias, const std::string& money = " 10",
                                 const std::string& sector = " 1",
                                 const std::string& real_name = "") {
-    return roster_line(RosterEntry{alias, "12-01-2026", money, sector, " 0", " 0", " 0", " 0",
-                                   " 1", " 0", real_name.empty() ? alias + " CALLER" : real_name,
-                                   " 0", " 0"});
+    return roster_line(RosterEntry{alias, "12-01-2026", money, sector, " 0", " 0", " 0", " 0", " 1",
+                                   " 0", real_name.empty() ? alias + " CALLER" : real_name, " 0",
+                                   " 0"});
 }
 
 }  // namespace sandmyre::testing

@@ -22,13 +22,14 @@ std::string text_of(const std::vector<std::vector<TextFileRecord>>& events) {
 }
 
 // Today is 12-22-2026 in the fixture.
-const std::string old_fight = text_of({fight_news("12-15-2026", "ALPHA", "BRAVO"),
-                                       fight_won_news("ALPHA", "BRAVO", 10, 1, 1)});
+const std::string old_fight = text_of(
+    {fight_news("12-15-2026", "ALPHA", "BRAVO"), fight_won_news("ALPHA", "BRAVO", 10, 1, 1)});
 const std::string older_mine = text_of({landmine_news("11-30-2026", "ALPHA", "BRAVO")});
 const std::string recent_gas = text_of({hazard_news("12-16-2026", "BRAVO", "GAS ATTACK")});
 // Written by hand, without quotes: kept as it stands.
-const std::string todays_fight = "12-22-2026 BRAVO fought ALPHA !!,12\n"
-                                 "BRAVO CHICKENED OUT AND RETREATED!,15\n";
+const std::string todays_fight =
+    "12-22-2026 BRAVO fought ALPHA !!,12\n"
+    "BRAVO CHICKENED OUT AND RETREATED!,15\n";
 
 struct Kept {
     long days;
@@ -48,13 +49,13 @@ TEST_P(TrimNews, KeepsTheEventsOfTheLastDaysWhole) {
     EXPECT_THAT(run.output, HasSubstr("SANDMYRE.NEW: "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Days, TrimNews,
-                         ::testing::Values(Kept{100, older_mine + old_fight + recent_gas + todays_fight},
-                                           Kept{23, older_mine + old_fight + recent_gas + todays_fight},
-                                           Kept{22, old_fight + recent_gas + todays_fight},
-                                           Kept{8, old_fight + recent_gas + todays_fight},
-                                           Kept{7, recent_gas + todays_fight},
-                                           Kept{1, todays_fight}, Kept{0, ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Days, TrimNews,
+    ::testing::Values(Kept{100, older_mine + old_fight + recent_gas + todays_fight},
+                      Kept{23, older_mine + old_fight + recent_gas + todays_fight},
+                      Kept{22, old_fight + recent_gas + todays_fight},
+                      Kept{8, old_fight + recent_gas + todays_fight},
+                      Kept{7, recent_gas + todays_fight}, Kept{1, todays_fight}, Kept{0, ""}));
 
 TEST(Trim, CountsWhatWentAndLeavesAnUntouchedFileAlone) {
     ToolDirectory game;
@@ -94,7 +95,8 @@ TEST(Trim, NoFileYetIsNothingToTrim) {
     ToolDirectory game;
     const CommandRun run = run_sandtool(game, {"trim", "--news-days", "3", "--messages-days", "3"});
     EXPECT_EQ(run.status, 0) << run.errors;
-    EXPECT_EQ(run.output, "SANDMYRE.NEW: 0 of 0 records dropped\nMAIL.TXT: 0 of 0 records dropped\n");
+    EXPECT_EQ(run.output,
+              "SANDMYRE.NEW: 0 of 0 records dropped\nMAIL.TXT: 0 of 0 records dropped\n");
     EXPECT_FALSE(std::filesystem::exists(game.path() / "SANDMYRE.NEW"));
 }
 

@@ -3,9 +3,8 @@
 
 #include "door/close_door.h"
 #include "door/error_handler.h"
-#include "door/game_records.h"
 #include "door/input.h"
-#include "door/session_clock.h"
+#include "door/start_up.h"
 #include "tests/file_size_limit.h"
 #include "tests/support/door_session.h"
 
@@ -14,23 +13,22 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A remote call whose roster is loaded and whose soldier has earned money since.
-struct ClosingCall : DoorSession {
-    ClosingCall() {
+// A remote call of DUSTY's caller, and the roster as it was before the call.
+struct RemoteCall : DoorSession {
+    RemoteCall() {
         game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 7)});
         remote_caller("JOE CALLER");
-        call.setup.bbs_name = "TEST BBS";
-        call.setup.caller_name = "JOE CALLER";
-        call.line = platform.serial_ports.open({.port = 1}).line;
-        call.port_opened = true;
-        call.session.minutes_left = 60;
-        arm_handlers(call);
-        call.phase = CallPhase::roster_loaded;
-        load_roster(call);
-        call.soldier.money = 900;
         roster_before = game.read("USER.DAT");
     }
     std::string roster_before;
+};
+
+// The same call through the door's own start-up, its soldier having earned money since.
+struct ClosingCall : RemoteCall {
+    ClosingCall() {
+        EXPECT_EQ(run_start_up(), exit_status_normal);
+        call.soldier.money = 900;
+    }
 };
 
 struct ClosingCase {
@@ -143,9 +141,7 @@ TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
 // Any exception that escapes a command reaches the trap, with a number of its own.
 TEST(ErrorTrap, AnExceptionOfAnyKindIsErrorFiftyOneWithItsMessage) {
     DoorSession session;
-    session.call.hooks.play_day = [](Call& call) {
-        static_cast<void>(call.roster.entries.at(99));
-    };
+    session.call.hooks.play_day = [](Call& call) { static_cast<void>(call.roster.entries.at(99)); };
     EXPECT_EQ(session.run("LOCAL"), 1);
     EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
@@ -188,7 +184,8 @@ TEST(ErrorReportLine, NamesTheErrorAndKeepsToOneLine) {
               "sandmyre: error 72 (Disk-media error): USER.DAT: Input/output error");
     EXPECT_EQ(error_report_line(57, "/dev/ttyS0: Input/output error"),
               "sandmyre: error 57 (Comm Port I/O Error): /dev/ttyS0: Input/output error");
-    EXPECT_EQ(error_report_line(51, "two\nlines"), "sandmyre: error 51 (Internal error): two lines");
+    EXPECT_EQ(error_report_line(51, "two\nlines"),
+              "sandmyre: error 51 (Internal error): two lines");
 }
 
 TEST(ErrorTrap, MissingDesertEndsTheCallBeforeAnythingIsRead) {
@@ -201,7 +198,8 @@ TEST(ErrorTrap, MissingDesertEndsTheCallBeforeAnythingIsRead) {
 
 TEST(ErrorTrap, ShortDesertIsErrorSixtyTwo) {
     DoorSession session;
-    session.game.write("SANDMYRE.DAT", session.game.read("SANDMYRE.DAT").substr(0, 313 * 999));
+    session.game.write("SANDMYRE.DAT",
+                       session.game.read("SANDMYRE.DAT").substr(0, std::size_t{313} * 999));
     session.run("LOCAL");
     EXPECT_EQ(session.screen_row(2), "Error  62");
     EXPECT_EQ(session.game.read("SANDMYRE.DAT").size(), 313u * 999);
@@ -210,6 +208,7 @@ TEST(ErrorTrap, ShortDesertIsErrorSixtyTwo) {
 TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
     DoorSession session;
     std::vector<RosterEntry> roster;
+    roster.reserve(10);
     for (int i = 0; i < 9; ++i) {
         roster.push_back(
             roster_entry("SOLDIER" + std::to_string(i), "CALLER " + std::to_string(i)));
@@ -238,11 +237,14 @@ TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
 }
 
 TEST(Carrier, LostBeforeTheRosterIsReadStoresNothing) {
-    ClosingCall session;
-    session.call.phase = CallPhase::starting_up;
-    session.platform.line.hang_up();
-    EXPECT_THROW(check_carrier(session.call), CallEnded);
+    RemoteCall session;
+    // The caller holds XOFF from the first byte, so the door still waits to send its start-up's
+    // screen when he hangs up.
+    session.platform.line.refuse_output(true);
+    session.hang_up();
+    EXPECT_EQ(session.run(), exit_status_normal);
     EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_TRUE(session.call.roster.entries.empty());
     EXPECT_EQ(session.game.read("USER.DAT"), session.roster_before);
     EXPECT_EQ(session.screen_row(2), "Carrier Dropped !!!");
     EXPECT_TRUE(session.call.setup.local_mode);

@@ -18,6 +18,7 @@ const RosterEntry cal = roster_entry("CAL", "CAL CALLER", 300, 6);
 
 std::vector<std::string> aliases_of(const std::vector<RosterEntry>& entries) {
     std::vector<std::string> aliases;
+    aliases.reserve(entries.size());
     for (const RosterEntry& entry : entries) {
         aliases.push_back(entry.alias);
     }
@@ -134,7 +135,7 @@ struct SectorCase {
     std::function<void(const SectorRecord&, const RosterEntry&)> check;
 };
 
-RosterEntry dusty_with(std::function<void(RosterEntry&)> change) {
+RosterEntry dusty_with(const std::function<void(RosterEntry&)>& change) {
     RosterEntry entry = roster_entry("DUSTY", "JOE CALLER", 100, 1);
     change(entry);
     return entry;

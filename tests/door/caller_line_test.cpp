@@ -87,52 +87,56 @@ TEST_P(LineChoice, FollowsTheCommandLineThenTheDropFile) {
 
 const std::string no_line_62 = "sandmyre: error 62 (Input past end of file): ";
 
+// Laid out by hand: clang-format 14 gives every field of a case a line of its own once the case
+// holds a braced list.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Hosts, LineChoice,
     ::testing::Values(
-        LineCase("Door32TelnetSocket", "", "door32.sys", door32("2", "5"), {}, true, "socket 5"),
-        LineCase("Door32SerialDevice", "", "DOOR32.SYS", door32("1", "3"), {}, true,
-                 "serial device 3"),
-        LineCase("Door32LocalWithTheSysopAtTheTerminal", "", "door32.sys", door32("0", "0"), {},
-                 true, "local"),
-        LineCase("Door32LocalFromAHostGivingStandardIo", "", "door32.sys", door32("0", "-1"), {},
-                 false, "standard I/O"),
-        LineCase("Door32SocketHandleZeroFromAHost", "", "door32.sys", door32("2", "0"), {}, false,
-                 "standard I/O"),
-        LineCase("Door32SocketHandleMinusOneFromAHost", "", "door32.sys", door32("2", "-1"), {},
-                 false, "standard I/O"),
-        LineCase("Door32SocketHandleZeroAtATerminal", "", "door32.sys", door32("2", "0"), {}, true,
+        LineCase{"Door32TelnetSocket", "", "door32.sys", door32("2", "5"), {}, true, "socket 5"},
+        LineCase{"Door32SerialDevice", "", "DOOR32.SYS", door32("1", "3"), {}, true,
+                 "serial device 3"},
+        LineCase{"Door32LocalWithTheSysopAtTheTerminal", "", "door32.sys", door32("0", "0"), {},
+                 true, "local"},
+        LineCase{"Door32LocalFromAHostGivingStandardIo", "", "door32.sys", door32("0", "-1"), {},
+                 false, "standard I/O"},
+        LineCase{"Door32SocketHandleZeroFromAHost", "", "door32.sys", door32("2", "0"), {}, false,
+                 "standard I/O"},
+        LineCase{"Door32SocketHandleMinusOneFromAHost", "", "door32.sys", door32("2", "-1"), {},
+                 false, "standard I/O"},
+        LineCase{"Door32SocketHandleZeroAtATerminal", "", "door32.sys", door32("2", "0"), {}, true,
                  no_line_62 + "door32.sys: line 2 holds \"0\", standard input, but a terminal is "
-                              "there: --stdio says when it is the caller's"),
-        LineCase("Door32HandleZeroAtATerminalWithStdio", "", "door32.sys", door32("2", "0"),
-                 {"--stdio"}, true, "standard I/O"),
-        LineCase("Door32ByBoardTypeWhateverItsName", "DOOR32", "DOOR.SYS", door32("2", "6"), {},
-                 true, "socket 6"),
-        LineCase("Door32ByNameBesideAnUnknownBoardType", "MYSTIC", "door32.sys", door32("2", "6"),
-                 {}, true, "socket 6"),
-        LineCase("Door32ByNameIsNotWhenBoardNamesAnOlderType", "WILDCAT", "door32.sys",
+                              "there: --stdio says when it is the caller's"},
+        LineCase{"Door32HandleZeroAtATerminalWithStdio", "", "door32.sys", door32("2", "0"),
+                 {"--stdio"}, true, "standard I/O"},
+        LineCase{"Door32ByBoardTypeWhateverItsName", "DOOR32", "DOOR.SYS", door32("2", "6"), {},
+                 true, "socket 6"},
+        LineCase{"Door32ByNameBesideAnUnknownBoardType", "MYSTIC", "door32.sys", door32("2", "6"),
+                 {}, true, "socket 6"},
+        LineCase{"Door32ByNameIsNotWhenBoardNamesAnOlderType", "WILDCAT", "door32.sys",
                  door32("2", "6"), {}, true,
                  no_line_62 + "door32.sys: line 29 holds nothing, which names no port the door "
-                              "knows"),
-        LineCase("Door32CommTypeSeven", "", "door32.sys", door32("7", "5"), {}, true,
+                              "knows"},
+        LineCase{"Door32CommTypeSeven", "", "door32.sys", door32("7", "5"), {}, true,
                  no_line_62 + "door32.sys: line 1 (the comm type) holds \"7\", not 0 (local), 1 "
-                              "(serial) or 2 (telnet)"),
-        LineCase("Door32HandleInWords", "", "door32.sys", door32("2", "five"), {}, true,
+                              "(serial) or 2 (telnet)"},
+        LineCase{"Door32HandleInWords", "", "door32.sys", door32("2", "five"), {}, true,
                  no_line_62 + "door32.sys: line 2 (the comm handle) holds \"five\", not the "
-                              "number of a descriptor"),
-        LineCase("DoorSysStandardIo", "GAP", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
-                 "standard I/O"),
-        LineCase("DoorSysSocket", "GAP", "DOOR.SYS", door_sys("COM0:SOCKET7"), {}, true,
-                 "socket 7"),
-        LineCase("DoorSysHandleInSmallLettersAndBlanks", "GAP", "DOOR.SYS",
-                 door_sys(" com0:handle7 "), {}, true, "socket 7"),
-        LineCase("DoorSysPortAsEver", "GAP", "DOOR.SYS", door_sys("COM2:"), {}, true, "port 2"),
-        LineCase("DoorSysLocalAsEver", "GAP", "DOOR.SYS", door_sys("COM0:"), {}, false, "local"),
-        LineCase("StdioOverridesALocalLogon", "GAP", "DOOR.SYS", door_sys("COM0:"), {"--stdio"},
-                 true, "standard I/O"),
-        LineCase("SocketOptionOverridesThePort", "GAP", "DOOR.SYS", door_sys("COM1:"),
-                 {"--socket", "9"}, true, "socket 9")),
+                              "number of a descriptor"},
+        LineCase{"DoorSysStandardIo", "GAP", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
+                 "standard I/O"},
+        LineCase{"DoorSysSocket", "GAP", "DOOR.SYS", door_sys("COM0:SOCKET7"), {}, true,
+                 "socket 7"},
+        LineCase{"DoorSysHandleInSmallLettersAndBlanks", "GAP", "DOOR.SYS",
+                 door_sys(" com0:handle7 "), {}, true, "socket 7"},
+        LineCase{"DoorSysPortAsEver", "GAP", "DOOR.SYS", door_sys("COM2:"), {}, true, "port 2"},
+        LineCase{"DoorSysLocalAsEver", "GAP", "DOOR.SYS", door_sys("COM0:"), {}, false, "local"},
+        LineCase{"StdioOverridesALocalLogon", "GAP", "DOOR.SYS", door_sys("COM0:"), {"--stdio"},
+                 true, "standard I/O"},
+        LineCase{"SocketOptionOverridesThePort", "GAP", "DOOR.SYS", door_sys("COM1:"),
+                 {"--socket", "9"}, true, "socket 9"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+// clang-format on
 
 TEST(Door32Call, TakesTheCallersNameAndColourFromTheFile) {
     HostCall session;
@@ -176,9 +180,11 @@ TEST(TelnetCall, BeginsWithTheDoorsRequestDoublesA255AndAnswersTheClient) {
 
 TEST(TelnetCall, AFloodOfCommandsAndJunkIsHeldToTheLineAndAnsweredOnce) {
     TelnetCall session;
+    const std::string piece =
+        nop + sb + terminal_type + std::string(40, 'j') + se + do_ + terminal_type + "z";
     std::string flood;
-    while (flood.size() < 100 * 1024) {
-        flood += nop + sb + terminal_type + std::string(40, 'j') + se + do_ + terminal_type + "z";
+    while (flood.size() < std::size_t{100} * 1024) {
+        flood += piece;
     }
     session.type_bytes(flood);
     session.type_bytes("\r");

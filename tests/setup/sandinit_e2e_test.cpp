@@ -86,14 +86,7 @@ std::set<std::string> names_in(const std::filesystem::path& directory) {
 }
 
 std::vector<SectorRecord> read_desert(const std::filesystem::path& path) {
-    const std::string bytes = file_bytes(path);
-    std::vector<SectorRecord> desert;
-    for (std::size_t at = 0; at + sector_record_size <= bytes.size(); at += sector_record_size) {
-        const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
-        desert.push_back(decode_sector(
-            std::span<const std::uint8_t, sector_record_size>(first, sector_record_size)));
-    }
-    return desert;
+    return decode_sectors(file_bytes(path));
 }
 
 // Road steps to every sector from `start` (or, backwards, from every sector to the nearest of the
@@ -128,13 +121,17 @@ std::vector<int> steps(const std::vector<SectorRecord>& desert, const std::vecto
     return distance;
 }
 
+// A data file's stand-in: bytes of every kind, so that a copy through a text stream would show.
+std::string stand_in_for(const std::string& name) {
+    return name + "\r\n\x1b[1;33m\0\x1a\xb0 end"s + name;
+}
+
 class SandinitTest : public ::testing::Test {
   protected:
     SandinitTest() {
         std::filesystem::create_directory(data);
         for (const std::string& name : data_files) {
-            // Bytes of every kind, so that a copy through a text stream would show.
-            write_file(data / name, name + "\r\n\x1b[1;33m\0\x1a\xb0 end"s + name);
+            write_file(data / name, stand_in_for(name));
         }
     }
 
@@ -162,6 +159,82 @@ TEST_F(SandinitTest, LaysOutACompleteGame) {
     EXPECT_EQ(std::filesystem::file_size(game / "SANDMYRE.DAT"), 313000U);
 }
 
+// What a desert holds, counted sector by sector.
+struct DesertCounts {
+    int roads = 0;
+    int two_way = 0;
+    int next_door = 0;
+    int long_roads = 0;
+    int depots = 0;
+    int gas = 0;
+    int scud = 0;
+    int money = 0;
+    int weapons = 0;
+    int cheap = 0;
+    int dear = 0;
+};
+
+// The roads out of a sector: to sectors of the desert, none twice, one to four of them.
+void count_roads(const std::vector<SectorRecord>& desert, int sector, DesertCounts& counts) {
+    const SectorRecord& record = desert[static_cast<std::size_t>(sector - 1)];
+    std::set<int> destinations;
+    for (int path : record.paths) {
+        ASSERT_GE(path, 0);
+        ASSERT_LE(path, 1000);
+        if (path == 0) {
+            continue;
+        }
+        EXPECT_NE(path, sector);
+        destinations.insert(path);
+        ++counts.roads;
+        const auto& back = desert[static_cast<std::size_t>(path - 1)].paths;
+        counts.two_way +=
+            static_cast<int>(std::find(back.begin(), back.end(), sector) != back.end());
+        const int apart = std::abs(path - sector);
+        counts.next_door +=
+            static_cast<int>(apart == 40 || (apart == 1 && (std::min(path, sector) % 40) != 0));
+        counts.long_roads += static_cast<int>(apart > 40 * 5);
+    }
+    EXPECT_GE(destinations.size(), 1U) << sector;
+    EXPECT_LE(destinations.size(), 4U) << sector;
+    EXPECT_EQ(destinations.size(),
+              static_cast<std::size_t>(4 - std::count(record.paths.begin(), record.paths.end(), 0)))
+        << "the same road twice in sector " << sector;
+}
+
+// A fresh sector: nobody has been there, and what lies there is what the generator may leave.
+void count_supplies(const SectorRecord& record, DesertCounts& counts) {
+    EXPECT_TRUE(record.last_soldier.blank());
+    for (const auto& occupant : record.occupants) {
+        EXPECT_TRUE(occupant.blank());
+    }
+    EXPECT_EQ(record.landmine.trimmed(), "NO");
+    EXPECT_TRUE(record.landmine_owner.blank());
+    EXPECT_EQ(record.industry.trimmed(), "NONE");
+    EXPECT_TRUE(record.industry_owner.blank());
+    EXPECT_EQ(record.guards, 0);
+    EXPECT_TRUE(record.guard_owner.blank());
+    EXPECT_EQ(record.guard_army, 0);
+
+    const std::string_view hazard = record.hazard.trimmed();
+    EXPECT_TRUE(hazard == "NONE" || hazard == "GAS" || hazard == "SCUD") << hazard;
+    counts.gas += static_cast<int>(hazard == "GAS");
+    counts.scud += static_cast<int>(hazard == "SCUD");
+    const std::string_view depot = record.depot.trimmed();
+    EXPECT_TRUE(depot == "YES" || depot == "NO") << depot;
+    counts.depots += static_cast<int>(depot == "YES");
+    if (record.money_here != 0) {
+        EXPECT_GE(record.money_here, 10);
+        EXPECT_LE(record.money_here, 500);
+        ++counts.money;
+    }
+    EXPECT_GE(record.weapon_here, 0);
+    EXPECT_LE(record.weapon_here, 9);
+    counts.weapons += static_cast<int>(record.weapon_here != 0);
+    counts.cheap += static_cast<int>(record.weapon_here >= 1 && record.weapon_here <= 3);
+    counts.dear += static_cast<int>(record.weapon_here >= 7);
+}
+
 TEST_F(SandinitTest, TheDesertIsAGoodPlaceToPlay) {
     for (const char* seed : {"1", "42", "18446744073709551615"}) {
         SCOPED_TRACE(seed);
@@ -170,64 +243,15 @@ TEST_F(SandinitTest, TheDesertIsAGoodPlaceToPlay) {
         const std::vector<SectorRecord> desert = read_desert(directory / "SANDMYRE.DAT");
         ASSERT_EQ(desert.size(), 1000U);
 
-        int roads = 0, two_way = 0, next_door = 0, long_roads = 0;
-        int depots = 0, gas = 0, scud = 0, money = 0, weapons = 0, cheap = 0, dear = 0;
+        DesertCounts counts;
         for (int sector = 1; sector <= 1000; ++sector) {
             const SectorRecord& record = desert[static_cast<std::size_t>(sector - 1)];
             ASSERT_EQ(record.sector_no, sector);
-            std::set<int> destinations;
-            for (int path : record.paths) {
-                ASSERT_GE(path, 0);
-                ASSERT_LE(path, 1000);
-                if (path == 0) {
-                    continue;
-                }
-                EXPECT_NE(path, sector);
-                destinations.insert(path);
-                ++roads;
-                const auto& back = desert[static_cast<std::size_t>(path - 1)].paths;
-                two_way += std::find(back.begin(), back.end(), sector) != back.end();
-                const int apart = std::abs(path - sector);
-                next_door += apart == 40 || (apart == 1 && (std::min(path, sector) % 40) != 0);
-                long_roads += apart > 40 * 5;
-            }
-            EXPECT_GE(destinations.size(), 1U) << sector;
-            EXPECT_LE(destinations.size(), 4U) << sector;
-            EXPECT_EQ(destinations.size(),
-                      static_cast<std::size_t>(
-                          4 - std::count(record.paths.begin(), record.paths.end(), 0)))
-                << "the same road twice in sector " << sector;
-
-            EXPECT_TRUE(record.last_soldier.blank());
-            for (const auto& occupant : record.occupants) {
-                EXPECT_TRUE(occupant.blank());
-            }
-            EXPECT_EQ(record.landmine.trimmed(), "NO");
-            EXPECT_TRUE(record.landmine_owner.blank());
-            EXPECT_EQ(record.industry.trimmed(), "NONE");
-            EXPECT_TRUE(record.industry_owner.blank());
-            EXPECT_EQ(record.guards, 0);
-            EXPECT_TRUE(record.guard_owner.blank());
-            EXPECT_EQ(record.guard_army, 0);
-
-            const std::string_view hazard = record.hazard.trimmed();
-            EXPECT_TRUE(hazard == "NONE" || hazard == "GAS" || hazard == "SCUD") << hazard;
-            gas += hazard == "GAS";
-            scud += hazard == "SCUD";
-            const std::string_view depot = record.depot.trimmed();
-            EXPECT_TRUE(depot == "YES" || depot == "NO") << depot;
-            depots += depot == "YES";
-            if (record.money_here != 0) {
-                EXPECT_GE(record.money_here, 10);
-                EXPECT_LE(record.money_here, 500);
-                ++money;
-            }
-            EXPECT_GE(record.weapon_here, 0);
-            EXPECT_LE(record.weapon_here, 9);
-            weapons += record.weapon_here != 0;
-            cheap += record.weapon_here >= 1 && record.weapon_here <= 3;
-            dear += record.weapon_here >= 7;
+            ASSERT_NO_FATAL_FAILURE(count_roads(desert, sector, counts));
+            count_supplies(record, counts);
         }
+        const auto& [roads, two_way, next_door, long_roads, depots, gas, scud, money, weapons,
+                     cheap, dear] = counts;
 
         EXPECT_GE(std::count_if(desert[0].paths.begin(), desert[0].paths.end(),
                                 [](int path) { return path != 0; }),

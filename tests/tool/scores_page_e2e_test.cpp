@@ -10,8 +10,9 @@
 #include <filesystem>
 #include <optional>
 
-#include "tests/tool/tool_fixture.h"
 #include "platform/cp437.h"
+#include "tests/support/pty_program.h"
+#include "tests/tool/tool_fixture.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -19,22 +20,6 @@ namespace {
 using ::testing::HasSubstr;
 
 const std::filesystem::path artefacts = SANDMYRE_TEST_ARTEFACTS;
-
-std::optional<std::filesystem::path> on_path(const std::string& program) {
-    const char* path = std::getenv("PATH");
-    std::string directories = path != nullptr ? path : "/usr/bin:/bin";
-    std::size_t start = 0;
-    while (start <= directories.size()) {
-        const std::size_t end = std::min(directories.find(':', start), directories.size());
-        const std::filesystem::path candidate =
-            std::filesystem::path(directories.substr(start, end - start)) / program;
-        if (access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        start = end + 1;
-    }
-    return std::nullopt;
-}
 
 std::string quoted(const std::string& word) {
     std::string text = "'";
@@ -104,7 +89,7 @@ unsigned png_width(const std::filesystem::path& file) {
 }
 
 TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
-    const std::optional<std::filesystem::path> chromium = on_path("chromium");
+    const std::optional<std::filesystem::path> chromium = program_on_path("chromium");
     ASSERT_TRUE(chromium) << "chromium is not installed (Debian package chromium; .ci/run "
                              "installs it)";
     ToolDirectory game;
@@ -138,10 +123,10 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
         const std::filesystem::path shot = artefacts / (std::string(name) + ".png");
         std::filesystem::remove(shot);
         TemporaryDirectory fresh_profile;
-        const BrowserRun screenshot = run_chromium(
-            *chromium, fresh_profile,
-            {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
-             "--hide-scrollbars", "--screenshot=" + shot.string(), url});
+        const BrowserRun screenshot =
+            run_chromium(*chromium, fresh_profile,
+                         {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
+                          "--hide-scrollbars", "--screenshot=" + shot.string(), url});
         EXPECT_EQ(screenshot.status, 0) << name << ": " << screenshot.output;
         EXPECT_EQ(png_width(shot), width) << name;
     }

@@ -92,10 +92,9 @@ TEST_P(OutputWhileHeld, IsKeptUpToTheLimitWithoutWaiting) {
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, OutputWhileHeld,
-    ::testing::Values(HeldOutputCase{"InsideAHandler",
-                                     [](Call& call) { call.session.serving = true; }},
-                      HeldOutputCase{"WhileClosing",
-                                     [](Call& call) { call.phase = CallPhase::closing; }}),
+    ::testing::Values(
+        HeldOutputCase{"InsideAHandler", [](Call& call) { call.session.serving = true; }},
+        HeldOutputCase{"WhileClosing", [](Call& call) { call.phase = CallPhase::closing; }}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/remote_door.h"
+#include "tests/utf8_text.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -157,28 +158,12 @@ class LoopbackListener {
     int port_ = 0;
 };
 
-// Debian's telnet client, from the PATH; empty when it is not installed.
-std::filesystem::path telnet_client() {
-    const char* path = std::getenv("PATH");
-    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
-    while (!directories.empty()) {
-        const std::size_t colon = directories.find(':');
-        const std::filesystem::path candidate =
-            std::filesystem::path(directories.substr(0, colon)) / "telnet";
-        if (::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-        directories.remove_prefix(colon == std::string_view::npos ? directories.size() : colon + 1);
-    }
-    return {};
-}
-
 TEST(SocketHost, ATelnetClientSeesTheDoorWithoutLocalEchoAndPlaysADay) {
-    const std::filesystem::path telnet = telnet_client();
-    ASSERT_FALSE(telnet.empty()) << "telnet is not installed (Debian's package telnet)";
+    const std::optional<std::filesystem::path> telnet = program_on_path("telnet");
+    ASSERT_TRUE(telnet) << "telnet is not installed (Debian's package telnet)";
     LoopbackListener listener;
     // An 8-bit data path, as a BBS caller's client has.
-    PtyProgram client(telnet, {"-8", "127.0.0.1", std::to_string(listener.port())}, ".");
+    PtyProgram client(*telnet, {"-8", "127.0.0.1", std::to_string(listener.port())}, ".");
     const int connection = listener.accept_connection(patience);
     ASSERT_GE(connection, 0) << client.output();
     HostGame game(2, std::to_string(connection));
@@ -249,29 +234,6 @@ TEST(SocketHost, ARawPassthruSocketCarriesBytesAsTheyAreAndTakesLfForEnter) {
     expect_the_day_stored(game);
 }
 
-// True when `bytes` is well-formed UTF-8 throughout.
-bool is_utf8(std::string_view bytes) {
-    for (std::size_t at = 0; at < bytes.size();) {
-        const auto lead = static_cast<unsigned char>(bytes[at]);
-        const std::size_t length = lead < 0x80   ? 1
-                                   : lead < 0xC2 ? 0
-                                   : lead < 0xE0 ? 2
-                                   : lead < 0xF0 ? 3
-                                   : lead < 0xF5 ? 4
-                                                 : 0;
-        if (length == 0 || at + length > bytes.size()) {
-            return false;
-        }
-        for (std::size_t next = 1; next < length; ++next) {
-            if ((static_cast<unsigned char>(bytes[at + next]) & 0xC0) != 0x80) {
-                return false;
-            }
-        }
-        at += length;
-    }
-    return true;
-}
-
 TEST(SocketHost, AUtf8CallerGetsTheWelcomeScreenAsTheCp437CharactersInUtf8) {
     SocketPair line;
     HostGame game(2, "0");
@@ -326,22 +288,26 @@ TEST_P(BadLine, IsTheErrorTrapWithAClearMessageAndNothingStored) {
     EXPECT_EQ(game.read("USER.DAT"), roster);
 }
 
+// Laid out by hand: clang-format 14 gives every field of a case a line of its own once the case
+// holds a braced list.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Handles, BadLine,
     ::testing::Values(
-        BadLineCase("HandleInWords", "2", "abc", {}, past_end,
+        BadLineCase{"HandleInWords", "2", "abc", {}, past_end,
                     "DOOR32.SYS: line 2 (the comm handle) holds \"abc\", not the number of a "
-                    "descriptor"),
-        BadLineCase("HandleNotAnOpenDescriptor", "2", "99", {}, bad_number,
-                    "descriptor 99: Bad file descriptor"),
-        BadLineCase("CommTypeSeven", "7", "5", {}, past_end,
+                    "descriptor"},
+        BadLineCase{"HandleNotAnOpenDescriptor", "2", "99", {}, bad_number,
+                    "descriptor 99: Bad file descriptor"},
+        BadLineCase{"CommTypeSeven", "7", "5", {}, past_end,
                     "DOOR32.SYS: line 1 (the comm type) holds \"7\", not 0 (local), 1 (serial) "
-                    "or 2 (telnet)"),
-        BadLineCase("SerialHandleThatIsNoSerialDevice", "1", "2", {}, bad_number,
-                    "descriptor 2: not a serial device"),
-        BadLineCase("SocketOptionOnStandardInputThatIsNoSocket", "0", "0", {"--socket", "0"},
-                    bad_number, "descriptor 0: not a socket")),
+                    "or 2 (telnet)"},
+        BadLineCase{"SerialHandleThatIsNoSerialDevice", "1", "2", {}, bad_number,
+                    "descriptor 2: not a serial device"},
+        BadLineCase{"SocketOptionOnStandardInputThatIsNoSocket", "0", "0", {"--socket", "0"},
+                    bad_number, "descriptor 0: not a socket"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+// clang-format on
 
 TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
     TemporaryDirectory directory;

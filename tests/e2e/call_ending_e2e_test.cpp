@@ -51,8 +51,7 @@ void lay_out_soldiers(TestGame& game, std::string_view dusty_real_name = "JOE CA
 struct RemoteCall {
     explicit RemoteCall(std::string_view baud_rate = "2400") : game("MONO", baud_rate) {
         lay_out_soldiers(game);
-        door.emplace(door_program, game.door_arguments(), game.path(),
-                     game.line_environment(modem));
+        door.emplace(door_program, game.door_arguments(), game.path(), line_environment(modem));
         answer(*door, modem, "] to continue...", "\r");
         answer(*door, modem, " WELCOME BACK TO THE WAR DUSTY!!!", "\r");
         answer(*door, modem, "draft card lotto today? ([Y]/n)? ", "n\r");
@@ -91,44 +90,44 @@ void send_signal(PtyProgram& door, int signal_number) {
     ASSERT_EQ(::kill(door.process(), signal_number), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, CallEnding,
-    ::testing::Values(
-        EndingCase{"SighupAtTheCommandPrompt", "2400",
-                   [](RemoteCall& call) { send_signal(*call.door, SIGHUP); }},
-        EndingCase{"SigtermWhileABattlePausesBetweenBlows", "9600",
-                   [](RemoteCall& call) {
-                       call.modem.send("f\r");
-                       answer(*call.door, call.modem, "] to continue...", "\r");
-                       answer(*call.door, call.modem, " (Y/N) => ", "y\r");
-                       answer(*call.door, call.modem, " 3. Retreat (End Battle)\r\n => ", "2\r");
-                       ASSERT_TRUE(call.modem.wait_for("\r\n\r\n\r\n", patience));
-                       ASSERT_TRUE(call.door->wait_until_idle(patience));
-                       send_signal(*call.door, SIGTERM);
-                   }},
-        EndingCase{"SighupWhileTheLineRefusesOutput", "2400",
-                   [](RemoteCall& call) {
-                       // Far more than a pseudo-terminal holds, and the caller stops reading.
-                       std::string screen;
-                       while (screen.size() < 256 * 1024) {
-                           screen += "A SCREEN THE CALLER NEVER READS\r\n";
-                       }
-                       call.game.write("screen3.asc", screen + "THE LAST LINE OF SCREEN 3\r\n");
-                       call.modem.send("f\r");
-                       // The door shows the screen to the sysop before it waits for the line.
-                       ASSERT_TRUE(
-                           call.door->wait_for_screen("THE LAST LINE OF SCREEN 3", patience));
-                       ASSERT_TRUE(call.door->wait_until_idle(patience));
-                       send_signal(*call.door, SIGHUP);
-                   }},
-        EndingCase{"HangUpAtTheQuitScreensPause", "2400",
-                   [](RemoteCall& call) {
-                       answer(*call.door, call.modem, "", "q\r");
-                       ASSERT_TRUE(call.modem.wait_for("] to continue...", patience));
-                       ASSERT_TRUE(call.door->wait_until_idle(patience));
-                       call.modem.hang_up();
-                   }}),
-    [](const auto& test_case) { return std::string(test_case.param.name); });
+const EndingCase endings[] = {
+    EndingCase{"SighupAtTheCommandPrompt", "2400",
+               [](RemoteCall& call) { send_signal(*call.door, SIGHUP); }},
+    EndingCase{"SigtermWhileABattlePausesBetweenBlows", "9600",
+               [](RemoteCall& call) {
+                   call.modem.send("f\r");
+                   answer(*call.door, call.modem, "] to continue...", "\r");
+                   answer(*call.door, call.modem, " (Y/N) => ", "y\r");
+                   answer(*call.door, call.modem, " 3. Retreat (End Battle)\r\n => ", "2\r");
+                   ASSERT_TRUE(call.modem.wait_for("\r\n\r\n\r\n", patience));
+                   ASSERT_TRUE(call.door->wait_until_idle(patience));
+                   send_signal(*call.door, SIGTERM);
+               }},
+    EndingCase{"SighupWhileTheLineRefusesOutput", "2400",
+               [](RemoteCall& call) {
+                   // Far more than a pseudo-terminal holds, and the caller stops reading.
+                   std::string screen;
+                   while (screen.size() < std::size_t{256} * 1024) {
+                       screen += "A SCREEN THE CALLER NEVER READS\r\n";
+                   }
+                   call.game.write("screen3.asc", screen + "THE LAST LINE OF SCREEN 3\r\n");
+                   call.modem.send("f\r");
+                   // The door shows the screen to the sysop before it waits for the line.
+                   ASSERT_TRUE(call.door->wait_for_screen("THE LAST LINE OF SCREEN 3", patience));
+                   ASSERT_TRUE(call.door->wait_until_idle(patience));
+                   send_signal(*call.door, SIGHUP);
+               }},
+    EndingCase{"HangUpAtTheQuitScreensPause", "2400",
+               [](RemoteCall& call) {
+                   answer(*call.door, call.modem, "", "q\r");
+                   ASSERT_TRUE(call.modem.wait_for("] to continue...", patience));
+                   ASSERT_TRUE(call.door->wait_until_idle(patience));
+                   call.modem.hang_up();
+               }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Endings, CallEnding, ::testing::ValuesIn(endings),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(CallEnding, CtrlCAtTheConsoleOfALocalCallStoresTheDayAndParksOnce) {
     TestGame game;
@@ -171,8 +170,7 @@ TEST(CallEnding, ARunTimeErrorIsToldOnStandardErrorAndEndsWithStatusOne) {
     RemoteGame game("MONO");
     std::filesystem::remove(game.file("USER.DAT"));
     ModemLine modem;
-    PtyProgram door(door_program, game.door_arguments(), game.path(),
-                    game.line_environment(modem));
+    PtyProgram door(door_program, game.door_arguments(), game.path(), line_environment(modem));
     ASSERT_EQ(door.wait_for_exit(patience), 1) << door.screen().text();
     const std::string farewell = after_the_door(door);
     EXPECT_NE(farewell.find("File not found\r\nPlease notify SYSOP, Program failure in "

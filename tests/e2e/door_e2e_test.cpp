@@ -59,8 +59,9 @@ TEST(DoorProgram, LocalPlayShowsItsScreensEndsWithDosAndRestoresTheTerminal) {
     const std::string& output = door.output();
     const std::size_t left = output.rfind("\x1b[?1049l");
     ASSERT_NE(left, std::string::npos);
-    EXPECT_NE(output.find("     Closing the Door and Returning to DOS\r\n     Please Wait...", left),
-              std::string::npos)
+    EXPECT_NE(
+        output.find("     Closing the Door and Returning to DOS\r\n     Please Wait...", left),
+        std::string::npos)
         << output.substr(left);
     EXPECT_TRUE(door.terminal_echoes());
     EXPECT_TRUE(door.terminal_is_canonical());
@@ -71,7 +72,7 @@ TEST(DoorProgram, AnsiCallerOnTheModemLineGetsColourSequencesAndCrLf) {
     RemoteGame game("COLOR");
     ModemLine modem;
     PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
-                    game.line_environment(modem));
+                    line_environment(modem));
     ASSERT_TRUE(modem.wait_for("Press [", patience)) << modem.received();
     EXPECT_NE(modem.received().find("\x1b[2J"), std::string::npos);
     EXPECT_NE(modem.received().find("<SCREEN1.ANS>"), std::string::npos);
@@ -92,7 +93,7 @@ TEST(DoorProgram, MonoCallerGetsPlainText) {
     RemoteGame game("MONO");
     ModemLine modem;
     PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
-                    game.line_environment(modem));
+                    line_environment(modem));
     ASSERT_TRUE(modem.wait_for("Press [ENTER] to continue...", patience)) << modem.received();
     EXPECT_NE(modem.received().find("<SCREEN1.ASC>"), std::string::npos);
     EXPECT_EQ(modem.received().find('\x1b'), std::string::npos);
@@ -109,10 +110,9 @@ TEST(DoorProgram, CallerHangingUpDuringStartUpStoresNothing) {
     // caller hangs up.
     modem.send("\x13");
     PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
-                    game.line_environment(modem));
-    for (int tries = 0; tries < 400 && !has_open(door.process(), modem.device()); ++tries) {
-        usleep(10'000);
-    }
+                    line_environment(modem));
+    // The door waits for the line to take its first screen, the line open.
+    ASSERT_TRUE(door.wait_until_idle(patience));
     ASSERT_TRUE(has_open(door.process(), modem.device()));
     modem.hang_up();
     ASSERT_EQ(door.wait_for_exit(patience), 0);
@@ -126,7 +126,7 @@ TEST(DoorProgram, CallerHangingUpAtAPromptStoresTheRecords) {
     game.write_roster({roster_entry("DUSTY", "JOE CALLER", 100, 1, "01-01-2026")});
     ModemLine modem;
     PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
-                    game.line_environment(modem));
+                    line_environment(modem));
     ASSERT_TRUE(modem.wait_for("Press [ENTER] to continue...", patience));
     modem.hang_up();
     ASSERT_EQ(door.wait_for_exit(patience), 0);
@@ -145,7 +145,7 @@ TEST(DoorProgram, NewCallerEnlistsWalksTwoSectorsQuitsAndIsRefusedTheSameDay) {
     {
         ModemLine modem;
         PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
-                        game.line_environment(modem));
+                        line_environment(modem));
         answer(door, modem, "] to continue...", "\r");
         answer(door, modem, "WOULD YOU LIKE TO USE AN ALIAS", "y\r");
         answer(door, modem, "What Alias do you wish to use? ", "Dusty\r");
@@ -175,7 +175,7 @@ TEST(DoorProgram, NewCallerEnlistsWalksTwoSectorsQuitsAndIsRefusedTheSameDay) {
     const std::string roster = game.read("USER.DAT");
     ModemLine modem;
     PtyProgram door(door_program, {(game.path() / "DOOR.CFG").string()}, game.path(),
-                    game.line_environment(modem));
+                    line_environment(modem));
     answer(door, modem, "] to continue...", "\r");
     answer(door, modem, " WELCOME BACK TO THE WAR DUSTY!!!", "\r");
     answer(door, modem, "SEE YOU AGAIN TOMORROW!", "\r");
