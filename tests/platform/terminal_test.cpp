@@ -200,9 +200,8 @@ TEST_F(RendererIntoPipe, PassesUnchangedCellsByWritingThemAgainOnlyWhenThatIsSho
     }
 }
 
-// The door's screen: a text row for each of the window's 23 rows, reaching column 80, and the
-// status bar on rows 24 and 25 in its colours; the cursor in the window.
-ScreenModel door_screen(int cursor_row) {
+// The status bar on rows 24 and 25 in its colours, and the text window above it.
+ScreenModel screen_with_status_bar() {
     ScreenModel screen;
     screen.set_attribute(pc_attribute(pc_colour::bright_white, pc_colour::blue));
     screen.move_cursor(24, 2);
@@ -210,6 +209,13 @@ ScreenModel door_screen(int cursor_row) {
     screen.move_cursor(25, 2);
     screen.write("[F10]=Return to BBS");
     screen.set_window(1, 23);
+    return screen;
+}
+
+// The door's screen: a text row for each of the window's 23 rows, reaching column 80, below
+// them the status bar; the cursor in the window.
+ScreenModel door_screen(int cursor_row) {
+    ScreenModel screen = screen_with_status_bar();
     screen.set_attribute(pc_attribute(pc_colour::yellow, pc_colour::black));
     for (int row = 1; row <= 23; ++row) {
         screen.move_cursor(row, 1);
@@ -448,13 +454,7 @@ ScreenChange both(ScreenChange first, ScreenChange then) {
 
 // The door's screen with its status bar and the window's first `rows` rows written.
 ScreenModel door_screen_with_lines(int rows) {
-    ScreenModel screen;
-    screen.set_attribute(pc_attribute(pc_colour::bright_white, pc_colour::blue));
-    screen.move_cursor(24, 2);
-    screen.write("JOE CALLER                SAND-MYRES! Version # 1.0");
-    screen.move_cursor(25, 2);
-    screen.write("[F10]=Return to BBS");
-    screen.set_window(1, 23);
+    ScreenModel screen = screen_with_status_bar();
     lines(1, rows)(screen);
     return screen;
 }
