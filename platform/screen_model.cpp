@@ -35,6 +35,14 @@ std::uint64_t ScreenModel::row_change_count(int row) const {
     return row_change_counts_[static_cast<std::size_t>(row - 1)];
 }
 
+std::optional<int> ScreenModel::rows_scrolled_since(ScrollMark mark) const {
+    if (mark.placings != placings_) {
+        return std::nullopt;
+    }
+    const std::uint64_t height = static_cast<std::uint64_t>(window_bottom_ - window_top_ + 1);
+    return static_cast<int>(std::min(scrolls_ - mark.scrolls, height));
+}
+
 void ScreenModel::rows_changed(int first, int last) {
     changed();
     std::fill(row_change_counts_.begin() + (first - 1), row_change_counts_.begin() + last,
@@ -71,6 +79,7 @@ std::uint8_t ScreenModel::attribute_under_cursor() const {
 void ScreenModel::set_window(int top, int bottom) {
     window_top_ = std::clamp(top, 1, screen_rows);
     window_bottom_ = std::clamp(bottom, window_top_, screen_rows);
+    ++placings_;
     move_cursor(window_top_, 1);
 }
 
@@ -128,6 +137,7 @@ void ScreenModel::scroll_window() {
     auto last = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(window_bottom_, 1));
     std::copy(first + screen_columns, last + screen_columns, first);
     blank_row(window_bottom_, 1);
+    ++scrolls_;
     rows_changed(window_top_, window_bottom_);
 }
 
@@ -135,6 +145,7 @@ void ScreenModel::clear_window() {
     for (int row = window_top_; row <= window_bottom_; ++row) {
         blank_row(row, 1);
     }
+    ++placings_;
     rows_changed(window_top_, window_bottom_);
     move_cursor(window_top_, 1);
 }

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -49,6 +50,13 @@ struct Cell {
     std::uint8_t attribute = pc_attribute(pc_colour::light_grey, pc_colour::black);
 
     friend bool operator==(const Cell&, const Cell&) = default;
+};
+
+// Where the window's scrolling stands: the mark a renderer keeps from its last paint, to learn
+// later how far the window's text has moved up since then.
+struct ScrollMark {
+    std::uint64_t placings = 0;  // the times the window was placed or cleared
+    std::uint64_t scrolls = 0;   // the times it scrolled
 };
 
 // Rows and columns are numbered from 1, as on the PC.
@@ -101,6 +109,12 @@ class ScreenModel {
     // renderer that painted at count n need look at no row whose count is n or less.
     std::uint64_t row_change_count(int row) const;
 
+    ScrollMark scroll_mark() const { return {placings_, scrolls_}; }
+    // How many rows the window's text has moved up since `mark` was taken, at most the window's
+    // height; nothing when the window has been placed or cleared since, so that the text it held
+    // then is no longer in it.
+    std::optional<int> rows_scrolled_since(ScrollMark mark) const;
+
   private:
     Cell& cell_at(int row, int column);
     void changed() { ++change_count_; }
@@ -123,6 +137,8 @@ class ScreenModel {
     int window_bottom_ = screen_rows;
     std::uint64_t change_count_ = 0;
     std::array<std::uint64_t, screen_rows> row_change_counts_{};
+    std::uint64_t placings_ = 0;
+    std::uint64_t scrolls_ = 0;
 };
 
 }  // namespace sandmyre

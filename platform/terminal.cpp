@@ -11,6 +11,8 @@
 #include <cassert>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -26,6 +28,8 @@ constexpr std::string_view enter_alternate_screen = "\x1b[?1049h";
 // Plain colours and a visible cursor first, because the main screen shows them too.
 constexpr char leave_alternate_screen[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr int poll_write_timeout_milliseconds = 1000;
+// IND: a line feed that no output processing of the terminal's driver turns into CR LF.
+constexpr std::string_view index_down = "\033D";
 
 // What the terminal was before the session, for the destructor, the exit hook and the signal
 // handler alike; the flags say what is still to be put back.
@@ -255,15 +259,18 @@ void TerminalRenderer::resize() {
 
 void TerminalRenderer::paint(const ScreenModel& screen) {
     const std::vector<int> rows = rows_on_terminal(screen, size_.rows);
-    std::string out;
+    Paint paint;
     if (whole_) {
         // What a resize left on the terminal goes, beyond the screen's 80 x 25 too.
-        out += "\x1b[?25l\x1b[0m\x1b[2J";
+        paint.bytes += "\x1b[?25l\x1b[0m\x1b[2J";
         shown_rows_.assign(rows.size(), ShownRow{});
         shown_cursor_ = ShownCursor{};
+    } else {
+        paint.attribute = shown_attribute_;
+        shown_rows_.resize(rows.size());
+        append_scroll(paint, screen, rows);
     }
-    shown_rows_.resize(rows.size());
-    const bool cells_sent = append_changed_cells(out, screen, rows);
+    append_changed_cells(paint, screen, rows);
 
     // A cursor on a row the terminal does not show is hidden.
     ShownCursor cursor;
@@ -275,35 +282,175 @@ void TerminalRenderer::paint(const ScreenModel& screen) {
     const bool cursor_changed = cursor.row != shown_cursor_.row ||
                                 cursor.column != shown_cursor_.column ||
                                 cursor.visible != shown_cursor_.visible;
-    if (cells_sent || cursor_changed) {
-        if (cursor.row != 0) {
-            append_position(out, cursor.row, cursor.column);
+    if (paint.drawn || cursor_changed) {
+        if (cursor.row != 0 && (cursor.row != paint.row || cursor.column != paint.column)) {
+            append_position(paint.bytes, cursor.row, cursor.column);
         }
         if (cursor.visible) {
-            out += "\x1b[?25h";
-        } else if (!cells_sent) {
-            out += "\x1b[?25l";
+            paint.bytes += "\x1b[?25h";
+        } else if (!paint.drawn) {
+            paint.bytes += "\x1b[?25l";
         }
     }
-    if (out.empty()) {
+    if (!paint.bytes.empty() && !write_fully(output_descriptor_, paint.bytes)) {
+        whole_ = true;  // what the terminal shows is unknown now: paint it whole next time
         return;
     }
-    if (write_fully(output_descriptor_, out)) {
-        whole_ = false;
-        painted_change_count_ = screen.change_count();
-        shown_cursor_ = cursor;
-    } else {
-        whole_ = true;  // what the terminal shows is unknown now: paint it whole next time
+    whole_ = false;
+    painted_change_count_ = screen.change_count();
+    painted_scroll_mark_ = screen.scroll_mark();
+    shown_attribute_ = paint.attribute;
+    shown_cursor_ = cursor;
+}
+
+void TerminalRenderer::start_drawing(Paint& paint) const {
+    if (!paint.drawn && shown_cursor_.visible) {
+        paint.bytes += "\x1b[?25l";  // no cursor flying over the screen while it is painted
+    }
+    paint.drawn = true;
+}
+
+namespace {
+
+bool same_cells(std::span<const Cell, screen_columns> shown,
+                std::span<const Cell, screen_columns> model, int columns) {
+    static_assert(sizeof(Cell) == 2, "cells compare as their bytes");
+    return std::memcmp(shown.data(), model.data(),
+                       static_cast<std::size_t>(columns) * sizeof(Cell)) == 0;
+}
+
+// How many of the first `columns` cells differ between what a row shows and the model's row.
+int differing_cells(std::span<const Cell, screen_columns> shown,
+                    std::span<const Cell, screen_columns> model, int columns) {
+    if (same_cells(shown, model, columns)) {
+        return 0;
+    }
+    int differing = 0;
+    for (std::size_t column = 0; column < static_cast<std::size_t>(columns); ++column) {
+        const int differences = (shown[column].character ^ model[column].character) |
+                                (shown[column].attribute ^ model[column].attribute);
+        differing += differences != 0 ? 1 : 0;
+    }
+    return differing;
+}
+
+}  // namespace
+
+std::optional<TerminalRenderer::TerminalScroll> TerminalRenderer::scroll_since_paint(
+    const ScreenModel& screen, const std::vector<int>& rows) const {
+    const std::optional<int> scrolled = screen.rows_scrolled_since(painted_scroll_mark_);
+    if (!scrolled) {
+        return std::nullopt;
+    }
+    const auto in_window = [&screen](int model_row) {
+        return model_row >= screen.window_top() && model_row <= screen.window_bottom();
+    };
+    // The terminal rows that show the window. Their text has moved up as far as the window's,
+    // and further on a short terminal that follows the cursor down the window, as long as they
+    // showed rows of the window at the last paint too, all the same distance from these.
+    const auto first = std::find_if(rows.begin(), rows.end(), in_window);
+    const auto last = std::find_if_not(first, rows.end(), in_window);
+    if (first == last) {
+        return std::nullopt;
+    }
+    const TerminalScroll region{static_cast<std::size_t>(first - rows.begin()),
+                                static_cast<std::size_t>(last - rows.begin()) - 1, 0};
+    const int shown_offset = shown_rows_[region.top].model_row - rows[region.top];
+    for (std::size_t index = region.top; index <= region.bottom; ++index) {
+        const int shown = shown_rows_[index].model_row;
+        if (!in_window(shown) || shown - rows[index] != shown_offset) {
+            return std::nullopt;
+        }
+    }
+    const int distance = *scrolled - shown_offset;
+    if (distance <= 0 || distance > static_cast<int>(region.bottom - region.top)) {
+        return std::nullopt;  // nothing the terminal shows is still to be seen there
+    }
+    return TerminalScroll{region.top, region.bottom, distance};
+}
+
+bool TerminalRenderer::scroll_pays(const TerminalScroll& scroll, std::size_t scroll_bytes,
+                                   const ScreenModel& screen, const std::vector<int>& rows) const {
+    // Each differing cell costs a byte at least; the rows a scroll brings in are blank in the
+    // terminal's own colours, which may be none of the PC's, so they are painted whole.
+    const int columns = std::min(size_.columns, screen_columns);
+    const auto distance = static_cast<std::size_t>(scroll.distance);
+    int cost_scrolled = static_cast<int>(scroll_bytes) + scroll.distance * columns;
+    for (std::size_t index = scroll.top; index + distance <= scroll.bottom; ++index) {
+        cost_scrolled += differing_cells(shown_rows_[index + distance].cells,
+                                         screen.row_cells(rows[index]), columns);
+    }
+    int cost_in_place = 0;
+    for (std::size_t index = scroll.top; index <= scroll.bottom && cost_in_place <= cost_scrolled;
+         ++index) {
+        cost_in_place +=
+            differing_cells(shown_rows_[index].cells, screen.row_cells(rows[index]), columns);
+    }
+    return cost_scrolled < cost_in_place;
+}
+
+void TerminalRenderer::append_scroll(Paint& paint, const ScreenModel& screen,
+                                     const std::vector<int>& rows) {
+    const std::optional<TerminalScroll> scroll = scroll_since_paint(screen, rows);
+    if (!scroll) {
+        return;
+    }
+    const int top = static_cast<int>(scroll->top) + 1;
+    const int bottom = static_cast<int>(scroll->bottom) + 1;
+    std::string bytes = "\x1b[" + std::to_string(top) + ";" + std::to_string(bottom) + "r";
+    append_position(bytes, bottom, 1);
+    for (int line = 0; line < scroll->distance; ++line) {
+        bytes += index_down;
+    }
+    bytes += "\x1b[r";  // the whole terminal again, the cursor at its top left corner
+    if (!scroll_pays(*scroll, bytes.size(), screen, rows)) {
+        return;
+    }
+
+    start_drawing(paint);
+    paint.bytes += bytes;
+    paint.row = 1;
+    paint.column = 1;
+    const auto region = shown_rows_.begin() + static_cast<std::ptrdiff_t>(scroll->top);
+    const auto region_end = shown_rows_.begin() + static_cast<std::ptrdiff_t>(scroll->bottom) + 1;
+    std::move(region + scroll->distance, region_end, region);
+    std::fill(region_end - scroll->distance, region_end, ShownRow{});
+    for (auto index = scroll->top;
+         index + static_cast<std::size_t>(scroll->distance) <= scroll->bottom; ++index) {
+        shown_rows_[index].model_row = rows[index];
     }
 }
 
-bool TerminalRenderer::append_changed_cells(std::string& out, const ScreenModel& screen,
+void TerminalRenderer::append_move_to(Paint& paint, int row, int column,
+                                      std::span<const Cell, screen_columns> cells) {
+    if (row != paint.row || column < paint.column) {
+        append_position(paint.bytes, row, column);
+        return;
+    }
+    if (column == paint.column) {
+        return;
+    }
+    const std::string move = "\x1b[" + std::to_string(column - paint.column) + "C";
+    const auto passed = cells.subspan(static_cast<std::size_t>(paint.column - 1),
+                                      static_cast<std::size_t>(column - paint.column));
+    std::size_t again = 0;
+    for (const Cell& cell : passed) {
+        // Another colour would cost an SGR, longer than any move.
+        again += cell.attribute == paint.attribute ? cp437_to_utf8(cell.character).size()
+                                                   : move.size() + 1;
+        if (again > move.size()) {
+            paint.bytes += move;
+            return;
+        }
+    }
+    for (const Cell& cell : passed) {
+        paint.bytes += cp437_to_utf8(cell.character);
+    }
+}
+
+void TerminalRenderer::append_changed_cells(Paint& paint, const ScreenModel& screen,
                                             const std::vector<int>& rows) {
     const int columns = std::min(size_.columns, screen_columns);
-    bool cells_sent = false;
-    int terminal_row = 0;
-    int terminal_column = 0;
-    int terminal_attribute = -1;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         const int model_row = rows[index];
         ShownRow& shown = shown_rows_[index];
@@ -315,6 +462,10 @@ bool TerminalRenderer::append_changed_cells(std::string& out, const ScreenModel&
         // what it shows there, which may be another row of the model that has moved.
         const bool row_is_unknown = shown.model_row == 0;
         const std::span<const Cell, screen_columns> cells = screen.row_cells(model_row);
+        if (!row_is_unknown && same_cells(shown.cells, cells, columns)) {
+            shown.model_row = model_row;
+            continue;
+        }
         const int row = static_cast<int>(index) + 1;
         for (int column = 1; column <= columns; ++column) {
             const Cell& cell = cells[static_cast<std::size_t>(column - 1)];
@@ -322,27 +473,21 @@ bool TerminalRenderer::append_changed_cells(std::string& out, const ScreenModel&
             if (!row_is_unknown && cell == shown_cell) {
                 continue;
             }
-            if (!cells_sent && shown_cursor_.visible) {
-                out += "\x1b[?25l";  // no cursor flying over the screen while it is painted
+            start_drawing(paint);
+            append_move_to(paint, row, column, cells);
+            if (cell.attribute != paint.attribute) {
+                append_rendition(paint.bytes, cell.attribute);
+                paint.attribute = cell.attribute;
             }
-            cells_sent = true;
-            if (row != terminal_row || column != terminal_column) {
-                append_position(out, row, column);
-            }
-            if (cell.attribute != terminal_attribute) {
-                append_rendition(out, cell.attribute);
-                terminal_attribute = cell.attribute;
-            }
-            out += cp437_to_utf8(cell.character);
+            paint.bytes += cp437_to_utf8(cell.character);
             shown_cell = cell;
             // A column past the last matches no cell: after a full row the next one starts with a
             // position, whatever the terminal's own wrap rules are.
-            terminal_row = row;
-            terminal_column = column + 1;
+            paint.row = row;
+            paint.column = column + 1;
         }
         shown.model_row = model_row;
     }
-    return cells_sent;
 }
 
 }  // namespace sandmyre

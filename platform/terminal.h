@@ -5,7 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,7 +86,9 @@ std::vector<int> rows_on_terminal(const ScreenModel& screen, int terminal_rows);
 // Paints the screen model on a terminal with cursor positioning and SGR colours, CP437 shown in
 // UTF-8, at the terminal's top left: rows as rows_on_terminal gives them, and no more columns than
 // the terminal has, so a narrow terminal shows the screen cut, never wrapped. Only the cells that
-// changed since the last paint are sent, looked for only in the rows the model says changed.
+// differ from what the terminal shows are sent, looked for only in the rows the model says
+// changed; when the window's text has moved up since the last paint, the terminal scrolls those
+// rows itself first, in a scroll region that is put back at once.
 class TerminalRenderer : public Renderer {
   public:
     explicit TerminalRenderer(int output_descriptor);
@@ -101,16 +106,48 @@ class TerminalRenderer : public Renderer {
         int column = 0;
         bool visible = false;
     };
+    // The bytes of one paint, and where they leave the terminal's cursor and rendition.
+    struct Paint {
+        std::string bytes;
+        bool drawn = false;  // something is drawn, the cursor hidden before it
+        int row = 0;         // the terminal's cursor; 0 while not known
+        int column = 0;
+        int attribute = -1;  // the terminal's rendition as a PC attribute; -1 for none of them
+    };
 
+    // The terminal's rows `top` to `bottom` (from 0) moved up by `distance`.
+    struct TerminalScroll {
+        std::size_t top = 0;
+        std::size_t bottom = 0;
+        int distance = 0;
+    };
+
+    void start_drawing(Paint& paint) const;
+    // How the terminal's rows of the text window would scroll to follow the window's text since
+    // the last paint; nothing when that text is not on the terminal any more.
+    std::optional<TerminalScroll> scroll_since_paint(const ScreenModel& screen,
+                                                     const std::vector<int>& rows) const;
+    // Whether the scroll, `scroll_bytes` long, and what then still differs cost less than
+    // painting what differs in place.
+    bool scroll_pays(const TerminalScroll& scroll, std::size_t scroll_bytes,
+                     const ScreenModel& screen, const std::vector<int>& rows) const;
+    // Scrolls the terminal's rows of the text window as the window scrolled, when that pays.
+    void append_scroll(Paint& paint, const ScreenModel& screen, const std::vector<int>& rows);
     // Adds the cells of `rows` (the model's rows, terminal row by terminal row) that differ from
-    // what the terminal shows; whether there were any.
-    bool append_changed_cells(std::string& out, const ScreenModel& screen,
+    // what the terminal shows.
+    void append_changed_cells(Paint& paint, const ScreenModel& screen,
                               const std::vector<int>& rows);
+    // Brings the terminal's cursor to `column` of `row`: over the unchanged cells it passes
+    // (`cells`, the row's) by writing them again when that is shorter than a move.
+    static void append_move_to(Paint& paint, int row, int column,
+                               std::span<const Cell, screen_columns> cells);
 
     int output_descriptor_;
     TerminalSize size_;
     bool whole_ = true;  // the terminal shows nothing known: clear it and paint everything
     std::uint64_t painted_change_count_ = 0;
+    ScrollMark painted_scroll_mark_;
+    int shown_attribute_ = -1;  // as Paint::attribute
     std::vector<ShownRow> shown_rows_;
     ShownCursor shown_cursor_;
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -258,6 +259,66 @@ TEST(ScreenModel, SaysWhichRowsTheCellsChangedIn) {
         }
         EXPECT_EQ(changed, rows_case.rows) << rows_case.name;
         EXPECT_LE(screen.row_change_count(3), screen.change_count()) << rows_case.name;
+    }
+}
+
+TEST(ScreenModel, SaysHowFarTheWindowsTextMovedUpSinceAMark) {
+    struct ScrollCase {
+        const char* name;
+        std::function<void(ScreenModel&)> change;
+        std::optional<int> rows;
+    };
+    const auto breaks_at_the_foot = [](int count) {
+        return [count](ScreenModel& s) {
+            s.move_cursor(23, 1);
+            for (int line = 0; line < count; ++line) {
+                s.line_break();
+            }
+        };
+    };
+    const ScrollCase cases[] = {
+        {"nothing", [](ScreenModel&) {}, 0},
+        {"text and moves inside the window",
+         [](ScreenModel& s) {
+             s.write(std::string(200, 'x'));
+             s.move_cursor(22, 1);
+             s.line_break();
+         },
+         0},
+        {"the status line",
+         [](ScreenModel& s) {
+             s.move_cursor(24, 1);
+             s.write("x");
+         },
+         0},
+        {"a scroll", [](ScreenModel& s) { s.scroll_window(); }, 1},
+        {"three line breaks at the foot", breaks_at_the_foot(3), 3},
+        {"a write that wraps at the foot",
+         [](ScreenModel& s) {
+             s.move_cursor(23, 75);
+             s.write("0123456789");
+         },
+         1},
+        {"more than the window holds", breaks_at_the_foot(40), 23},
+        {"a scroll, then the window placed again",
+         [](ScreenModel& s) {
+             s.scroll_window();
+             s.set_window(1, 23);
+         },
+         std::nullopt},
+        {"a scroll, then the window cleared",
+         [](ScreenModel& s) {
+             s.scroll_window();
+             s.clear_window();
+         },
+         std::nullopt},
+    };
+    for (const ScrollCase& scroll_case : cases) {
+        ScreenModel screen = screen_with_status_bar();
+        screen.scroll_window();  // scrolls before the mark do not count
+        const ScrollMark mark = screen.scroll_mark();
+        scroll_case.change(screen);
+        EXPECT_EQ(screen.rows_scrolled_since(mark), scroll_case.rows) << scroll_case.name;
     }
 }
 

@@ -11,8 +11,12 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
+#include <random>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/cp437.h"
@@ -148,9 +152,56 @@ TEST_F(RendererIntoPipe, MovesAndHidesTheCursorWithoutRepainting) {
     paint_and_replay();
 }
 
-// The door's screen: a text row for each of the window's 23 rows, reaching column 80, and the
-// status bar on rows 24 and 25 in its colours; the cursor in the window.
-ScreenModel door_screen(int cursor_row) {
+TEST_F(RendererIntoPipe, AnEchoedKeyIsTheKeyAloneWhereTheCursorWas) {
+    screen.move_cursor(12, 40);
+    paint_and_replay();
+    screen.write("q");
+    renderer->paint(screen);
+    const std::string bytes = sent();
+    // The colour is the terminal's already, and the cursor stands after the key.
+    EXPECT_EQ(bytes, "\x1b[?25l\x1b[12;40Hq\x1b[?25h");
+    terminal.feed(bytes);
+    expect_shows(terminal, screen);
+}
+
+TEST_F(RendererIntoPipe, PassesUnchangedCellsByWritingThemAgainOnlyWhenThatIsShorter) {
+    struct PassCase {
+        const char* name;
+        int second_column;  // the first changed cell is in column 10
+        std::uint8_t passed_attribute;
+        std::string expected;  // between the two changed cells
+    };
+    const std::uint8_t grey = pc_attribute(pc_colour::light_grey, pc_colour::black);
+    const PassCase cases[] = {
+        {"two cells", 13, grey, "xx"},
+        {"four cells", 15, grey, "xxxx"},
+        {"five cells", 16, grey, "\x1b[5C"},
+        {"two cells in another colour", 13, pc_attribute(pc_colour::red, pc_colour::black),
+         "\x1b[2C"},
+    };
+    for (const PassCase& pass_case : cases) {
+        ScreenModel row;
+        row.set_attribute(pass_case.passed_attribute);
+        row.write(std::string(40, 'x'));
+        TerminalRenderer pass_renderer(ends_[1]);
+        pass_renderer.paint(row);
+        sent();
+        row.set_attribute(grey);
+        row.move_cursor(1, 10);
+        row.write("A");
+        row.move_cursor(1, pass_case.second_column);
+        row.write("B");
+        pass_renderer.paint(row);
+        const std::string bytes = sent();
+        const std::size_t first = bytes.find('A');
+        ASSERT_NE(first, std::string::npos) << pass_case.name;
+        EXPECT_EQ(bytes.substr(first + 1, bytes.find('B') - first - 1), pass_case.expected)
+            << pass_case.name;
+    }
+}
+
+// The status bar on rows 24 and 25 in its colours, and the text window above it.
+ScreenModel screen_with_status_bar() {
     ScreenModel screen;
     screen.set_attribute(pc_attribute(pc_colour::bright_white, pc_colour::blue));
     screen.move_cursor(24, 2);
@@ -158,6 +209,13 @@ ScreenModel door_screen(int cursor_row) {
     screen.move_cursor(25, 2);
     screen.write("[F10]=Return to BBS");
     screen.set_window(1, 23);
+    return screen;
+}
+
+// The door's screen: a text row for each of the window's 23 rows, reaching column 80, below
+// them the status bar; the cursor in the window.
+ScreenModel door_screen(int cursor_row) {
+    ScreenModel screen = screen_with_status_bar();
     screen.set_attribute(pc_attribute(pc_colour::yellow, pc_colour::black));
     for (int row = 1; row <= 23; ++row) {
         screen.move_cursor(row, 1);
@@ -223,6 +281,22 @@ class RendererOnSizedTerminal : public ::testing::Test {
     }
     // What the renderer has sent since the last call.
     std::string sent() { return pty_.receive(); }
+    // The same, read up to a mark written after the paint, with no wait for the line to fall
+    // silent.
+    std::string painted() {
+        constexpr std::string_view mark = "\x01painted\x01";
+        EXPECT_EQ(::write(slave_, mark.data(), mark.size()), static_cast<ssize_t>(mark.size()));
+        std::string bytes;
+        while (!bytes.ends_with(mark)) {
+            const std::string more = pty_.receive(1, 2000);
+            if (more.empty()) {
+                ADD_FAILURE() << "the mark after the paint never came";
+                return bytes;
+            }
+            bytes += more;
+        }
+        return bytes.substr(0, bytes.size() - mark.size());
+    }
 
     testing::PseudoTerminal pty_;
     int slave_ = -1;
@@ -312,6 +386,253 @@ TEST_F(RendererOnSizedTerminal, AResizeClearsTheTerminalAndPaintsItWholeAtItsNew
     terminal.feed(bytes);
     expect_shows(terminal, screen);
     EXPECT_EQ(terminal.row(24), " JOE CALLER                SAND-MYRES! Version # 1.0");
+}
+
+// Both terminals show the same: every cell's glyph and rendition, beyond the screen's 80 x 25
+// too, and the cursor.
+void expect_same_picture(const testing::SizedTerminal& painted,
+                         const testing::SizedTerminal& repainted) {
+    ASSERT_EQ(painted.text(), repainted.text());
+    for (int row = 1; row <= painted.size().rows; ++row) {
+        for (int column = 1; column <= painted.size().columns; ++column) {
+            ASSERT_EQ(painted.rendition(row, column), repainted.rendition(row, column))
+                << row << "," << column;
+        }
+    }
+    ASSERT_EQ(painted.cursor_visible(), repainted.cursor_visible());
+    if (painted.cursor_visible()) {
+        EXPECT_EQ(painted.cursor_row(), repainted.cursor_row());
+        EXPECT_EQ(painted.cursor_column(), repainted.cursor_column());
+    }
+}
+
+using ScreenChange = std::function<void(ScreenModel&)>;
+
+// Lines `first` to `first + count - 1`, each ended by a line break: every line differs from its
+// neighbours in nearly every cell and colour, so that scrolling the terminal pays. Every other
+// one fills its row to column 80.
+ScreenChange lines(int first, int count) {
+    return [first, count](ScreenModel& screen) {
+        for (int number = first; number < first + count; ++number) {
+            const std::string label = "line " + std::to_string(number) + " ";
+            const std::size_t length = number % 2 == 0 ? 80 : 61;
+            screen.set_attribute(pc_attribute(pc_colour::light_blue + number % 7, 0));
+            screen.write(label +
+                         std::string(length - label.size(), static_cast<char>('a' + number % 26)));
+            screen.line_break();
+        }
+    };
+}
+
+// The minutes on the status line, written as the minute clock does: with the window over the
+// status line for the write, or without touching the window.
+ScreenChange minutes(std::string text, bool through_the_window) {
+    return [text, through_the_window](ScreenModel& screen) {
+        const int row = screen.cursor_row();
+        const int column = screen.cursor_column();
+        const std::uint8_t attribute = screen.attribute();
+        if (through_the_window) {
+            screen.set_window(1, 24);
+        }
+        screen.set_attribute(pc_attribute(pc_colour::bright_white, pc_colour::blue));
+        screen.move_cursor(24, 76);
+        screen.write(text);
+        if (through_the_window) {
+            screen.set_window(1, 23);
+        }
+        screen.set_attribute(attribute);
+        screen.move_cursor(row, column);
+    };
+}
+
+ScreenChange both(ScreenChange first, ScreenChange then) {
+    return [first, then](ScreenModel& screen) {
+        first(screen);
+        then(screen);
+    };
+}
+
+// The door's screen with its status bar and the window's first `rows` rows written.
+ScreenModel door_screen_with_lines(int rows) {
+    ScreenModel screen = screen_with_status_bar();
+    lines(1, rows)(screen);
+    return screen;
+}
+
+// Changes of every kind, drawn from `seed`: text of any length in any colour, line breaks that
+// scroll, cursor moves, clearing, the status line, the cursor hidden and shown.
+ScreenChange random_changes(unsigned seed) {
+    return [seed](ScreenModel& screen) {
+        std::minstd_rand draw(seed);
+        const auto below = [&draw](int bound) { return static_cast<int>(draw() % bound); };
+        for (int change = below(12); change >= 0; --change) {
+            switch (below(10)) {
+                case 0:
+                    screen.move_cursor(1 + below(23), 1 + below(80));
+                    break;
+                case 1:
+                    if (below(4) == 0) {
+                        screen.clear_window();
+                    } else {
+                        screen.clear_to_end_of_line();
+                    }
+                    break;
+                case 2:
+                    minutes(std::to_string(below(999)), below(2) == 0)(screen);
+                    break;
+                case 3:
+                    screen.show_cursor(below(3) != 0);
+                    break;
+                case 4:
+                case 5:
+                    screen.line_break();
+                    break;
+                default:
+                    screen.set_attribute(static_cast<std::uint8_t>(below(256)));
+                    screen.write(std::string(static_cast<std::size_t>(below(100)),
+                                             static_cast<char>(below(256))));
+                    break;
+            }
+        }
+    };
+}
+
+struct HistoryStep {
+    ScreenChange change;
+    std::optional<bool> scrolls = std::nullopt;  // whether the terminal is, or is not, scrolled
+    std::optional<TerminalSize> resize = std::nullopt;  // the sysop's window, before the change
+};
+
+struct ScreenHistory {
+    const char* name;
+    TerminalSize size;
+    int rows_written;  // of the door's screen before the first paint; -1: no status bar yet
+    std::vector<HistoryStep> steps;
+};
+
+std::vector<HistoryStep> random_steps(unsigned first_seed, int count) {
+    std::vector<HistoryStep> steps;
+    for (int step = 0; step < count; ++step) {
+        steps.push_back({random_changes(first_seed + static_cast<unsigned>(step))});
+    }
+    return steps;
+}
+
+std::vector<ScreenHistory> screen_histories() {
+    const TerminalSize common{25, 80};
+    const auto clear = [](ScreenModel& screen) { screen.clear_window(); };
+    const auto blank_lines = [](ScreenModel& screen) {
+        screen.move_cursor(23, 1);
+        screen.line_break();
+        screen.line_break();
+    };
+    return {
+        {"one row at a time",
+         common,
+         22,
+         {{lines(23, 1), true}, {lines(24, 1), true}, {lines(25, 1), true}}},
+        {"two rows", common, 22, {{lines(23, 2), true}, {lines(25, 2), true}}},
+        {"many rows", common, 22, {{lines(23, 15), true}, {lines(38, 18), true}, {lines(56, 22)}}},
+        {"more rows than the window", common, 22, {{lines(23, 30), false}}},
+        {"rows and the status line",
+         common,
+         22,
+         {{both(lines(23, 3), minutes("12", false)), true},
+          {both(minutes("11", false), lines(26, 1)), true}}},
+        {"rows across the minute clock",
+         common,
+         22,
+         {{both(lines(23, 2), minutes("10", true)), false}, {lines(25, 1), true}}},
+        {"a clear and new text", common, 22, {{lines(23, 3)}, {clear, false}, {lines(1, 5)}}},
+        {"a scroll of blank rows", common, 0, {{clear}, {blank_lines, false}}},
+        {"no status bar yet: the whole screen scrolls",
+         common,
+         -1,
+         {{lines(25, 1), true}, {lines(26, 3), true}}},
+        {"a resize between scrolls",
+         common,
+         22,
+         {{lines(23, 2), true},
+          {lines(25, 3), false, TerminalSize{20, 80}},
+          {lines(28, 2), true},
+          {lines(30, 2), false, TerminalSize{30, 100}},
+          {lines(32, 1), true}}},
+        // The text follows the cursor down the window, then the window scrolls as well.
+        {"a short terminal",
+         {12, 80},
+         0,
+         {{lines(1, 6), false},
+          {lines(7, 6), true},
+          {lines(13, 7), true},
+          {lines(20, 5), true},
+          {lines(25, 2), true}}},
+        {"a narrow terminal", {25, 60}, 22, {{lines(23, 2), true}, {lines(25, 1), true}}},
+        {"changes of every kind", common, 22, random_steps(1, 60)},
+        {"changes of every kind on a small terminal", {14, 70}, 22, random_steps(100, 60)},
+    };
+}
+
+TEST_F(RendererOnSizedTerminal, PaintsEveryHistoryAsAWholeRepaintShowsItsEnd) {
+    const std::regex scroll_region("\x1b\\[[0-9]+;[0-9]+r");
+    for (const ScreenHistory& history : screen_histories()) {
+        SCOPED_TRACE(history.name);
+        set_size(history.size);
+        TerminalRenderer renderer(slave_);
+        testing::SizedTerminal terminal(history.size);
+        ScreenModel screen;
+        if (history.rows_written >= 0) {
+            screen = door_screen_with_lines(history.rows_written);
+        } else {
+            lines(1, 24)(screen);
+        }
+        renderer.paint(screen);
+        terminal.feed(painted());
+        for (std::size_t step = 0; step < history.steps.size(); ++step) {
+            SCOPED_TRACE("step " + std::to_string(step + 1));
+            const HistoryStep& change = history.steps[step];
+            if (change.resize) {
+                set_size(*change.resize);
+                renderer.resize();
+                terminal.resize(*change.resize);
+            }
+            change.change(screen);
+            renderer.paint(screen);
+            const std::string bytes = painted();
+            if (change.scrolls) {
+                EXPECT_EQ(std::regex_search(bytes, scroll_region), *change.scrolls) << bytes;
+            }
+            terminal.feed(bytes);
+            expect_shows(terminal, screen);
+            EXPECT_EQ(terminal.scroll_top(), 1) << "the scroll region is put back";
+            EXPECT_EQ(terminal.scroll_bottom(), terminal.size().rows);
+
+            TerminalRenderer whole(slave_);
+            whole.paint(screen);
+            testing::SizedTerminal repainted(terminal.size());
+            repainted.feed(painted());
+            expect_same_picture(terminal, repainted);
+            if (::testing::Test::HasFatalFailure()) {
+                return;
+            }
+        }
+    }
+}
+
+TEST_F(RendererOnSizedTerminal, ARowThatScrollsInCostsItsRowsAndNotTheRowsThatMoved) {
+    TerminalRenderer renderer(slave_);
+    ScreenModel screen = door_screen_with_lines(22);
+    renderer.paint(screen);
+    painted();
+    lines(23, 1)(screen);
+    renderer.paint(screen);
+    const std::string bytes = painted();
+    for (int moved = 1; moved <= 22; ++moved) {
+        EXPECT_EQ(bytes.find("line " + std::to_string(moved) + " "), std::string::npos)
+            << moved << ": " << bytes;
+    }
+    // The new line and the blank row below it (80 cells each at most), their positions and
+    // colour, the scroll and the cursor: a tenth of the 23 rows of 80 cells that moved.
+    EXPECT_LT(bytes.size(), 2u * 80 + 60) << bytes;
 }
 
 TEST(TerminalSizeOf, IsWhatTheTerminalSaysOrTheScreensOwnWhenItSaysNothing) {

@@ -160,7 +160,50 @@ void TerminalScreen::feed(std::string_view bytes) {
         at += length;
     }
     pending_.erase(0, at);
-    ansi_.feed(cp437);
+
+    held_ += cp437;
+    std::size_t fed = 0;
+    std::size_t kept = std::string::npos;  // from where the bytes wait for the next ones
+    for (std::size_t escape = held_.find('\x1b'); escape != std::string::npos;
+         escape = held_.find('\x1b', escape + 1)) {
+        if (escape + 1 == held_.size()) {
+            kept = escape;
+            break;
+        }
+        if (held_[escape + 1] == 'D') {
+            held_.replace(escape, 2, "\n");  // IND: the interpreter's LF keeps the column too
+            continue;
+        }
+        if (held_[escape + 1] != '[') {
+            continue;
+        }
+        const std::size_t final_at = held_.find_first_not_of("0123456789;", escape + 2);
+        if (final_at == std::string::npos) {
+            kept = escape;
+            break;
+        }
+        if (held_[final_at] != 'r') {
+            continue;
+        }
+        ansi_.feed(std::string_view(held_).substr(fed, escape - fed));
+        set_scroll_region(std::string_view(held_).substr(escape + 2, final_at - escape - 2));
+        fed = final_at + 1;
+        escape = final_at;
+    }
+    ansi_.feed(std::string_view(held_).substr(fed, std::min(kept, held_.size()) - fed));
+    held_.erase(0, kept);
+}
+
+// The model's window homes the cursor to its own top, where a terminal goes to its first row;
+// the renderer positions the cursor before it writes either way.
+void TerminalScreen::set_scroll_region(std::string_view parameters) {
+    const std::size_t separator = std::min(parameters.find(';'), parameters.size());
+    const auto row_or = [](std::string_view number, int missing) {
+        return number.empty() ? missing : std::stoi(std::string(number));
+    };
+    screen_.set_window(
+        row_or(parameters.substr(0, separator), 1),
+        row_or(parameters.substr(std::min(separator + 1, parameters.size())), screen_rows));
 }
 
 std::string TerminalScreen::row(int number) const {

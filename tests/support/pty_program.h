@@ -23,7 +23,9 @@
 namespace sandmyre::testing {
 
 // An 80 x 25 terminal that shows what a program writes: UTF-8 turned back into CP437 and the
-// escape sequences through the door's own ANSI interpreter.
+// escape sequences through the door's own ANSI interpreter, but for scroll regions (DECSTBM)
+// and IND, which no screen file sends and the sysop's terminal is sent: a region becomes the
+// model's window, IND a line feed.
 class TerminalScreen {
   public:
     void feed(std::string_view bytes);
@@ -34,9 +36,12 @@ class TerminalScreen {
     const ScreenModel& model() const { return screen_; }
 
   private:
+    void set_scroll_region(std::string_view parameters);
+
     ScreenModel screen_;
     AnsiInterpreter ansi_{screen_};
     std::string pending_;  // an incomplete UTF-8 sequence
+    std::string held_;     // CP437 that may begin a scroll region's sequence
 };
 
 // The caller's end of a line, on a descriptor of its own (made non-blocking): what he sends and

@@ -36,7 +36,8 @@ std::vector<int> numbers_of(std::string_view parameters, int missing) {
 SizedTerminal::SizedTerminal(TerminalSize size)
     : size_(size),
       main_(static_cast<std::size_t>(size.rows * size.columns)),
-      alternate_(main_.size()) {}
+      alternate_(main_.size()),
+      scroll_bottom_(size.rows) {}
 
 SizedTerminal::Cell& SizedTerminal::at(int row, int column) {
     Grid& grid = on_alternate_ ? alternate_ : main_;
@@ -54,14 +55,33 @@ void SizedTerminal::fault(std::string what) {
 
 void SizedTerminal::line_feed() {
     wrap_pending_ = false;
-    if (cursor_row_ < size_.rows) {
-        ++cursor_row_;
+    if (cursor_row_ != scroll_bottom_) {
+        cursor_row_ = std::min(cursor_row_ + 1, size_.rows);
         return;
     }
     Grid& grid = on_alternate_ ? alternate_ : main_;
     const auto columns = static_cast<std::ptrdiff_t>(size_.columns);
-    std::move(grid.begin() + columns, grid.end(), grid.begin());
-    std::fill(grid.end() - columns, grid.end(), Cell{});
+    const auto top = grid.begin() + (scroll_top_ - 1) * columns;
+    const auto end = grid.begin() + scroll_bottom_ * columns;
+    std::move(top + columns, end, top);
+    std::fill(end - columns, end, Cell{});
+}
+
+// DECSTBM: the rows from `top` to `bottom` scroll alone; no parameters, the whole terminal. The
+// cursor goes to the top left corner.
+void SizedTerminal::set_scroll_region(std::string_view parameters) {
+    const std::vector<int> rows = numbers_of(parameters, 0);
+    const int top = rows[0] == 0 ? 1 : rows[0];
+    const int bottom = rows.size() < 2 || rows[1] == 0 ? size_.rows : rows[1];
+    if (top >= bottom || bottom > size_.rows) {
+        fault("a scroll region off the terminal: ESC [ " + std::string(parameters) + " r");
+        return;
+    }
+    scroll_top_ = top;
+    scroll_bottom_ = bottom;
+    cursor_row_ = 1;
+    cursor_column_ = 1;
+    wrap_pending_ = false;
 }
 
 void SizedTerminal::put(std::string glyph) {
@@ -91,8 +111,13 @@ void SizedTerminal::feed(std::string_view bytes) {
             if (at_byte + 1 >= pending_.size()) {
                 break;
             }
+            if (pending_[at_byte + 1] == 'D') {
+                line_feed();  // IND
+                at_byte += 2;
+                continue;
+            }
             if (pending_[at_byte + 1] != '[') {
-                fault("an escape sequence other than CSI");
+                fault("an escape sequence other than CSI and IND");
                 at_byte += 2;
                 continue;
             }
@@ -143,6 +168,12 @@ void SizedTerminal::run_sequence(std::string_view parameters, char final_byte) {
         cursor_row_ = std::clamp(row, 1, size_.rows);
         cursor_column_ = std::clamp(column, 1, size_.columns);
         wrap_pending_ = false;
+    } else if (final_byte == 'C') {
+        const int count = std::max(numbers_of(parameters, 1)[0], 1);
+        cursor_column_ = std::min(cursor_column_ + count, size_.columns);
+        wrap_pending_ = false;
+    } else if (final_byte == 'r') {
+        set_scroll_region(parameters);
     } else if (final_byte == 'm') {
         rendition_ = parameters.empty() || parameters == "0" ? std::string(plain_rendition)
                                                              : std::string(parameters);
@@ -185,6 +216,9 @@ void SizedTerminal::resize(TerminalSize size) {
     alternate_ = resized(alternate_);
     size_ = size;
     cursor_row_ = std::min(cursor_row_, size.rows);
+    // As terminal emulators do, a resize ends a scroll region.
+    scroll_top_ = 1;
+    scroll_bottom_ = size.rows;
     cursor_column_ = std::min(cursor_column_, size.columns);
     wrap_pending_ = false;
 }

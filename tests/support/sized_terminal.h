@@ -1,6 +1,7 @@
 // A terminal of any size, as today's terminal emulators show what a program writes: UTF-8 text
-// that wraps at the last column, line feeds that scroll at the last row, cursor positions
-// clamped to the screen, SGR renditions, clearing, cursor visibility and the alternate screen.
+// that wraps at the last column, line feeds (LF and IND) that scroll at the last row or at the
+// foot of a scroll region, cursor positions clamped to the screen, moves to the right, SGR
+// renditions, clearing, cursor visibility and the alternate screen.
 // What a program must never make it do (wrap the text of its full-screen picture, position off
 // the screen, send a sequence it does not know) is noted as a fault, so that a test can see the
 // picture garbled where a real terminal would only show it so.
@@ -33,6 +34,9 @@ class SizedTerminal {
     int cursor_row() const { return cursor_row_; }
     int cursor_column() const { return cursor_column_; }
     bool cursor_visible() const { return cursor_visible_; }
+    // The rows line feeds scroll at the foot of: the whole terminal unless a region is set.
+    int scroll_top() const { return scroll_top_; }
+    int scroll_bottom() const { return scroll_bottom_; }
     const std::vector<std::string>& faults() const { return faults_; }
 
   private:
@@ -46,6 +50,7 @@ class SizedTerminal {
     const Cell& at(int row, int column) const;
     void put(std::string glyph);
     void line_feed();
+    void set_scroll_region(std::string_view parameters);
     void run_sequence(std::string_view parameters, char final_byte);
     void fault(std::string what);
 
@@ -59,6 +64,8 @@ class SizedTerminal {
     int cursor_column_ = 1;
     bool wrap_pending_ = false;
     bool cursor_visible_ = true;
+    int scroll_top_ = 1;
+    int scroll_bottom_;
     std::vector<std::string> faults_;
 };
 
