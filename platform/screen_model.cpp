@@ -11,7 +11,8 @@ namespace {
 
 std::size_t index_of(int row, int column) {
     assert(row >= 1 && row <= screen_rows && column >= 1 && column <= screen_columns);
-    return static_cast<std::size_t>((row - 1) * screen_columns + (column - 1));
+    return static_cast<std::size_t>(row - 1) * screen_columns +
+           static_cast<std::size_t>(column - 1);
 }
 
 }  // namespace
@@ -39,7 +40,7 @@ std::optional<int> ScreenModel::rows_scrolled_since(ScrollMark mark) const {
     if (mark.placings != placings_) {
         return std::nullopt;
     }
-    const std::uint64_t height = static_cast<std::uint64_t>(window_bottom_ - window_top_ + 1);
+    const std::uint64_t height = static_cast<std::uint64_t>(window_bottom_ - window_top_) + 1;
     return static_cast<int>(std::min(scrolls_ - mark.scrolls, height));
 }
 
@@ -128,13 +129,13 @@ void ScreenModel::carriage_return() {
 }
 
 void ScreenModel::blank_row(int row, int first_column) {
-    const auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(row, first_column));
+    auto* const first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(row, first_column));
     std::fill(first, first + (screen_columns - first_column + 1), Cell{' ', attribute_});
 }
 
 void ScreenModel::scroll_window() {
-    auto first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(window_top_, 1));
-    auto last = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(window_bottom_, 1));
+    auto* first = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(window_top_, 1));
+    auto* last = cells_.begin() + static_cast<std::ptrdiff_t>(index_of(window_bottom_, 1));
     std::copy(first + screen_columns, last + screen_columns, first);
     blank_row(window_bottom_, 1);
     ++scrolls_;

@@ -125,7 +125,7 @@ class ScreenModel {
     void advance_line();
     void blank_row(int row, int first_column);
 
-    std::array<Cell, screen_rows * screen_columns> cells_;
+    std::array<Cell, static_cast<std::size_t>(screen_rows) * screen_columns> cells_;
     int cursor_row_ = 1;
     int cursor_column_ = 1;
     // A character written in column 80 leaves the cursor there with a wrap pending, so that a

@@ -48,19 +48,19 @@ SavedTerminal saved_terminal;
 
 // Only async-signal-safe calls: it also runs inside the signal handler.
 void restore_terminal() {
-    if (saved_terminal.output_flags_saved) {
+    if (saved_terminal.output_flags_saved != 0) {
         saved_terminal.output_flags_saved = 0;
         ::fcntl(STDOUT_FILENO, F_SETFL, saved_terminal.output_flags);
     }
-    if (saved_terminal.input_flags_saved) {
+    if (saved_terminal.input_flags_saved != 0) {
         saved_terminal.input_flags_saved = 0;
         ::fcntl(STDIN_FILENO, F_SETFL, saved_terminal.input_flags);
     }
-    if (saved_terminal.input_settings_saved) {
+    if (saved_terminal.input_settings_saved != 0) {
         saved_terminal.input_settings_saved = 0;
         ::tcsetattr(STDIN_FILENO, TCSANOW, &saved_terminal.input_settings);
     }
-    if (saved_terminal.output_on_alternate_screen) {
+    if (saved_terminal.output_on_alternate_screen != 0) {
         saved_terminal.output_on_alternate_screen = 0;
         const char* rest = leave_alternate_screen;
         std::size_t left = sizeof leave_alternate_screen - 1;
@@ -140,12 +140,12 @@ TerminalSession::TerminalSession(TerminalUse use, std::string_view speaker)
     saved_terminal.session_active = true;
 
     saved_terminal.input_flags = ::fcntl(STDIN_FILENO, F_GETFL);
-    saved_terminal.input_flags_saved = saved_terminal.input_flags >= 0;
+    saved_terminal.input_flags_saved = saved_terminal.input_flags >= 0 ? 1 : 0;
     saved_terminal.output_flags = ::fcntl(STDOUT_FILENO, F_GETFL);
-    saved_terminal.output_flags_saved = saved_terminal.output_flags >= 0;
+    saved_terminal.output_flags_saved = saved_terminal.output_flags >= 0 ? 1 : 0;
 
     termios settings{};
-    if (::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &settings) == 0) {
+    if (::isatty(STDIN_FILENO) != 0 && ::tcgetattr(STDIN_FILENO, &settings) == 0) {
         input_is_terminal_ = true;
         saved_terminal.input_settings = settings;
         saved_terminal.input_settings_saved = 1;
@@ -166,7 +166,7 @@ TerminalSession::TerminalSession(TerminalUse use, std::string_view speaker)
         ::tcsetattr(STDIN_FILENO, TCSANOW, &settings);
     }
 
-    if (::isatty(STDOUT_FILENO)) {
+    if (::isatty(STDOUT_FILENO) != 0) {
         output_is_terminal_ = true;
         if (use == TerminalUse::sysop_console) {
             warn_when_narrow(speaker);
@@ -185,7 +185,7 @@ TerminalSession::~TerminalSession() {
     saved_terminal.session_active = false;
 }
 
-void TerminalSession::restore(std::string_view farewell) {
+void TerminalSession::restore(std::string_view farewell) const {
     restore_terminal();
     if (output_is_terminal_ && !farewell.empty()) {
         write_fully(STDOUT_FILENO, farewell);

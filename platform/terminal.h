@@ -59,7 +59,7 @@ class TerminalSession {
 
     // Puts the terminal back now, then writes `farewell` on the screen the sysop sees again (the
     // door's last lines, which the alternate screen took with it; see farewell_text).
-    void restore(std::string_view farewell = {});
+    void restore(std::string_view farewell = {}) const;
 
   private:
     FatalSignalGuard fatal_signals_;

@@ -122,7 +122,7 @@ TEST_F(RendererIntoPipe, SendsNothingWhenNothingChanged) {
 }
 
 TEST_F(RendererIntoPipe, SendsOnlyTheCellsThatChanged) {
-    screen.write(std::string(80 * 5, 'x'));
+    screen.write(std::string(std::size_t{80} * 5, 'x'));
     paint_and_replay();
 
     screen.set_attribute(pc_attribute(pc_colour::red, pc_colour::black));
@@ -426,7 +426,7 @@ ScreenChange lines(int first, int count) {
 
 // The minutes on the status line, written as the minute clock does: with the window over the
 // status line for the write, or without touching the window.
-ScreenChange minutes(std::string text, bool through_the_window) {
+ScreenChange minutes(const std::string& text, bool through_the_window) {
     return [text, through_the_window](ScreenModel& screen) {
         const int row = screen.cursor_row();
         const int column = screen.cursor_column();
@@ -445,7 +445,7 @@ ScreenChange minutes(std::string text, bool through_the_window) {
     };
 }
 
-ScreenChange both(ScreenChange first, ScreenChange then) {
+ScreenChange both(const ScreenChange& first, const ScreenChange& then) {
     return [first, then](ScreenModel& screen) {
         first(screen);
         then(screen);
@@ -512,6 +512,7 @@ struct ScreenHistory {
 
 std::vector<HistoryStep> random_steps(unsigned first_seed, int count) {
     std::vector<HistoryStep> steps;
+    steps.reserve(static_cast<std::size_t>(count));
     for (int step = 0; step < count; ++step) {
         steps.push_back({random_changes(first_seed + static_cast<unsigned>(step))});
     }

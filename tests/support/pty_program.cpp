@@ -140,7 +140,7 @@ std::optional<std::uint8_t> cp437_of(std::string_view character) {
 
 }  // namespace
 
-void TerminalScreen::feed(std::string_view bytes) {
+std::string TerminalScreen::take_cp437(std::string_view bytes) {
     std::string cp437;
     pending_ += bytes;
     std::size_t at = 0;
@@ -160,8 +160,11 @@ void TerminalScreen::feed(std::string_view bytes) {
         at += length;
     }
     pending_.erase(0, at);
+    return cp437;
+}
 
-    held_ += cp437;
+void TerminalScreen::feed(std::string_view bytes) {
+    held_ += take_cp437(bytes);
     std::size_t fed = 0;
     std::size_t kept = std::string::npos;  // from where the bytes wait for the next ones
     for (std::size_t escape = held_.find('\x1b'); escape != std::string::npos;

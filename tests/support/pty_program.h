@@ -36,6 +36,8 @@ class TerminalScreen {
     const ScreenModel& model() const { return screen_; }
 
   private:
+    // The CP437 of the whole UTF-8 characters received so far; a split one waits in pending_.
+    std::string take_cp437(std::string_view bytes);
     void set_scroll_region(std::string_view parameters);
 
     ScreenModel screen_;

@@ -41,12 +41,14 @@ SizedTerminal::SizedTerminal(TerminalSize size)
 
 SizedTerminal::Cell& SizedTerminal::at(int row, int column) {
     Grid& grid = on_alternate_ ? alternate_ : main_;
-    return grid[static_cast<std::size_t>((row - 1) * size_.columns + (column - 1))];
+    return grid[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_.columns) +
+                static_cast<std::size_t>(column - 1)];
 }
 
 const SizedTerminal::Cell& SizedTerminal::at(int row, int column) const {
     const Grid& grid = on_alternate_ ? alternate_ : main_;
-    return grid[static_cast<std::size_t>((row - 1) * size_.columns + (column - 1))];
+    return grid[static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(size_.columns) +
+                static_cast<std::size_t>(column - 1)];
 }
 
 void SizedTerminal::fault(std::string what) {
@@ -159,15 +161,7 @@ void SizedTerminal::feed(std::string_view bytes) {
 void SizedTerminal::run_sequence(std::string_view parameters, char final_byte) {
     const std::string described = "ESC [ " + std::string(parameters) + " " + final_byte;
     if (final_byte == 'H' || final_byte == 'f') {
-        const std::vector<int> place = numbers_of(parameters, 1);
-        const int row = place[0];
-        const int column = place.size() > 1 ? place[1] : 1;
-        if (row < 1 || row > size_.rows || column < 1 || column > size_.columns) {
-            fault("a position off the terminal: " + described);
-        }
-        cursor_row_ = std::clamp(row, 1, size_.rows);
-        cursor_column_ = std::clamp(column, 1, size_.columns);
-        wrap_pending_ = false;
+        place_cursor(parameters, described);
     } else if (final_byte == 'C') {
         const int count = std::max(numbers_of(parameters, 1)[0], 1);
         cursor_column_ = std::min(cursor_column_ + count, size_.columns);
@@ -177,18 +171,9 @@ void SizedTerminal::run_sequence(std::string_view parameters, char final_byte) {
     } else if (final_byte == 'm') {
         rendition_ = parameters.empty() || parameters == "0" ? std::string(plain_rendition)
                                                              : std::string(parameters);
-    } else if (final_byte == 'J' && (parameters == "2" || parameters.empty())) {
-        const int first_row = parameters.empty() ? cursor_row_ : 1;
-        for (int row = first_row; row <= size_.rows; ++row) {
-            const int first_column = parameters.empty() && row == cursor_row_ ? cursor_column_ : 1;
-            for (int column = first_column; column <= size_.columns; ++column) {
-                at(row, column) = Cell{" ", rendition_};
-            }
-        }
-    } else if (final_byte == 'K' && parameters.empty()) {
-        for (int column = cursor_column_; column <= size_.columns; ++column) {
-            at(cursor_row_, column) = Cell{" ", rendition_};
-        }
+    } else if ((final_byte == 'J' && (parameters == "2" || parameters.empty())) ||
+               (final_byte == 'K' && parameters.empty())) {
+        erase(parameters, final_byte);
     } else if ((final_byte == 'h' || final_byte == 'l') && parameters == "?25") {
         cursor_visible_ = final_byte == 'h';
     } else if ((final_byte == 'h' || final_byte == 'l') && parameters == "?1049") {
@@ -198,6 +183,31 @@ void SizedTerminal::run_sequence(std::string_view parameters, char final_byte) {
         }
     } else {
         fault("a sequence it does not know: " + described);
+    }
+}
+
+void SizedTerminal::place_cursor(std::string_view parameters, const std::string& described) {
+    const std::vector<int> place = numbers_of(parameters, 1);
+    const int row = place[0];
+    const int column = place.size() > 1 ? place[1] : 1;
+    if (row < 1 || row > size_.rows || column < 1 || column > size_.columns) {
+        fault("a position off the terminal: " + described);
+    }
+    cursor_row_ = std::clamp(row, 1, size_.rows);
+    cursor_column_ = std::clamp(column, 1, size_.columns);
+    wrap_pending_ = false;
+}
+
+// ESC [ 2 J clears the whole screen, ESC [ J from the cursor on, ESC [ K the rest of the line.
+void SizedTerminal::erase(std::string_view parameters, char final_byte) {
+    const bool whole_screen = final_byte == 'J' && parameters == "2";
+    const int first_row = whole_screen ? 1 : cursor_row_;
+    const int last_row = final_byte == 'K' ? cursor_row_ : size_.rows;
+    for (int row = first_row; row <= last_row; ++row) {
+        const int first_column = !whole_screen && row == cursor_row_ ? cursor_column_ : 1;
+        for (int column = first_column; column <= size_.columns; ++column) {
+            at(row, column) = Cell{" ", rendition_};
+        }
     }
 }
 

@@ -52,6 +52,8 @@ class SizedTerminal {
     void line_feed();
     void set_scroll_region(std::string_view parameters);
     void run_sequence(std::string_view parameters, char final_byte);
+    void place_cursor(std::string_view parameters, const std::string& described);
+    void erase(std::string_view parameters, char final_byte);
     void fault(std::string what);
 
     TerminalSize size_;
