@@ -35,9 +35,8 @@ Formatted format_with_groff(const std::filesystem::path& page) {
 class ManPage : public testing::TestWithParam<const char*> {};
 
 TEST_P(ManPage, FormatsWithoutWarnings) {
-    if (std::string(SANDMYRE_GROFF).empty()) {
-        GTEST_SKIP() << "groff is not installed";
-    }
+    ASSERT_FALSE(std::string(SANDMYRE_GROFF).empty())
+        << "groff was not found when the build was configured (Debian's groff-base)";
     const std::filesystem::path page = std::filesystem::path(SANDMYRE_MAN_DIR) / GetParam();
     ASSERT_TRUE(std::filesystem::is_regular_file(page)) << page;
     const Formatted formatted = format_with_groff(page);

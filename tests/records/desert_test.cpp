@@ -3,17 +3,19 @@
 #include "records/desert.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/door_error.h"
 #include "records/sector_merge.h"
 #include "tests/door_error_of.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -190,13 +192,20 @@ TEST_F(DesertFileTest, AShortFileIsError62) {
     EXPECT_EQ(std::filesystem::file_size(desert_path()), bytes_of_sectors(1000) - 1);
 }
 
-TEST_F(DesertFileTest, AReadOnlyFileIsError70) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "the superuser may write any file";
-    }
+// The machine refuses the open as it does a file the door's user may not write (for the superuser
+// too, who could write it anyway).
+TEST_F(DesertFileTest, AFileTheDoorMayNotWriteIsError70) {
     write_desert(bytes_of_sectors(1000));
-    std::filesystem::permissions(desert_path(), std::filesystem::perms::owner_read);
-    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(files); }), 70);
+    testing::FaultyFileSystem counting;
+    DesertFile::open(GameDirectory{directory.path(), counting});
+    const std::optional<std::size_t> open_at = counting.number_of("open", desert_path().string());
+    ASSERT_TRUE(open_at.has_value());
+
+    testing::FaultyFileSystem refusing;
+    refusing.fail_at(*open_at, EACCES);
+    const GameDirectory refused{directory.path(), refusing};
+    EXPECT_EQ(testing::error_number_of([&] { DesertFile::open(refused); }), 70);
+    EXPECT_TRUE(refusing.struck());
 }
 
 TEST_F(DesertFileTest, RecordNumbersOutsideTheDesertAreError63) {
