@@ -14,6 +14,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -303,6 +304,11 @@ PtyProgram::PtyProgram(const std::filesystem::path& program,
         }
         exec_child(program, arguments, working_directory, environment);
     }
+    child_ended_ = static_cast<int>(syscall(SYS_pidfd_open, child_, 0));
+    if (child_ended_ < 0) {
+        throw std::runtime_error(std::string("cannot watch the program's end: ") +
+                                 std::strerror(errno));
+    }
 }
 
 PtyProgram::~PtyProgram() {
@@ -313,7 +319,10 @@ PtyProgram::~PtyProgram() {
     if (master_ >= 0) {
         close(master_);
     }
-    close(held_terminal_);
+    if (held_terminal_ >= 0) {
+        close(held_terminal_);
+    }
+    close(child_ended_);
 }
 
 void PtyProgram::send(std::string_view bytes) const {
@@ -430,15 +439,25 @@ bool PtyProgram::wait_until_idle(pid_t process, std::chrono::milliseconds timeou
 std::optional<int> PtyProgram::wait_for_exit(std::chrono::milliseconds timeout) {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (!status_) {
-        read_available(std::chrono::milliseconds(20));
         int status = 0;
         if (wait4(child_, &status, WNOHANG, &resources_) == child_) {
             status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-            read_available(std::chrono::milliseconds(20));
+            // With the last hold on the terminal gone, the master reads all the program wrote and
+            // then the hang-up, so the rest of the output is never waited for by the clock.
+            close(held_terminal_);
+            held_terminal_ = -1;
+            read_available(std::chrono::milliseconds(1000));
             break;
         }
-        if (std::chrono::steady_clock::now() >= end) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
             return std::nullopt;
+        }
+        std::array<pollfd, 2> events{{{master_, POLLIN, 0}, {child_ended_, POLLIN, 0}}};
+        poll(events.data(), events.size(), static_cast<int>(left.count()));
+        if (events[0].revents != 0) {
+            read_available(std::chrono::milliseconds(0));
         }
     }
     return status_;

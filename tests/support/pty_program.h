@@ -154,6 +154,7 @@ class PtyProgram {
     int master_ = -1;
     int held_terminal_ = -1;  // the program's terminal, held open as ModemLine holds its device
     pid_t child_ = -1;
+    int child_ended_ = -1;  // a pidfd: readable once the program has ended
     std::optional<int> status_;
     rusage resources_{};
     std::string output_;
