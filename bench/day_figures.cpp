@@ -1,8 +1,10 @@
 // A whole day of a new caller on the real door: he enlists, walks 100 roads, fights the soldier
 // who sleeps where he started, looks into the depot and quits. The door's CPU time against cat of
-// the bytes the caller received; for each prompt of the moves, its write calls in all, those to
-// the caller's line and to the sysop's console (a move also stores the sector it leaves), and its
-// poll calls; its peak memory against /bin/sleep's.
+// the bytes the caller received, and against a bare loop that sends those bytes in as many writes
+// as the moves have prompts, each waiting for a key: the least any interactive program pays for
+// them. For each prompt of the moves, its write calls in all, those to the caller's line and to
+// the sysop's console (a move also stores the sector it leaves), and its poll calls; its peak
+// memory against /bin/sleep's.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -140,6 +142,7 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
     testing::TemporaryDirectory scratch;
     std::vector<double> door_cpu;
     std::vector<double> cat_cpu;
+    std::vector<double> prompt_loop_cpu;
     std::vector<double> writes;
     std::vector<double> door_peak;
     std::vector<double> sleep_peak;
@@ -152,11 +155,17 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
         door_peak.push_back(day.peak_kib / 1024);
         cat_cpu.push_back(1000 *
                           cat_to_line(scratch.path() / "day", door.modem().received()).cpu_seconds);
+        prompt_loop_cpu.push_back(
+            1000 * prompts_to_line(door.modem().received(), move_prompts).cpu_seconds);
         sleep_peak.push_back(sleep_peak_kib() / 1024);
     }
     std::vector<FigureRow> rows = {
         compared("a day (enlist, 100 moves, a fight, the depot, quit): CPU time", "ms", door_cpu,
                  "cat of the caller's bytes", cat_cpu, ratio_at_most(3)),
+        compared("a day: CPU time against a bare prompt loop", "ms", door_cpu,
+                 "the caller's bytes in " + std::to_string(move_prompts) +
+                     " writes, each waiting for a key",
+                 prompt_loop_cpu),
         alone("a day: write calls per prompt of the moves, in all", "", writes),
     };
     const std::optional<std::filesystem::path> strace = testing::program_on_path("strace");

@@ -35,6 +35,9 @@ struct CatRun {
     double cpu_seconds = 0;
 };
 CatRun cat_to_line(const std::filesystem::path& file, const std::string& bytes);
+// The least an interactive program spends on the same bytes: a process that sends them down a raw
+// line in `prompts` writes, each followed by a wait in poll() and a read of the caller's key.
+CatRun prompts_to_line(const std::string& bytes, int prompts);
 
 // Waits until a reference program has started and sleeps; throws when it does not.
 void wait_until_sleeping(pid_t process);
