@@ -33,7 +33,7 @@ struct StagedVersions {
 };
 
 // No note is longer than a version for each of a few thousand nodes.
-constexpr std::size_t longest_note = 64 * 1024;
+constexpr std::size_t longest_note = std::size_t{64} * 1024;
 
 std::optional<Version> version_of(std::string_view text) {
     Version value = 0;
@@ -167,8 +167,8 @@ class RosterLock {
     // The number for a new version: the clock's, and after every version noted.
     Version next_version() const {
         const auto now = std::chrono::steady_clock::now().time_since_epoch();
-        const auto clock = static_cast<Version>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
+        const auto clock =
+            static_cast<Version>(std::chrono::duration_cast<std::chrono::nanoseconds>(now).count());
         return versions_.waiting.empty() ? clock : std::max(clock, versions_.waiting.back() + 1);
     }
 

@@ -75,7 +75,7 @@ TEST_F(LockedRoster, TheRewriteSeesTheNewestRosterWhateverAKilledSaveLeft) {
         SCOPED_TRACE(test.left);
         make("USER.DAT", "in place");
         make("USER.LCK", test.note);
-        if (test.staged_version) {
+        if (test.staged_version != nullptr) {
             make(".USER.DAT.v7.tmp", test.staged_version);
         }
         EXPECT_EQ(rewritten(files_), test.seen);
@@ -141,16 +141,15 @@ TEST_F(LockedRoster, AVersionThatCouldNotBeFlushedOrPutInPlaceIsTakenBack) {
     // The first fsync is the staged version's, the only rename its putting in place.
     for (const char* failing_step : {"fsync", "rename"}) {
         SCOPED_TRACE(failing_step);
-        const auto step = std::find_if(operations.begin(), operations.end(), [&](const auto& operation) {
-            return operation.name == failing_step;
-        });
+        const auto step =
+            std::find_if(operations.begin(), operations.end(),
+                         [&](const auto& operation) { return operation.name == failing_step; });
         ASSERT_NE(step, operations.end());
         lay_out();
         testing::FaultyFileSystem failing;
         failing.fail_at(static_cast<std::size_t>(step - operations.begin()) + 1, EIO);
-        EXPECT_EQ(
-            error_number_of([&] { rewritten(GameDirectory(directory_.path(), failing)); }),
-            error_number::disk_media_error);
+        EXPECT_EQ(error_number_of([&] { rewritten(GameDirectory(directory_.path(), failing)); }),
+                  error_number::disk_media_error);
         EXPECT_EQ(contents_of("USER.DAT"), "in place");
         EXPECT_EQ(contents_of("USER.LCK"), "");
         EXPECT_EQ(directory_.names_in(), (std::vector<std::string>{"USER.DAT", "USER.LCK"}));
