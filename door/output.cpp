@@ -17,7 +17,7 @@ constexpr std::size_t clear_entry = 6;
 // DOS's ANSI driver and the BBS terminals home the cursor when they clear the screen; xterm-style
 // terminals (PuTTY, GNOME Terminal, tmux) clear where the cursor stands, so the home comes too.
 constexpr std::string_view erase_screen = "\x1b[2J";
-constexpr std::string_view erase_and_home = "\x1b[2J\x1b[H";
+constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
 
 std::size_t sequence_index(Colour colour) {
     return static_cast<std::size_t>(colour);
@@ -58,7 +58,7 @@ void set_ansi_colour(Call& call, bool on) {
         return;
     }
     call.sequences = {"\x1b[1;34;40m", "\x1b[1;32;40m", "\x1b[1;36;40m", "\x1b[1;31;40m",
-                      "\x1b[1;33;40m", "\x1b[1;37;40m", std::string(erase_and_home)};
+                      "\x1b[1;33;40m", "\x1b[1;37;40m", erase_and_home};
 }
 
 bool ansi_output_on(const Call& call) {

@@ -58,14 +58,12 @@ TEST_P(ClearsInScreenFiles, HomeTheColourCallersCursor) {
     ScreenCall session(GetParam().graphics_mode);
     session.game.write("SCREEN4.ANS", GetParam().file);
     session.game.write("SCREEN4.ASC", GetParam().file);
-    session.call.screen_file_name = GetParam().graphics_mode == std::string_view("COLOR")
-                                        ? "SCREEN4.ANS"
-                                        : "SCREEN4.ASC";
+    session.call.screen_file_name =
+        GetParam().graphics_mode == std::string_view("COLOR") ? "SCREEN4.ANS" : "SCREEN4.ASC";
     show_screen_file(session.call);
     const std::string& received = session.received_once_sent();
-    const std::string own_clear = GetParam().graphics_mode == std::string_view("COLOR")
-                                      ? "\x1b[2J\x1b[H"
-                                      : "";
+    const std::string own_clear =
+        GetParam().graphics_mode == std::string_view("COLOR") ? "\x1b[2J\x1b[H" : "";
     EXPECT_EQ(received, own_clear + GetParam().received);
     EXPECT_EQ(session.screen_row(1), "ART");
     EXPECT_EQ(session.call.screen().cursor_row(), 2);
@@ -80,8 +78,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "\x1b[2J\x1b[H\x1b[2J\x1b[HART\r\n"},
         ClearCase{"ColourOtherErasesStay", "COLOR", "X\x1b[J\x1b[0J\x1b[2JART\r\n\x1b[2K",
                   "X\x1b[J\x1b[0J\x1b[2J\x1b[HART\r\n\x1b[2K"},
-        ClearCase{"PlainFileGoesAsItIs", "MONO", "OLD\r\n\x1b[2JART\r\n",
-                  "OLD\r\n\x1b[2JART\r\n"}),
+        ClearCase{"PlainFileGoesAsItIs", "MONO", "OLD\r\n\x1b[2JART\r\n", "OLD\r\n\x1b[2JART\r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(ScreenFiles, ColourCallerGetsTheAnsiFormAfterAClearScreen) {
