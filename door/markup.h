@@ -62,7 +62,7 @@ void text_before_a_colour_needs_a_line_break();
 
 consteval void check(std::string_view markup, std::size_t values) {
     std::size_t placeholders = 0;
-    bool coloured = false;  // a colour has opened on this line
+    bool coloured = false;    // a colour has opened on this line
     bool plain_text = false;  // text stands before the line's first colour
     for (std::size_t at = 0; at < markup.size(); ++at) {
         const char character = markup[at];
@@ -104,10 +104,9 @@ consteval void check(std::string_view markup, std::size_t values) {
 template <std::size_t values>
 class Markup {
   public:
-    template <std::size_t size>
     // Not explicit: a literal becomes a markup where it is passed.
-    consteval Markup(const char (&text)[size])
-        : text_(text, size - 1) {
+    template <std::size_t size>
+    consteval Markup(const char (&text)[size]) : text_(text, size - 1) {
         markup_check::check(text_, values);
     }
 

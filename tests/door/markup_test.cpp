@@ -64,8 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
                    [](Call& call) { print_markup(call, "\n\n{red}\n"); },
                    std::string("\r\n\r\n") + red + "\r\n", "\r\n\r\n\r\n"},
         MarkupCase{"APromptEndsWithoutALineBreak",
-                   [](Call& call) { print_markup(call, "{white}=> "); },
-                   std::string(white) + "=> ", "=> "}),
+                   [](Call& call) { print_markup(call, "{white}=> "); }, std::string(white) + "=> ",
+                   "=> "}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(MarkupOnTheLocalScreen, TextBeforeAColourKeepsTheColourLastUsed) {
