@@ -77,7 +77,8 @@ TEST(Scores, AnsiPagesFitTheScreenWithTheHeadingOnEach) {
     game.write("USER.DAT", roster);
     const CommandRun run = run_sandtool(game, {"scores", "--format", "ansi"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(run.output.starts_with("\x1b[2J\x1b[H\r\n\x1b[1;37;40m  ")) << run.output.substr(0, 20);
+    EXPECT_TRUE(run.output.starts_with("\x1b[2J\x1b[H\r\n\x1b[1;37;40m  "))
+        << run.output.substr(0, 20);
     EXPECT_TRUE(run.output.ends_with("\r\n\x1b[0m"));
     EXPECT_THAT(run.output, HasSubstr("\x1b[1;31;40m" + std::string(76, '-')));
     std::string plain = without_colours(run.output);
