@@ -3,6 +3,7 @@
 // the renderer paints it when the door next waits.
 #include "door/output.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "door/caller_output.h"
@@ -13,6 +14,10 @@ namespace sandmyre {
 namespace {
 
 constexpr std::size_t clear_entry = 6;
+// DOS's ANSI driver and the BBS terminals home the cursor when they clear the screen; xterm-style
+// terminals (PuTTY, GNOME Terminal, tmux) clear where the cursor stands, so the home comes too.
+constexpr std::string_view erase_screen = "\x1b[2J";
+constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
 
 std::size_t sequence_index(Colour colour) {
     return static_cast<std::size_t>(colour);
@@ -53,7 +58,11 @@ void set_ansi_colour(Call& call, bool on) {
         return;
     }
     call.sequences = {"\x1b[1;34;40m", "\x1b[1;32;40m", "\x1b[1;36;40m", "\x1b[1;31;40m",
-                      "\x1b[1;33;40m", "\x1b[1;37;40m", "\x1b[2J"};
+                      "\x1b[1;33;40m", "\x1b[1;37;40m", erase_and_home};
+}
+
+bool ansi_output_on(const Call& call) {
+    return !call.sequences[clear_entry].empty();
 }
 
 void print_in_colour(Call& call, Colour colour) {
@@ -101,6 +110,21 @@ void print_block(Call& call, std::span<const ColouredText> block) {
         print_in_colour(call, piece.text, piece.colour);
         print_lines(call, piece.line_breaks);
     }
+}
+
+std::string with_homing_clears(std::string_view ansi) {
+    std::string homed;
+    for (std::size_t at = 0; at < ansi.size();) {
+        const std::size_t erase = std::min(ansi.find(erase_screen, at), ansi.size());
+        homed += ansi.substr(at, erase - at);
+        if (erase < ansi.size()) {
+            homed += erase_and_home;
+            at = erase + erase_screen.size();
+        } else {
+            at = erase;
+        }
+    }
+    return homed;
 }
 
 void clear_screen(Call& call) {

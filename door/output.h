@@ -13,6 +13,8 @@ namespace sandmyre {
 
 // Fills the sequence table with the ANSI sequences (on) or empty texts (off).
 void set_ansi_colour(Call& call, bool on);
+// True when the caller is sent the ANSI sequences.
+bool ansi_output_on(const Call& call);
 
 // Shows the output line in a colour, without a line break, and empties it.
 void print_in_colour(Call& call, Colour colour);
@@ -43,7 +45,12 @@ struct ColouredText {
 //   print_block(call, once_a_day);
 void print_block(Call& call, std::span<const ColouredText> block);
 
-// Clears the caller's screen (ANSI callers) and the local text window.
+// Clears the caller's screen (ANSI callers) and the local text window. The caller's cursor goes
+// to the top left as well, as the local one does.
 void clear_screen(Call& call);
+
+// An ANSI text with the cursor homed after each of its screen clears (ESC [ 2 J), as clear_screen
+// homes it.
+std::string with_homing_clears(std::string_view ansi);
 
 }  // namespace sandmyre
