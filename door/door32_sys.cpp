@@ -2,7 +2,6 @@
 // caller on a line the door cannot serve.
 #include "door/door32_sys.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "door/drop_file_text.h"
@@ -51,10 +50,6 @@ Door32Info read_door32_sys(std::string_view file_name, std::string_view bytes) {
     info.graphics_mode = read_number(line[10]) >= 1 ? "COLOR" : "MONO";
     info.node_number = to_count(read_number(line[11]));
     return info;
-}
-
-bool names_door32_sys(std::string_view path) {
-    return upper_case(std::filesystem::path(path).filename().string()) == "DOOR32.SYS";
 }
 
 }  // namespace sandmyre

@@ -45,7 +45,4 @@ struct Door32Info {
 // the line and the text found there.
 Door32Info read_door32_sys(std::string_view file_name, std::string_view bytes);
 
-// True when the last part of `path` is DOOR32.SYS, in capitals or small letters.
-bool names_door32_sys(std::string_view path);
-
 }  // namespace sandmyre

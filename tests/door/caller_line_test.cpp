@@ -116,14 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Door32ByNameIsNotWhenBoardNamesAnOlderType", "WILDCAT", "door32.sys",
                  door32("2", "6"), {}, true,
                  no_line_62 + "door32.sys: line 29 holds nothing, which names no port the door "
-                              "knows"},
+                              "knows (expected: COM1 to COM4)"},
+        LineCase{"DoorSysWithoutBoardTxt", "", "DOOR.SYS", door_sys("COM2:"), {}, true, "port 2"},
+        LineCase{"DoorSysInSmallLetters", "", "door.sys", door_sys("COM0:SOCKET7"), {}, true,
+                 "socket 7"},
+        LineCase{"DoorSysByNameBesideAnUnknownBoardType", "MYSTIC", "DOOR.SYS", door_sys("COM3:"),
+                 {}, true, "port 3"},
+        LineCase{"AnUnknownNameByItsShape", "", "NODE7.DRP", door_sys("COM4:"), {}, true,
+                 "port 4"},
+        LineCase{"AnUnknownFile", "", "NODE7.DRP", "JUNK\r\n", {}, true,
+                 no_line_62 + "NODE7.DRP: line 1 holds \"JUNK\", where a DOOR.SYS has COM0: to "
+                              "COM4: and a DOOR32.SYS 0, 1 or 2: the door knows the file neither "
+                              "by its name nor by its shape (the first line of BOARD.TXT may name "
+                              "its type: GAP, DOOR32, QBBS, WILDCAT, SPITFIRE or PCB)"},
         LineCase{"Door32CommTypeSeven", "", "door32.sys", door32("7", "5"), {}, true,
                  no_line_62 + "door32.sys: line 1 (the comm type) holds \"7\", not 0 (local), 1 "
                               "(serial) or 2 (telnet)"},
         LineCase{"Door32HandleInWords", "", "door32.sys", door32("2", "five"), {}, true,
                  no_line_62 + "door32.sys: line 2 (the comm handle) holds \"five\", not the "
                               "number of a descriptor"},
-        LineCase{"DoorSysStandardIo", "GAP", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
+        LineCase{"DoorSysStandardIo", "", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
                  "standard I/O"},
         LineCase{"DoorSysSocket", "GAP", "DOOR.SYS", door_sys("COM0:SOCKET7"), {}, true,
                  "socket 7"},
@@ -137,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--socket", "9"}, true, "socket 9"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 // clang-format on
+
+// One game directory, without BOARD.TXT, for a node whose host writes DOOR32.SYS and a node whose
+// BBS writes DOOR.SYS: each node's configuration names its file, and each is read as its name
+// says.
+TEST(DropFileNodes, ADoor32NodeAndADoorSysNodeShareAGameDirectory) {
+    for (const auto& [node_drop, line] :
+         {std::pair{"door32.sys", "socket 5"}, std::pair{"DOOR.SYS", "port 2"}}) {
+        HostCall session(node_drop);
+        session.game.write("door32.sys", door32("2", "5"));
+        session.game.write("DOOR.SYS", door_sys("COM2:"));
+        session.hang_up();
+        session.run();
+        EXPECT_EQ(session.line_opened(), line) << node_drop;
+    }
+}
 
 TEST(Door32Call, TakesTheCallersNameAndColourFromTheFile) {
     HostCall session;
