@@ -14,7 +14,8 @@
 //   11    node number
 //
 // Writers differ: CR LF or LF alone, blanks after a value, the last lines left out. Texts are
-// trimmed; a line the file lacks is empty; a number that does not read is 0.
+// trimmed; a line the file lacks is empty; the numbers the door does not use that do not read
+// are 0, while an emulation that is there and is no number is an error.
 #pragma once
 
 #include <string>

@@ -59,7 +59,10 @@ struct DropFileInfo {
 
 // One of the five older formats, by the BBS type; any type but QBBS, SPITFIRE, GAP and PCB is
 // WILDCAT.
-DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes);
+// A number the door relies on that does not read (SPITFIRE's line 5) is error 62 naming
+// `file_name`.
+DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes,
+                                 std::string_view file_name);
 
 // What a DOOR32.SYS says, in the terms of the other formats.
 DropFileInfo drop_file_info_of(const Door32Info& door32);
@@ -77,7 +80,8 @@ void choose_ansi_or_plain(Call& call);
 // the inactivity limit.
 void open_serial_port(Call& call, const DropFileInfo& drop);
 
-// The value of a port file's line: decimal, or hexadecimal written &H3E8.
-int port_file_value(std::string_view text);
+// The value of a port file's line, the whole line but the blanks around it: decimal, or
+// hexadecimal written &H3E8; nothing when it is no number from 0 to 65535.
+std::optional<int> port_file_value(std::string_view text);
 
 }  // namespace sandmyre

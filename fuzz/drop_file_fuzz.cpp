@@ -1,5 +1,5 @@
-// A drop file the BBS wrote badly, in every format: never a crash, whatever its bytes; and its
-// type told by its shape, or refused with an error.
+// A drop file the BBS wrote badly, in every format: never a crash, whatever its bytes; its type
+// told by its shape; a port file's value.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -11,13 +11,17 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace sandmyre;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    // A file of no known shape, or a number that does not read, is refused with an error;
+    // anything else escaping is a fault.
     for (const std::string_view type : {"WILDCAT", "QBBS", "SPITFIRE", "GAP", "PCB"}) {
-        read_drop_file_text(type, bytes);
+        try {
+            read_drop_file_text(type, bytes, "node.drop");
+        } catch (const DoorError&) {
+        }
     }
     try {
         drop_file_type("node.drop", bytes);
     } catch (const DoorError&) {
-        // A file of no known shape is refused; anything else escaping is a fault.
     }
     port_file_value(bytes);
     return 0;

@@ -32,7 +32,7 @@ class DropFileFormats : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropFileFormats, YieldCallerGraphicsLogonAndPort) {
     const DropCase& drop = GetParam();
-    const DropFileInfo info = read_drop_file_text(drop.bbs_type, drop.file);
+    const DropFileInfo info = read_drop_file_text(drop.bbs_type, drop.file, "DROP.FILE");
     EXPECT_EQ(info.caller_name, drop.caller_name);
     EXPECT_EQ(info.graphics_mode, drop.graphics_mode);
     EXPECT_EQ(info.local_logon, drop.local_logon);
@@ -114,12 +114,18 @@ TEST(CallerNameCleaning, LeavesNothingATerminalWouldActOn) {
     }
 }
 
-TEST(PortFiles, ValuesAreDecimalOrHexadecimal) {
-    EXPECT_EQ(port_file_value("1000"), 1000);
-    EXPECT_EQ(port_file_value(" &H3E8"), 1000);
-    EXPECT_EQ(port_file_value("&h2e8"), 744);
-    EXPECT_EQ(port_file_value("&H2E8X"), 744);
-    EXPECT_EQ(port_file_value("COM"), 0);
+TEST(PortFiles, ValuesAreDecimalOrHexadecimalAndNothingElse) {
+    const std::pair<std::string_view, int> numbers[] = {
+        {"1000", 1000},    {" &H3E8 ", 1000}, {"&h2e8", 744}, {"65535", 65535},
+        {"&HFFFF", 65535}, {"0", 0},          {"3.5", 4},
+    };
+    for (const auto& [text, value] : numbers) {
+        EXPECT_EQ(port_file_value(text), value) << text;
+    }
+    for (const std::string_view text :
+         {"&H2E8X", "COM", "", "-1", "65536", "&H10000", "&H", "&H-1", "10 20"}) {
+        EXPECT_EQ(port_file_value(text), std::nullopt) << text;
+    }
 }
 
 }  // namespace
