@@ -249,6 +249,58 @@ TEST(Utf8Call, SendsEveryByteAsItsCharacterInUtf8OnAnyLine) {
         << ::testing::PrintToString(session.received());
 }
 
+// What a caller types beyond ASCII, as the alias he enlists with: from a UTF-8 terminal, each
+// character the PC's set has comes back as its byte, echoed and stored, and any other is dropped
+// without a word; a terminal of the PC's set gets the bytes beyond ASCII dropped, as ever.
+struct TypingCase {
+    const char* name;
+    bool utf8;
+    std::string typed;
+    std::string stored;  // CP437
+    std::string echoed;  // in the caller's character set
+};
+
+class TypedCharacters : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(TypedCharacters, AreTheCharactersOfThePcsSetOrNone) {
+    const TypingCase& typing = GetParam();
+    HostCall session("DOOR.SYS");
+    session.call.options.utf8 = typing.utf8;
+    session.type("");
+    session.type("Y");
+    session.type_bytes(typing.typed + "\r");
+    session.type("1");
+    for (const std::string_view answer : {"N", "Q", "", "N"}) {
+        session.type(answer);
+    }
+    EXPECT_EQ(session.run(), 0);
+    ASSERT_EQ(session.game.roster().size(), 1u);
+    EXPECT_EQ(session.game.roster().at(0).alias, typing.stored);
+    EXPECT_NE(session.received().find(" What Alias do you wish to use? " + typing.echoed + "\r\n"),
+              std::string::npos)
+        << ::testing::PrintToString(session.received());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, TypedCharacters,
+    ::testing::Values(
+        TypingCase{"AccentedLetters", true, "café, señor", "CAF\x82, SE\xa4OR", "CAFé, SEñOR"},
+        TypingCase{"PoundYenAndSharpS", true, "£5 ¥6 ß",
+                   "\x9c"
+                   "5 \x9d"
+                   "6 \xe1",
+                   "£5 ¥6 ß"},
+        TypingCase{"GreekAndSigns", true, "α±°½", "\xe0\xf1\xf8\xab", "α±°½"},
+        TypingCase{"ACharacterThePcSetLacks", true, "5€ ok", "5 OK", "5 OK"},
+        TypingCase{"AnEmoji", true, "ok\U0001F600ay", "OKAY", "OKAY"},
+        TypingCase{"AControlCodesGlyph", true,
+                   "\u263a"
+                   "abc",
+                   "ABC", "ABC"},
+        TypingCase{"MalformedSequences", true, "a\xc3(bc\xff\xbf", "A(BC", "A(BC"},
+        TypingCase{"ThePcsSetOnATerminalOfItsOwn", false, "caf\x82s", "CAFS", "CAFS"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
 TEST(LineOnTheCommandLine, IsOpenedFirstSoThatAMissingConfigurationReachesTheCaller) {
     HostCall session;
     std::filesystem::remove(session.game.file("DOOR.CFG"));
