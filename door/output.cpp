@@ -3,6 +3,7 @@
 // the renderer paints it when the door next waits.
 #include "door/output.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "door/caller_output.h"
@@ -14,6 +15,10 @@ namespace {
 
 // The sequence table holds the six colours' sequences, then the clear's.
 constexpr std::size_t clear_entry = text_colours.size();
+// DOS's ANSI driver and the BBS terminals home the cursor when they clear the screen; xterm-style
+// terminals (PuTTY, GNOME Terminal, tmux) clear where the cursor stands, so the home comes too.
+constexpr std::string_view erase_screen = "\x1b[2J";
+constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
 
 // Steps shared by print_in_colour and clear_screen once the pending sequence is set. The carrier
 // is tested when the door waits, not here: the bytes only join the caller's output.
@@ -34,7 +39,11 @@ void set_ansi_colour(Call& call, bool on) {
     for (const TextColour& colour : text_colours) {
         call.sequences[static_cast<std::size_t>(colour.colour)] = colour.ansi_sequence;
     }
-    call.sequences[clear_entry] = "\x1b[2J";
+    call.sequences[clear_entry] = erase_and_home;
+}
+
+bool ansi_output_on(const Call& call) {
+    return !call.sequences[clear_entry].empty();
 }
 
 void print_in_colour(Call& call, Colour colour) {
@@ -75,6 +84,21 @@ void print_lines(Call& call, int count) {
     for (int i = 0; i < count; ++i) {
         print_line(call);
     }
+}
+
+std::string with_homing_clears(std::string_view ansi) {
+    std::string homed;
+    for (std::size_t at = 0; at < ansi.size();) {
+        const std::size_t erase = std::min(ansi.find(erase_screen, at), ansi.size());
+        homed += ansi.substr(at, erase - at);
+        if (erase < ansi.size()) {
+            homed += erase_and_home;
+            at = erase + erase_screen.size();
+        } else {
+            at = erase;
+        }
+    }
+    return homed;
 }
 
 void clear_screen(Call& call) {

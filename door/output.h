@@ -48,6 +48,8 @@ constexpr const TextColour& text_colour(Colour colour) {
 
 // Fills the sequence table with the ANSI sequences (on) or empty texts (off).
 void set_ansi_colour(Call& call, bool on);
+// True when the caller is sent the ANSI sequences.
+bool ansi_output_on(const Call& call);
 
 // Shows the output line in a colour, without a line break, and empties it.
 void print_in_colour(Call& call, Colour colour);
@@ -60,7 +62,12 @@ void print_line(Call& call, std::string_view text);
 // `count` line breaks with an empty output line.
 void print_lines(Call& call, int count);
 
-// Clears the caller's screen (ANSI callers) and the local text window.
+// Clears the caller's screen (ANSI callers) and the local text window. The caller's cursor goes
+// to the top left as well, as the local one does.
 void clear_screen(Call& call);
+
+// An ANSI text with the cursor homed after each of its screen clears (ESC [ 2 J), as clear_screen
+// homes it.
+std::string with_homing_clears(std::string_view ansi);
 
 }  // namespace sandmyre

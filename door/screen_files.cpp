@@ -21,7 +21,8 @@ void show_screen_file(Call& call) {
     clear_screen(call);
     const std::string bytes = call.files.read(call.screen_file_name, screen_file_size_limit);
     call.platform.console.ansi().feed(bytes);
-    transmit(call, bytes);
+    // A plain caller's terminal takes no ANSI: his file goes byte for byte.
+    transmit(call, ansi_output_on(call) ? with_homing_clears(bytes) : bytes);
     if (call.pause_after == "Y") {
         wait_for_enter(call);
         call.pause_after.clear();

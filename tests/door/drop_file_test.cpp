@@ -141,7 +141,7 @@ TEST(RemoteStartUp, ConfigurationAndDropFileFillTheSetup) {
     // happened yet.
     EXPECT_EQ(session.call.session.minutes_left, 45);
     // An ANSI caller: the status bar's clear screen came as an escape sequence.
-    EXPECT_EQ(session.received().substr(0, 4), "\x1b[2J");
+    EXPECT_EQ(session.received().substr(0, 7), "\x1b[2J\x1b[H");
 }
 
 TEST(RemoteStartUp, LocalLogonInTheDropFileNeitherOpensAPortNorTransmits) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "tests/support/local_day.h"
 #include "tests/support/pty_program.h"
 #include "tests/temporary_directory.h"
 
@@ -35,21 +36,7 @@ TEST(InstalledGame, InstallsTheProgramsDataAndManPagesAndPlays) {
     EXPECT_EQ(std::filesystem::file_size(game / "SANDMYRE.DAT"), 313'000u);
 
     PtyProgram door(prefix / "bin/sandmyre", {"LOCAL"}, game);
-    for (const auto& [shown, typed] :
-         std::vector<std::pair<std::string, std::string>>{{"] to continue...", "\r"},
-                                                          {"WOULD YOU LIKE TO USE AN ALIAS", "N\r"},
-                                                          {"Which Military", "3\r"},
-                                                          {"draft card lotto", "N\r"},
-                                                          {"Your Command", "Q\r"},
-                                                          {"Press [ENTER]", "\r"},
-                                                          {"score's", "N\r"}}) {
-        ASSERT_TRUE(door.wait_for_screen(shown, patience)) << shown << "\n" << door.screen().text();
-        ASSERT_TRUE(door.wait_until_idle(patience));
-        door.send(typed);
-    }
-    ASSERT_EQ(door.wait_for_exit(patience), 0);
-    EXPECT_NE(door.screen().text().find("Closing the Door and Returning to DOS"),
-              std::string::npos);
+    play_a_local_day(door, patience);
 }
 
 }  // namespace
