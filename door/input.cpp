@@ -8,6 +8,7 @@
 #include "door/caller_output.h"
 #include "door/close_door.h"
 #include "door/game_records.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/session_clock.h"
 #include "door/waiting.h"
@@ -22,11 +23,7 @@ constexpr char carriage_return = 13;
 
 [[noreturn]] void inactivity_time_out(Call& call) {
     clear_screen(call);
-    print_lines(call, 2);
-    print_in_colour(call, "No input in 3 minutes!", Colour::yellow);
-    print_lines(call, 2);
-    print_in_colour(call, "Exiting the game...", Colour::white);
-    print_line(call);
+    print_markup(call, "\n\n{yellow}No input in 3 minutes!\n\n{white}Exiting the game...\n");
     call.exit_reason = ExitReason::no_input;
     close_door(call);
 }
@@ -145,9 +142,7 @@ void read_line(Call& call) {
 }
 
 void wait_for_enter(Call& call) {
-    print_in_colour(call, "                         Press [", Colour::white);
-    print_in_colour(call, "ENTER", Colour::red);
-    print_in_colour(call, "] to continue...", Colour::white);
+    print_markup(call, "{white}                         Press [{red}ENTER{white}] to continue...");
     read_line(call);
 }
 
@@ -180,9 +175,7 @@ void check_carrier(Call& call) {
 
 void game_complete(Call& call) {
     clear_screen(call);
-    print_line(call);
-    print_in_colour(call, "Game Complete...", Colour::white);
-    print_lines(call, 2);
+    print_markup(call, "\n{white}Game Complete...\n\n");
     call.exit_reason = ExitReason::game_complete;
     close_door(call);
 }

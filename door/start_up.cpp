@@ -13,7 +13,7 @@
 #include "door/error_handler.h"
 #include "door/game_records.h"
 #include "door/input.h"
-#include "door/output.h"
+#include "door/markup.h"
 #include "door/session_clock.h"
 #include "door/setting_lines.h"
 #include "records/number_text.h"
@@ -87,13 +87,11 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
 }
 
 void no_room(Call& call) {
-    print_line(call);
-    constexpr ColouredText no_room_text[] = {
-        {"                    Sorry, there is no room available in", Colour::cyan},
-        {"this game at the time.", Colour::cyan, 2},
-        {"                    Try again later...", Colour::yellow, 1},
-    };
-    print_block(call, no_room_text);
+    print_markup(call,
+                 "\n"
+                 "{cyan}                    Sorry, there is no room available in"
+                 "{cyan}this game at the time.\n\n"
+                 "{yellow}                    Try again later...\n");
     wait_for_enter(call);
     call.exit_reason = ExitReason::no_room;
     close_door(call);

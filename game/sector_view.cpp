@@ -24,6 +24,19 @@ constexpr std::size_t longest_move_entry = 4;
 // An empty entry reads as 0, and 0 must never match a missing road.
 constexpr double no_sector_typed = 99999;
 
+// The counts of turns left that a move warns of.
+struct TurnWarning {
+    int turns;
+    Markup<0> text;
+};
+
+constexpr std::array<TurnWarning, 4> turn_warnings = {{
+    {20, "\n{red}Warning! You only have{white} 20{red} turns left today!\n\n"},
+    {10, "\n{red}Warning! You only have {white}10{red} turns left today!\n\n"},
+    {5, "\n{red}Warning! You only have {white}5{red} turns left today!\n\n"},
+    {1, "\n{red}Warning! You only have {white}1{red} turn left today!\n\n"},
+}};
+
 bool valid_sector(int sector) {
     return sector >= 1 && sector <= desert_sectors;
 }
@@ -221,23 +234,11 @@ void show_sector(Call& call) {
 
 bool warn_low_turns(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    switch (soldier.turns) {
-        case 20:
-            print_markup(call,
-                         "\n{red}Warning! You only have{white} 20{red} turns left today!\n\n");
-            break;
-        case 10:
-            print_markup(call,
-                         "\n{red}Warning! You only have {white}10{red} turns left today!\n\n");
-            break;
-        case 5:
-            print_markup(call, "\n{red}Warning! You only have {white}5{red} turns left today!\n\n");
-            break;
-        case 1:
-            print_markup(call, "\n{red}Warning! You only have {white}1{red} turn left today!\n\n");
-            break;
-        default:
-            break;
+    const auto* const warning =
+        std::find_if(turn_warnings.begin(), turn_warnings.end(),
+                     [&](const TurnWarning& known) { return known.turns == soldier.turns; });
+    if (warning != turn_warnings.end()) {
+        print_markup(call, warning->text);
     }
     if (soldier.turns >= 0) {
         return false;
