@@ -66,7 +66,9 @@ TEST(DropFileType, AFileOfNoKnownNameOrShapeIsAnErrorNamingItsFirstLine) {
         {"node1.drop", ""},
         {"DORINFO1.BAK", dorinfo.substr(0, dorinfo.find("COM2"))},
     };
-    for (const auto& [path, bytes] : files) {
+    for (const auto& file : files) {
+        const std::string& path = file.first;
+        const std::string& bytes = file.second;
         const std::optional<DoorError> error = door_error_of([&] { drop_file_type(path, bytes); });
         ASSERT_TRUE(error) << path;
         EXPECT_EQ(error->number(), error_number::input_past_end);
