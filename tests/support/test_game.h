@@ -14,9 +14,6 @@
 
 namespace sandmyre::testing {
 
-// The screen files of the game by their spelling, ANSI forms first.
-const std::vector<std::string>& screen_file_names();
-
 // A sector with no roads and nothing in it.
 SectorRecord blank_sector(int sector_no);
 
