@@ -22,12 +22,9 @@
 
 #include "platform/byte_source.h"
 #include "platform/line_reader.h"
+#include "records/game_files.h"
 
 namespace sandmyre {
-
-inline constexpr std::string_view news_file_name = "SANDMYRE.NEW";
-inline constexpr std::string_view message_file_name = "MAIL.TXT";
-inline constexpr std::string_view instructions_file_name = "SANDMYRE.TXT";
 
 struct TextFileRecord {
     std::string text;
