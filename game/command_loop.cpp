@@ -40,7 +40,7 @@ AfterCommand reprint_sector(Call& call) {
 }
 
 AfterCommand instructions(Call& call) {
-    show_screen(call, "screen2.ans", "screen2.asc");
+    show_screen(call, screens::instructions);
     clear_screen(call);
     show_text_file(call, instructions_file_name, MissingTextFile::is_an_error);
     return AfterCommand::prompt;
@@ -55,17 +55,17 @@ AfterCommand shop_command(Call& call) {
         print_markup(call, "\n{green} SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!\n\n");
         return AfterCommand::sector_view;
     }
-    show_screen(call, "SCREEN7.ANS", "SCREEN7.ASC");
+    show_screen(call, screens::depot);
     return supply_depot(call);
 }
 
 AfterCommand post_command(Call& call) {
-    show_screen(call, "SCREEN8.ANS", "SCREEN8.ASC");
+    show_screen(call, screens::message);
     return post_message(call);
 }
 
 AfterCommand officers_gambling_hall(Call& call) {
-    show_screen(call, "SCREEN9.ANS", "SCREEN9.ASC");
+    show_screen(call, screens::officers_club);
     officers_club(call);
     return AfterCommand::sector_view;
 }
@@ -142,7 +142,7 @@ void quit_game(Call& call) {
     if (call.phase == CallPhase::in_desert) {
         park_soldier(call);
     }
-    show_screen(call, "screen5.ans", "screen5.asc");
+    show_screen(call, screens::game_complete);
     game_complete(call);
 }
 

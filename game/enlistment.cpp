@@ -90,7 +90,7 @@ std::string chosen_alias(Call& call, std::string_view real_name) {
 }  // namespace
 
 void welcome(Call& call) {
-    show_screen(call, "SCREEN1.ANS", "SCREEN1.ASC");
+    show_screen(call, screens::welcome);
     clear_screen(call);
     print_markup(call,
                  "{red}                SANDMYRES!!!!! {white}THE TERROR CONTINUES!\n\n\n\n"

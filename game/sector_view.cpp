@@ -92,8 +92,7 @@ Trap landmine_for(std::string_view alias) {
 struct Hazard {
     std::string_view name;
     std::string_view news_name;
-    std::string_view ansi_screen;
-    std::string_view plain_screen;
+    ScreenFile screen;
     Markup<0> warning;
     Markup<0> hit;
     Markup<0> stopped;
@@ -101,12 +100,12 @@ struct Hazard {
 };
 
 constexpr std::array<Hazard, 2> hazards = {{
-    {"SCUD", "SCUD", "SCREEN4.ANS", "SCREEN4.ASC",
+    {"SCUD", "SCUD", screens::missile,
      "\n{red} THE ENEMY HAS LAUNCHED A S.C.U.D. MISSILE RIGHT AT YOU!\n",
      "{white} It lands and you are blown up! You should have bought a Patriot!\n",
      "{white} Your Patriot Missle ingites and intercepts the S.C.U.D!\n",
      &CurrentSoldier::patriots},
-    {"GAS", "GAS ATTACK", "SCREEN6.ANS", "SCREEN6.ASC", "\n{red} UH OH, incoming GAS!\n",
+    {"GAS", "GAS ATTACK", screens::gas, "\n{red} UH OH, incoming GAS!\n",
      "{white} The Gas chokes you up! You should have bought some Gas Masks!\n",
      "{white} You grab your Gas Mask and continue the war!\n", &CurrentSoldier::gas_masks},
 }};
@@ -144,7 +143,7 @@ void lose_turns_and_cash(Call& call) {
 
 // True when the hazard got through the soldier's defences.
 bool strike(Call& call, const Hazard& hazard) {
-    show_screen(call, hazard.ansi_screen, hazard.plain_screen);
+    show_screen(call, hazard.screen);
     clear_screen(call);
     print_markup(call, hazard.warning);
     int& defences = call.soldier.*hazard.defence;

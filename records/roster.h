@@ -37,9 +37,9 @@
 #include <variant>
 #include <vector>
 
-namespace sandmyre {
+#include "records/game_files.h"
 
-inline constexpr std::string_view roster_file_name = "USER.DAT";
+namespace sandmyre {
 
 // The game's roster holds 51 soldiers; a new caller is turned away when 51 entries exist.
 inline constexpr int roster_places = 51;
