@@ -13,6 +13,7 @@
 #include "door/command_line.h"
 #include "door/exit_reason.h"
 #include "platform/files.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "records/alias_hold.h"
@@ -98,6 +99,13 @@ struct SectorView {
     int sector_being_left = 0;
 };
 
+// USER.DAT's entries as the call last read them, and which version of the file that was, so that
+// the roster is parsed again only once another program has replaced or changed it.
+struct RosterFileCopy {
+    std::optional<FileIdentity> identity;
+    std::vector<RosterEntry> entries;
+};
+
 struct Call {
     Call(Platform& platform_parts, std::filesystem::path game_directory);
 
@@ -128,6 +136,7 @@ struct Call {
     std::string pause_after;
 
     PlayerRoster roster;
+    RosterFileCopy roster_file;
     CurrentSoldier soldier;
     OpponentCopy opponent;
     // The entry of a soldier who enlisted in this call stays out of the file until it is saved.
