@@ -70,7 +70,7 @@ TEST(ReadNews, NoMessagesYetShowAnEmptyPage) {
                                            "\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"),
               std::string::npos);
     EXPECT_FALSE(session.game.exists("MAIL.TXT"));
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
 }
 
 // A, screen 8's pause; `finish` shows the turns with R and ends the day.
