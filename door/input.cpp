@@ -44,8 +44,23 @@ void erase_last_character(ScreenModel& screen) {
     screen.move_cursor(row, column);
 }
 
+// Where a piece comes from. A UTF-8 caller's line hands over the characters of the PC's set
+// beyond ASCII that he typed (é, £, ß), each made of a whole UTF-8 character; from a terminal of
+// the PC's set and from the console such bytes are dropped, as ever.
+enum class PieceSource { keys, utf8_caller };
+
+// A character the input line takes: ASCII's printable ones, and the PC's beyond them from a
+// UTF-8 caller.
+bool takes_character(std::string_view piece, PieceSource source) {
+    if (piece.size() != 1) {
+        return false;
+    }
+    const auto code = static_cast<unsigned char>(piece[0]);
+    return (code >= 32 && code <= 126) || (code >= 128 && source == PieceSource::utf8_caller);
+}
+
 // Handles one key or received character; true when it was Enter.
-bool handle_piece(Call& call, std::string piece) {
+bool handle_piece(Call& call, std::string piece, PieceSource source) {
     if (piece.size() == 1 && piece[0] == backspace && !call.line.input_line.empty()) {
         erase_last_character(call.screen());
         transmit(call, "\b \b");
@@ -61,8 +76,7 @@ bool handle_piece(Call& call, std::string piece) {
             character = static_cast<char>(character - 'a' + 'A');
         }
     }
-    const bool printable = piece.size() == 1 && piece[0] >= 32 && piece[0] <= 126;
-    if (printable && call.line.input_line.size() < input_line_limit) {
+    if (takes_character(piece, source) && call.line.input_line.size() < input_line_limit) {
         transmit(call, piece);
         call.screen().write(piece);
         call.line.input_line += piece;
@@ -98,13 +112,14 @@ void read_line(Call& call) {
     // The caller's keys: DEL erases, an arrow key's sequence goes whole, however the bytes come.
     // A new decoder each time: half a sequence sent before the prompt went with the type-ahead.
     KeyDecoder caller_keys(KeySource::caller_line);
+    const PieceSource caller = call.options.utf8 ? PieceSource::utf8_caller : PieceSource::keys;
     for (;;) {
         serve_events(call);
         if (start_minutes - call.clock.minutes_left >= 3) {
             inactivity_time_out(call);
         }
         if (const std::optional<Key> key = call.platform.keyboard.read_key()) {
-            if (handle_piece(call, piece_of(*key))) {
+            if (handle_piece(call, piece_of(*key), PieceSource::keys)) {
                 return;
             }
             continue;
@@ -118,7 +133,7 @@ void read_line(Call& call) {
             const char received = static_cast<char>(call.line.serial->read_character());
             caller_keys.feed(std::string_view(&received, 1));
             while (const std::optional<Key> key = caller_keys.next_key()) {
-                if (handle_piece(call, piece_of(*key))) {
+                if (handle_piece(call, piece_of(*key), caller)) {
                     return;
                 }
             }

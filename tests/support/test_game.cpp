@@ -45,6 +45,21 @@ RosterEntry unfinished_entry(std::string_view real_name) {
     return entry;
 }
 
+std::string door_sys_text(std::string_view caller_name, std::string_view graphics_mode) {
+    std::string drop;
+    for (int line = 1; line <= 52; ++line) {
+        if (line == 1) {
+            drop += "COM1:";
+        } else if (line == 10) {
+            drop += caller_name;
+        } else if (line == 20) {
+            drop += graphics_mode == "COLOR" ? "GR" : "NG";
+        }
+        drop += "\r\n";
+    }
+    return drop;
+}
+
 TestGame::TestGame() {
     std::string desert;
     for (int number = 1; number <= desert_sectors; ++number) {

@@ -24,6 +24,10 @@ RosterEntry roster_entry(std::string_view alias, std::string_view real_name, dou
 // An entry another program began for a caller and never finished: his name and nothing else.
 RosterEntry unfinished_entry(std::string_view real_name);
 
+// A DOOR.SYS for a caller on port 1: his name on line 10 and, on line 20, a colour terminal
+// ("GR") for the graphics mode "COLOR" and a plain one ("NG") for any other.
+std::string door_sys_text(std::string_view caller_name, std::string_view graphics_mode);
+
 class TestGame {
   public:
     TestGame();
