@@ -8,6 +8,7 @@
 #include <exception>
 
 #include "platform/door_error.h"
+#include "records/game_title.h"
 #include "tool/commands.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
@@ -93,6 +94,7 @@ void print_tool_help(std::ostream& output) {
     output << "usage: sandtool                 the menus, at the console\n"
               "       sandtool COMMAND [OPTIONS]\n"
               "       sandtool COMMAND --help\n"
+              "       sandtool --version\n"
               "Works on the game in the current directory.\n\ncommands:\n";
     for (const Command& command : commands) {
         output << "  " << command.name << std::string(10 - command.name.size(), ' ')
@@ -210,6 +212,10 @@ long whole_number_argument(std::string_view text, std::string_view what, long le
 int run_command(const std::vector<std::string>& words, CommandContext& context) {
     if (words.front() == "--help" || words.front() == "-h" || words.front() == "help") {
         print_tool_help(context.output);
+        return 0;
+    }
+    if (words.front() == "--version") {
+        context.output << version_line("sandtool");
         return 0;
     }
     const Command* command = command_named(words.front());
