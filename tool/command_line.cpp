@@ -6,10 +6,12 @@
 #include <array>
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 
 #include "platform/door_error.h"
 #include "records/game_title.h"
 #include "tool/commands.h"
+#include "tool/game_files.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
 
@@ -231,6 +233,9 @@ int run_command(const std::vector<std::string>& words, CommandContext& context) 
     }
     const std::string failure = "sandtool: " + std::string(command->name) + ": ";
     try {
+        if (!holds_game(context.directory)) {
+            throw std::runtime_error(no_game_text(context.directory));
+        }
         Arguments arguments(std::move(rest));
         return checked_output(command->run(arguments, context), *command, context);
     } catch (const UsageError& error) {
