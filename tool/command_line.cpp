@@ -80,9 +80,11 @@ const std::array<Command, 10> commands = {{
      "  --repair        also fix what needs no guessing: occupant slots and owners naming\n"
      "                  soldiers who are gone, sector numbers out of place; prints each change\n",
      check_command, 2},
-    {"trim", "trim [--news-days N] [--messages-days N]", "drop old news and messages",
+    {"trim", "trim [--news-days N] [--messages-days N] [--yes]", "drop old news and messages",
      "Keeps the events of SANDMYRE.NEW and the postings of MAIL.TXT of the last N days (today\n"
-     "and the N - 1 days before it), each whole, and rewrites the file atomically.\n",
+     "and the N - 1 days before it), each whole, and rewrites the file atomically. Neither\n"
+     "option has a default: give one or both. A trim that would leave a file with nothing (N\n"
+     "of 0 does) asks first on a terminal, and is refused elsewhere unless --yes is given.\n",
      trim_command},
     {"renew", "renew [--money N] [--weapons N] [--hazards N] [--seed S]",
      "scatter fresh money, weapons and hazards",
