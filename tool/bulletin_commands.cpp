@@ -84,12 +84,21 @@ std::string scores_html(const PlayerRoster& roster, std::string_view made) {
     return html_page(trim_both(ranking_title), made, body);
 }
 
+// The public ranking: what the L command shows of each soldier and nothing more, neither where he
+// sleeps nor how strong he is (`list --json` is the sysop's whole view). A half-made enlistment
+// shows no money there, and has no wealth here.
 std::string scores_json(const PlayerRoster& roster) {
     std::vector<std::string> items;
     for (int place = 1; place <= roster.count(); ++place) {
-        items.push_back(soldier_json(static_cast<std::size_t>(place),
-                                     roster.entries[static_cast<std::size_t>(place - 1)],
-                                     RealName::hidden));
+        const RosterEntry& entry = roster.entries[static_cast<std::size_t>(place - 1)];
+        const bool money_shown = !ranking_money_text(entry).empty();
+        items.push_back(json_object({
+            {"place", std::to_string(place)},
+            {"alias", json_string(entry.alias)},
+            {"mission_level", std::to_string(mission_level_of(entry))},
+            {"wealth", money_shown ? json_number(wealth_of(entry)) : "null"},
+            {"last_played", json_string(entry.last_played)},
+        }));
     }
     return json_array(items);
 }

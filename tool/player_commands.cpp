@@ -63,7 +63,7 @@ int list_command(Arguments& arguments, CommandContext& context) {
     if (json) {
         std::vector<std::string> items;
         for (std::size_t place = 1; place <= roster.entries.size(); ++place) {
-            items.push_back(soldier_json(place, roster.entries[place - 1].entry, RealName::shown));
+            items.push_back(soldier_json(place, roster.entries[place - 1].entry));
         }
         context.output << json_array(items);
         return 0;
@@ -82,7 +82,7 @@ int show_command(Arguments& arguments, CommandContext& context) {
     const std::size_t place = named.place;
     const RosterEntry& entry = named.entry();
     if (json) {
-        context.output << soldier_json(place, entry, RealName::shown) << '\n';
+        context.output << soldier_json(place, entry) << '\n';
         return 0;
     }
     ToolConsole console(context.input, context.output);

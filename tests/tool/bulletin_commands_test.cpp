@@ -139,7 +139,9 @@ TEST(Scores, HtmlIsOneEscapedPageWithNothingFromElsewhere) {
     }
 }
 
-TEST(Scores, JsonReadsBackAsTheRosterInTheOrderOfWealth) {
+// The scores are published: each soldier as the L command shows him, and nothing of where he
+// sleeps, what he carries or who he is (list --json has all of it).
+TEST(Scores, JsonReadsBackAsTheRankingAndNothingMore) {
     ToolDirectory game;
     game.write("USER.DAT", three_soldiers() + soldier_line(hostile_alias, " 2.5"));
     const CommandRun run = run_sandtool(game, {"scores", "--format", "json"});
@@ -154,25 +156,22 @@ TEST(Scores, JsonReadsBackAsTheRosterInTheOrderOfWealth) {
     for (std::size_t place = 1; place <= roster.entries.size(); ++place) {
         const JsonValue& soldier = scores[place - 1];
         const RosterEntry& entry = roster.entries[place - 1];
-        const SoldierRecord typed = typed_values(entry);
         SCOPED_TRACE(entry.alias);
+        std::vector<std::string> members;
+        for (const auto& member : soldier.object) {
+            members.push_back(member.first);
+        }
+        EXPECT_THAT(members, ::testing::UnorderedElementsAre("place", "alias", "mission_level",
+                                                             "wealth", "last_played"));
         EXPECT_EQ(soldier["place"].number, static_cast<double>(place));
         EXPECT_EQ(soldier["alias"].string, cp437_text_to_utf8(entry.alias));
         EXPECT_EQ(soldier["last_played"].string, entry.last_played);
-        EXPECT_EQ(soldier["money"].number, typed.money);
-        EXPECT_EQ(soldier["sector"].number, typed.sector);
-        EXPECT_EQ(soldier["bank"].number, typed.bank);
-        EXPECT_EQ(soldier["landmines"].number, typed.landmines);
-        EXPECT_EQ(soldier["mercenaries"].number, typed.mercenaries);
-        EXPECT_EQ(soldier["weapon"].number, typed.weapon);
-        EXPECT_EQ(soldier["army"].number, typed.army);
-        EXPECT_EQ(soldier["industries"].number, typed.industries);
-        EXPECT_EQ(soldier["patriots"].number, typed.patriots);
-        EXPECT_EQ(soldier["gas_masks"].number, typed.gas_masks);
         EXPECT_EQ(soldier["mission_level"].number, mission_level_of(entry));
-        EXPECT_EQ(soldier["wealth"].number, wealth_of(entry));
-        // A scoreboard is published: the caller's real name stays out of it.
-        EXPECT_EQ(soldier.object.count("real_name"), 0u);
+        if (entry.alias.empty()) {
+            EXPECT_EQ(soldier["wealth"].kind, JsonValue::Kind::null);
+        } else {
+            EXPECT_EQ(soldier["wealth"].number, wealth_of(entry));
+        }
     }
 }
 

@@ -33,6 +33,7 @@ TEST(ListCommand, IsThePlayerEditorsListingWithoutPages) {
               "  3  12-01-2026    Charlie  \n");
 }
 
+// The sysop's whole view, where the published scores show only the ranking.
 TEST(ListCommand, JsonHoldsEveryFieldOfEveryEntry) {
     ToolDirectory game;
     game.write("USER.DAT", three_lines());
@@ -44,6 +45,10 @@ TEST(ListCommand, JsonHoldsEveryFieldOfEveryEntry) {
     EXPECT_EQ(list[1]["patriots"].number, 0);
     EXPECT_EQ(list[1]["real_name"].string, "BEN BRAVO");
     EXPECT_EQ(list[2]["place"].number, 3);
+    for (const char* field : {"sector", "bank", "mercenaries", "landmines", "army", "industries",
+                              "gas_masks", "mission_level", "wealth", "army_name"}) {
+        EXPECT_EQ(list[1].object.count(field), 1u) << field;
+    }
 }
 
 TEST(ShowCommand, FindsTheSoldierAsTheGameComparesAliases) {
