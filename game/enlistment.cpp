@@ -28,13 +28,6 @@ void greet_returning_soldier(Call& call) {
     wait_for_enter(call);
 }
 
-bool alias_in_roster_file(Call& call, std::string_view alias) {
-    const std::vector<RosterFileEntry> entries = read_roster_file(roster_file_bytes(call));
-    return std::any_of(entries.begin(), entries.end(), [&](const RosterFileEntry& read) {
-        return same_alias(read.entry.alias, alias);
-    });
-}
-
 bool wants_alias(Call& call) {
     print_markup(call,
                  "{yellow} YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!\n"
@@ -44,13 +37,14 @@ bool wants_alias(Call& call) {
     return call.input_line != "N";
 }
 
-// Asks until the typed alias has a fitting length and can be stored; empty when it is taken.
+// Asks until the typed alias, the blanks at its ends removed, has a fitting length and can be
+// stored.
 std::string typed_alias(Call& call) {
     print_line(call);
     for (;;) {
         print_markup(call, "{white} What Alias do you wish to use{red}? ");
         read_line(call);
-        const std::string& alias = call.input_line;
+        std::string alias = alias_as_chosen(call.input_line);
         if (alias.size() > longest_alias) {
             print_markup(call, "{white} Tooooo long a name! Try again!\n\n");
         } else if (alias.size() < shortest_alias) {
@@ -58,9 +52,6 @@ std::string typed_alias(Call& call) {
         } else if (alias.find('"') != std::string::npos) {
             // The roster file cannot carry a double quote.
             print_markup(call, "{white} No quotes in a name! Try again!\n\n");
-        } else if (alias_in_roster_file(call, alias)) {
-            print_markup(call, "\n{red} SORRY BUT THAT ALIAS IS ALREADY BEING USED!\n\n");
-            return {};
         } else {
             return alias;
         }
@@ -82,15 +73,17 @@ void take_own_place(PlayerRoster& roster, const RosterEntry& entry) {
     *first = entry;
 }
 
-std::string chosen_alias(Call& call) {
+// The alias of the soldier of `real_name`, typed or his BBS name, settled: one that would pass for
+// another soldier's is refused, whichever way it was chosen, and the question comes again.
+std::string chosen_alias(Call& call, std::string_view real_name) {
     for (;;) {
-        if (!wants_alias(call)) {
-            // A BBS name may be longer than the desert's fields: the alias is what they hold.
-            return std::string(stored_alias(call.setup.caller_name));
-        }
-        if (std::string alias = typed_alias(call); !alias.empty()) {
+        // A BBS name may be longer than the desert's fields: the alias is what they hold.
+        std::string alias =
+            wants_alias(call) ? typed_alias(call) : alias_as_chosen(call.setup.caller_name);
+        if (claim_alias(call, alias, real_name)) {
             return alias;
         }
+        print_markup(call, "\n{red} SORRY BUT THAT ALIAS IS ALREADY BEING USED!\n\n");
     }
 }
 
@@ -113,12 +106,12 @@ void welcome(Call& call) {
 
 void enlist(Call& call) {
     print_lines(call, 2);
-    const std::string alias = chosen_alias(call);
     CurrentSoldier& soldier = call.soldier;
     // An entry of his without an alias is his own enlistment, left unfinished (by another program
     // or by hand): he enlists into it, under the name it holds, as a new soldier.
     const bool unfinished = !soldier.real_name.empty();
     const std::string real_name = unfinished ? soldier.real_name : call.setup.caller_name;
+    const std::string alias = chosen_alias(call, real_name);
     soldier = CurrentSoldier{};
     soldier.alias = alias;
     soldier.real_name = real_name;
@@ -133,7 +126,7 @@ void enlist(Call& call) {
 }
 
 void choose_alias_again(Call& call) {
-    call.soldier.alias = chosen_alias(call);
+    call.soldier.alias = chosen_alias(call, call.soldier.real_name);
     if (RosterEntry* own = own_roster_entry(call)) {
         own->alias = call.soldier.alias;
     }

@@ -182,6 +182,11 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
 // last_played, Patriots and gas masks as loaded.
 void store_opponent(PlayerRoster& roster, const OpponentCopy& opponent);
 
+// Whether `alias` would pass for another soldier's: an entry of another real name holds an alias
+// of the same reading (alias_reading).
+bool alias_taken(const std::vector<RosterEntry>& entries, std::string_view alias,
+                 std::string_view real_name);
+
 // Richest first by money plus bank; an exchange sort, so entries of equal wealth keep their order.
 void sort_roster(PlayerRoster& roster);
 
