@@ -2,7 +2,7 @@
 // dropped whole, and the file replaced atomically under the lock that the doors append under.
 // The file is read a record at a time and what is kept is copied as it stands, so that a file
 // of any size is trimmed in the memory of a record and a piece. A trim that would leave a file
-// with nothing is asked about first, or needs --yes.
+// with nothing leaves it as it is, and asks whether to empty it, or needs --yes.
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,18 +18,8 @@ namespace sandmyre {
 
 namespace {
 
-// Whether a trim from `first_day` keeps the record: the groups dated from that day on, and those
-// without a date, which cannot be told old, are kept; `keeping` carries the decision made at an
-// event's first record to the rest of it.
-bool keeps(const EventRecord& event, long first_day, bool& keeping) {
-    if (event.starts_event) {
-        const std::optional<long> day = day_number(event.date);
-        keeping = !day || *day >= first_day;
-    }
-    return keeping;
-}
-
-// The file is replaced only once something is dropped.
+// The groups dated from `first_day` on, and those without a date, which cannot be told old, are
+// kept; the file is replaced only once something is dropped.
 class Trim {
   public:
     Trim(FileSystem& file_system, ByteSource& now, const std::filesystem::path& file)
@@ -41,7 +31,11 @@ class Trim {
         bool keeping = true;
         while (const std::optional<EventRecord> event = events.next()) {
             ++records_;
-            if (keeps(*event, first_day, keeping)) {
+            if (event->starts_event) {
+                const std::optional<long> day = day_number(event->date);
+                keeping = !day || *day >= first_day;
+            }
+            if (keeping) {
                 kept_until_ = event->read.end;
             } else {
                 drop(event->read);
@@ -89,53 +83,43 @@ struct FileTrim {
     const SharedTextFile& file;
     TextFileKind kind;
     long days;
+};
 
-    long first_day(CommandContext& context) const {
-        return *day_number(date_text(context.clock.local_time())) - days + 1;
-    }
+// How a file's trim went: how many records it had, and how many went; or that it would have left
+// the file with nothing, which was not allowed, and nothing went.
+struct TrimDone {
+    std::size_t records = 0;
+    std::size_t dropped = 0;
+    bool would_empty = false;
 };
 
 // Decided on the file as it is under its lock, so that an event a door appends meanwhile is
-// either in what is read or waits for the new file; says how many records went.
-void trim_file(CommandContext& context, const FileTrim& order) {
-    const long first_day = order.first_day(context);
-    std::size_t records = 0;
-    std::size_t dropped = 0;
+// either in what is read or waits for the new file.
+TrimDone trim_file(CommandContext& context, const FileTrim& order, bool may_empty) {
+    const long first_day = *day_number(date_text(context.clock.local_time())) - order.days + 1;
+    TrimDone done;
     rewrite_text_file(context.directory, order.file,
                       [&](ByteSource& now, const std::filesystem::path& file) {
                           Trim trim(context.directory.file_system(), now, file);
                           std::optional<FileReplacement> next = trim.run(order.kind, first_day);
-                          records = trim.records();
-                          dropped = trim.dropped();
+                          done.records = trim.records();
+                          done.dropped = trim.dropped();
+                          if (!may_empty && done.records > 0 && done.dropped == done.records) {
+                              done = {done.records, 0, true};
+                              next.reset();
+                          }
                           return next;
                       });
-    context.output << order.file.name << ": " << dropped << " of " << records
-                   << " records dropped\n";
+    if (!done.would_empty) {
+        context.output << order.file.name << ": " << done.dropped << " of " << done.records
+                       << " records dropped\n";
+    }
+    return done;
 }
 
-// True when the trim would leave the file as it is now with no record, where it has some.
-bool would_empty(CommandContext& context, const FileTrim& order, std::size_t& records) {
-    FileBytes bytes = text_file_bytes(context.directory, order.file.name);
-    TextEventReader events(bytes, order.kind);
-    const long first_day = order.first_day(context);
-    bool keeping = true;
-    records = 0;
-    bool any_kept = false;
-    while (const std::optional<EventRecord> event = events.next()) {
-        ++records;
-        any_kept = keeps(*event, first_day, keeping) || any_kept;
-    }
-    return records > 0 && !any_kept;
-}
-
-// True when the trim may go on: it leaves the file something, or the sysop says it may empty it.
-// He is asked away from the lock the doors append under, which a trim holds only to replace the
-// file.
-bool may_trim(CommandContext& context, const FileTrim& order) {
-    std::size_t records = 0;
-    if (!would_empty(context, order, records)) {
-        return true;
-    }
+// True when the sysop says the file may be emptied. He is asked away from the lock the doors
+// append under, which a trim holds only while it reads and replaces the file.
+bool may_empty_file(CommandContext& context, const FileTrim& order, std::size_t records) {
     const std::string emptying = std::string(order.file.name) + " would be emptied: its " +
                                  std::to_string(records) + " records are all older than " +
                                  std::to_string(order.days) + " days";
@@ -153,7 +137,7 @@ bool may_trim(CommandContext& context, const FileTrim& order) {
     } catch (const InputEnded&) {
         console.empty_line();
     }
-    context.errors << "sandtool: trim: nothing trimmed\n";
+    context.errors << "sandtool: trim: " << order.file.name << " left as it is\n";
     return false;
 }
 
@@ -176,16 +160,18 @@ int trim_command(Arguments& arguments, CommandContext& context) {
     if (messages_days) {
         orders.push_back({message_file, TextFileKind::messages, *messages_days});
     }
-    // Both files are asked about before either is trimmed.
+    int status = 0;
     for (const FileTrim& order : orders) {
-        if (!may_empty && !may_trim(context, order)) {
-            return 1;
+        const TrimDone done = trim_file(context, order, may_empty);
+        if (done.would_empty) {
+            if (may_empty_file(context, order, done.records)) {
+                trim_file(context, order, true);
+            } else {
+                status = 1;
+            }
         }
     }
-    for (const FileTrim& order : orders) {
-        trim_file(context, order);
-    }
-    return 0;
+    return status;
 }
 
 }  // namespace sandmyre

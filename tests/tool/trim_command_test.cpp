@@ -93,7 +93,7 @@ TEST(Trim, MessagesGoByThePostingsDate) {
 }
 
 // A trim that would leave nothing of a file: asked about on a terminal, else refused without
-// --yes; either file refused leaves both as they were.
+// --yes. A file refused is left as it is, and the other is trimmed all the same.
 struct Emptying {
     const char* name;
     std::vector<std::string> options;
@@ -110,8 +110,10 @@ TEST_P(TrimEmptying, WantsYesOrTheSysopsAnswer) {
     const std::string news = old_fight + recent_gas;
     const std::string messages =
         text_of({posting_records({"ALPHA", "12-20-2026", "BRAVO", "HELLO", ""})});
+    const std::string old_message =
+        text_of({posting_records({"ALL", "10-01-2026", "BRAVO", "LONG AGO", ""})});
     game.write("SANDMYRE.NEW", news);
-    game.write("MAIL.TXT", messages);
+    game.write("MAIL.TXT", old_message + messages);
     std::vector<std::string> words = {"trim", "--news-days", "0", "--messages-days", "30"};
     words.insert(words.end(), GetParam().options.begin(), GetParam().options.end());
     const CommandRun run = run_sandtool(game, words, GetParam().typed, GetParam().terminal);
@@ -137,8 +139,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "than 0 days; give --yes to empty it\n"},
         Emptying{"YesEmptiesWithoutAsking", {"--yes"}, false, "", true, ""},
         Emptying{"YesTyped", {}, true, "y\n", true, ""},
-        Emptying{"NoTyped", {}, true, "N\n", false, "sandtool: trim: nothing trimmed\n"},
-        Emptying{"InputEnded", {}, true, "", false, "sandtool: trim: nothing trimmed\n"}),
+        Emptying{"NoTyped", {}, true, "N\n", false, "sandtool: trim: SANDMYRE.NEW left as it is\n"},
+        Emptying{
+            "InputEnded", {}, true, "", false, "sandtool: trim: SANDMYRE.NEW left as it is\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(Trim, NoFileYetIsNothingToTrim) {
