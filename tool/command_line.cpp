@@ -35,22 +35,24 @@ constexpr std::string_view format_help =
     "  --format ansi   a CP437 bulletin in the game's colours, pages of 80 by 23\n"
     "  --format ascii  plain 7-bit text in the same pages (the default)\n"
     "  --format html   one self-contained UTF-8 page, for a phone or a desktop\n"
-    "  --format json   an array of objects\n";
+    "  --format json   an array of objects\n"
+    "  --bbs NAME      the web page names the BBS\n"
+    "  --config FILE   the web page names the BBS of that door configuration (its first line)\n";
 
 const std::array<Command, 10> commands = {{
-    {"scores", "scores [--format ansi|ascii|html|json] [--output FILE]",
+    {"scores", "scores [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config FILE]",
      "the rankings of all soldiers, richest first",
      "The ranking the L command shows: place, alias, mission level, money and the date each\n"
      "soldier last played, in the order of wealth (money plus bank).\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
      scores_command},
-    {"news", "news [--last N] [--format ansi|ascii|html|json] [--output FILE]",
+    {"news", "news [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME]",
      "the events of SANDMYRE.NEW",
      "The newest N events of the desert news, all of them without --last; an event is a dated\n"
      "line and the lines that follow it (a fight and its outcome).\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
      news_command},
-    {"messages", "messages [--last N] [--format ansi|ascii|html|json] [--output FILE]",
+    {"messages", "messages [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME]",
      "the public messages of MAIL.TXT",
      "The newest N postings of the public messages, all of them without --last.\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
