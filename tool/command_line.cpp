@@ -46,13 +46,16 @@ const std::array<Command, 10> commands = {{
      "soldier last played, in the order of wealth (money plus bank).\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
      scores_command},
-    {"news", "news [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME]",
+    {"news",
+     "news [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config FILE]",
      "the events of SANDMYRE.NEW",
      "The newest N events of the desert news, all of them without --last; an event is a dated\n"
      "line and the lines that follow it (a fight and its outcome).\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
      news_command},
-    {"messages", "messages [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME]",
+    {"messages",
+     "messages [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config "
+     "FILE]",
      "the public messages of MAIL.TXT",
      "The newest N postings of the public messages, all of them without --last.\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
