@@ -1,6 +1,8 @@
 // Text operations on blanks and capitals, byte for byte (CP437 letters beyond z stay as they are).
 #include "records/text.h"
 
+#include <algorithm>
+
 namespace sandmyre {
 
 std::string upper_case(std::string_view text) {
@@ -46,6 +48,21 @@ std::string_view stored_alias(std::string_view alias) {
 bool same_alias(std::string_view first, std::string_view second) {
     return upper_case(without_trailing_blanks(stored_alias(first))) ==
            upper_case(without_trailing_blanks(stored_alias(second)));
+}
+
+bool is_control_code(char character) {
+    const auto code = static_cast<unsigned char>(character);
+    return code < 0x20 || code == 0x7F;
+}
+
+bool holds_control_codes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), is_control_code);
+}
+
+std::string harmless_text(std::string_view text) {
+    std::string shown(text);
+    std::replace_if(shown.begin(), shown.end(), is_control_code, '?');
+    return shown;
 }
 
 }  // namespace sandmyre

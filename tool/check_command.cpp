@@ -9,6 +9,7 @@
 #include "tool/commands.h"
 #include "tool/game_check.h"
 #include "tool/game_files.h"
+#include "tool/tool_console.h"
 
 namespace sandmyre {
 
@@ -23,9 +24,11 @@ GameFileBytes read_game_files(const GameDirectory& directory) {
             read_text_file_bytes(directory, message_file_name)};
 }
 
-void print_problems(const std::vector<Problem>& problems, std::ostream& output) {
+// A problem quotes what the file holds, which is shown as the tool shows any stored text.
+void print_problems(const std::vector<Problem>& problems, CommandContext& context) {
+    ToolConsole console(context.input, context.output);
     for (const Problem& problem : problems) {
-        output << problem.where << ": " << problem.what << '\n';
+        console.print(problem.where + ": " + problem.what);
     }
 }
 
@@ -56,7 +59,7 @@ int check_command(Arguments& arguments, CommandContext& context) {
     arguments.finish();
     const GameFileBytes files = read_game_files(context.directory);
     const std::vector<Problem> problems = check_game(files);
-    print_problems(problems, context.output);
+    print_problems(problems, context);
     if (!roster_aliases(files.roster).usable) {
         context.output << desert_file_name
                        << ": names not checked against the roster until USER.DAT is mended\n";
@@ -64,7 +67,12 @@ int check_command(Arguments& arguments, CommandContext& context) {
     if (!repair || problems.empty()) {
         return problems.empty() ? 0 : 1;
     }
-    repair_desert(files, context);
+    ToolConsole console(context.input, context.output);
+    for (const std::string& change : repair_roster(context.directory)) {
+        console.print("repaired " + change);
+    }
+    // The names of the desert are checked against the roster as it is now.
+    repair_desert(read_game_files(context.directory), context);
     return check_game(read_game_files(context.directory)).empty() ? 0 : 1;
 }
 
