@@ -14,33 +14,12 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::size_t clear_entry = 6;
+// The sequence table holds the six colours' sequences, then the clear's.
+constexpr std::size_t clear_entry = text_colours.size();
 // DOS's ANSI driver and the BBS terminals home the cursor when they clear the screen; xterm-style
 // terminals (PuTTY, GNOME Terminal, tmux) clear where the cursor stands, so the home comes too.
 constexpr std::string_view erase_screen = "\x1b[2J";
 constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
-
-std::size_t sequence_index(Colour colour) {
-    return static_cast<std::size_t>(colour);
-}
-
-int palette_number(Colour colour) {
-    switch (colour) {
-        case Colour::blue:
-            return pc_colour::light_blue;
-        case Colour::green:
-            return pc_colour::light_green;
-        case Colour::cyan:
-            return pc_colour::light_cyan;
-        case Colour::red:
-            return pc_colour::light_red;
-        case Colour::yellow:
-            return pc_colour::yellow;
-        case Colour::white:
-            return pc_colour::bright_white;
-    }
-    return pc_colour::bright_white;
-}
 
 // The output line as the caller and the sysop see it. Much of what the game shows comes from its
 // files (aliases, a sector's names, the news, the messages), which a hand edit or another program
@@ -66,8 +45,10 @@ void set_ansi_colour(Call& call, bool on) {
         call.sequences.fill({});
         return;
     }
-    call.sequences = {"\x1b[1;34;40m", "\x1b[1;32;40m", "\x1b[1;36;40m", "\x1b[1;31;40m",
-                      "\x1b[1;33;40m", "\x1b[1;37;40m", erase_and_home};
+    for (const TextColour& colour : text_colours) {
+        call.sequences[static_cast<std::size_t>(colour.colour)] = colour.ansi_sequence;
+    }
+    call.sequences[clear_entry] = erase_and_home;
 }
 
 bool ansi_output_on(const Call& call) {
@@ -75,8 +56,8 @@ bool ansi_output_on(const Call& call) {
 }
 
 void print_in_colour(Call& call, Colour colour) {
-    call.screen().set_attribute(pc_attribute(palette_number(colour), pc_colour::black));
-    call.pending_sequence = call.sequences[sequence_index(colour)];
+    call.screen().set_attribute(pc_attribute(text_colour(colour).palette_number, pc_colour::black));
+    call.pending_sequence = call.sequences[static_cast<std::size_t>(colour)];
     show_output_line(call);
     serve_events(call);
 }
@@ -112,13 +93,6 @@ void print_line(Call& call, std::string_view text) {
 void print_lines(Call& call, int count) {
     for (int i = 0; i < count; ++i) {
         print_line(call);
-    }
-}
-
-void print_block(Call& call, std::span<const ColouredText> block) {
-    for (const ColouredText& piece : block) {
-        print_in_colour(call, piece.text, piece.colour);
-        print_lines(call, piece.line_breaks);
     }
 }
 

@@ -29,8 +29,8 @@ void show_screen_file(Call& call) {
     }
 }
 
-void show_screen(Call& call, std::string_view ansi_name, std::string_view plain_name) {
-    call.screen_file_name = call.setup.graphics_mode == "COLOR" ? ansi_name : plain_name;
+void show_screen(Call& call, const ScreenFile& screen) {
+    call.screen_file_name = call.setup.graphics_mode == "COLOR" ? screen.ansi : screen.plain;
     call.pause_after = "Y";
     show_screen_file(call);
 }

@@ -112,6 +112,24 @@ void wait_for_lock(const OpenFile& file, std::chrono::milliseconds patience, Att
     }
 }
 
+}  // namespace
+
+bool try_lock_range(OpenFile& file, off_t start, off_t length, LockKind kind) {
+    for (;;) {
+        if (file.file_system().lock_range(file.descriptor(), start, length, kind, LockWait::none) ==
+            0) {
+            return true;
+        }
+        const int error = errno;
+        if (held_by_another(error)) {
+            return false;
+        }
+        if (error != EINTR) {
+            file.fail(error);
+        }
+    }
+}
+
 OpenFile open_lock_file(FileSystem& file_system, const std::filesystem::path& path,
                         LockFileUse use) {
     try {
@@ -123,8 +141,6 @@ OpenFile open_lock_file(FileSystem& file_system, const std::filesystem::path& pa
                         "cannot be used as a lock file: " + error.reason());
     }
 }
-
-}  // namespace
 
 void check_lock_file(FileSystem& file_system, const std::filesystem::path& path, LockFileUse use) {
     if (file_exists(file_system, path)) {

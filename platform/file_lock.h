@@ -20,6 +20,11 @@ inline constexpr std::chrono::milliseconds default_lock_patience{10000};
 // What a lock file is opened for: the lock alone, or also a few bytes its holders keep in it.
 enum class LockFileUse { lock, lock_and_notes };
 
+// A lock file opened as `use` needs, created when missing; one that cannot be (a directory, no
+// permission) is error 70.
+OpenFile open_lock_file(FileSystem& file_system, const std::filesystem::path& path,
+                        LockFileUse use);
+
 // The lock on a lock file, held while it lives. The file is created when missing; one that cannot
 // be opened as `use` needs (a directory, no permission) is error 70.
 class FileLock {
@@ -51,6 +56,11 @@ class RangeLock {
     off_t start_;
     off_t length_;
 };
+
+// Takes a lock on bytes [start, start + length) of an open file unless another holds one there
+// that conflicts, without waiting: false then. The lock is held until the file is closed, for a
+// claim that lasts as long as its holder lives.
+bool try_lock_range(OpenFile& file, off_t start, off_t length, LockKind kind);
 
 // Error 70 unless the lock file at `path`, when there is one, opens as FileLock opens it for
 // `use`, so that a check at start-up finds what the lock would.

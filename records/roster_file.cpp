@@ -277,10 +277,22 @@ void rewrite_roster(const GameDirectory& files, const RosterRewrite& rewrite) {
     staged->file.flush_directory();
 }
 
+void inspect_roster(const GameDirectory& files,
+                    const std::function<void(std::string_view now)>& inspect) {
+    rewrite_roster(files, [&](std::string_view now) -> std::optional<std::string> {
+        inspect(now);
+        return std::nullopt;
+    });
+}
+
+std::filesystem::path roster_lock_path(const GameDirectory& files) {
+    return roster_paths(files).lock;
+}
+
 void check_roster_rewritable(const GameDirectory& files) {
     FileSystem& file_system = files.file_system();
     check_replaceable(file_system, files.locate(roster_file_name));
-    check_lock_file(file_system, roster_paths(files).lock, LockFileUse::lock_and_notes);
+    check_lock_file(file_system, roster_lock_path(files), LockFileUse::lock_and_notes);
 }
 
 }  // namespace sandmyre

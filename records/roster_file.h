@@ -44,6 +44,14 @@ using RosterRewrite = std::function<std::optional<std::string>(std::string_view 
 
 void rewrite_roster(const GameDirectory& files, const RosterRewrite& rewrite);
 
+// Hands the newest roster to `inspect` under the lock and leaves it as it is: for a decision that
+// no save may change while it is made.
+void inspect_roster(const GameDirectory& files,
+                    const std::function<void(std::string_view now)>& inspect);
+
+// USER.LCK, where its links are followed: the lock of the roster.
+std::filesystem::path roster_lock_path(const GameDirectory& files);
+
 // Error 70 unless rewrite_roster could replace USER.DAT now: the roster may be written, its
 // directory takes a new file and the lock file, when there is one, may be opened for its notes.
 void check_roster_rewritable(const GameDirectory& files);

@@ -37,7 +37,7 @@ TEST(ScreenFiles, PlainCallerGetsThePlainFormByteForByte) {
     const std::string art = "\x1b[31mPLAIN\r\n\xdb\xdb\r\n";
     session.game.write("SCREEN1.ASC", art);
     session.type("");
-    show_screen(session.call, "SCREEN1.ANS", "SCREEN1.ASC");
+    show_screen(session.call, screens::welcome);
     EXPECT_EQ(session.received_once_sent().substr(0, art.size()), art);
     EXPECT_NE(session.received().find(pause_prompt), std::string::npos);
     EXPECT_EQ(session.call.pause_after, "");
@@ -85,7 +85,7 @@ TEST(ScreenFiles, ColourCallerGetsTheAnsiFormAfterAClearScreen) {
     ScreenCall session("COLOR");
     session.game.write("screen2.ans", "\x1b[1;33mART");
     session.type("");
-    show_screen(session.call, "screen2.ans", "screen2.asc");
+    show_screen(session.call, screens::instructions);
     EXPECT_EQ(session.received().substr(0, 17), "\x1b[2J\x1b[H\x1b[1;33mART");
     // The local console's ANSI driver showed it in yellow.
     EXPECT_EQ(session.screen_row(1).substr(0, 3), "ART");
@@ -97,7 +97,7 @@ TEST(ScreenFiles, EmptyFileStillClearsAndPauses) {
     ScreenCall session("COLOR");
     session.game.write("SCREEN9.ANS", "");
     session.type("");
-    show_screen(session.call, "SCREEN9.ANS", "SCREEN9.ASC");
+    show_screen(session.call, screens::officers_club);
     EXPECT_EQ(without_ansi(session.received_once_sent()), std::string(pause_prompt) + "\r\n");
     EXPECT_EQ(session.received().substr(0, 7), "\x1b[2J\x1b[H");
 }

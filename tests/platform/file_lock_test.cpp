@@ -164,5 +164,25 @@ TEST_F(Locks, RangesOfOneFileConflictOnlyWhereTheyOverlap) {
     EXPECT_FALSE(try_range(626, LockKind::exclusive));
 }
 
+TEST_F(Locks, ATryAtARangeAnotherHoldsFailsAtOnceAndHoldsItOnceLetGo) {
+    const fs::path path = directory_.path() / "USER.LCK";
+    std::ofstream(path) << "";
+    testing::FaultyFileSystem seam;
+    std::optional<OpenFile> holder(OpenFile::open(posix_file_system(), path, O_RDWR));
+    OpenFile other = OpenFile::open(seam, path, O_RDWR);
+    const off_t far = off_t{1} << 40;
+    ASSERT_TRUE(try_lock_range(*holder, far, 1, LockKind::exclusive));
+    EXPECT_FALSE(try_lock_range(other, far, 1, LockKind::exclusive));
+    EXPECT_TRUE(try_lock_range(other, far + 1, 1, LockKind::exclusive));
+    // Closing the holder's file lets go.
+    holder.reset();
+    EXPECT_TRUE(try_lock_range(other, far, 1, LockKind::exclusive));
+    int lock_calls = 0;
+    for (const testing::FileOperation& operation : seam.operations()) {
+        lock_calls += operation.name == "lock range" ? 1 : 0;
+    }
+    EXPECT_EQ(lock_calls, 3);  // one call each: a try never sleeps
+}
+
 }  // namespace
 }  // namespace sandmyre
