@@ -25,7 +25,7 @@ constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
 // files (aliases, a sector's names, the news, the messages), which a hand edit or another program
 // may have left control codes in: none of them reaches a terminal.
 std::string shown_output_line(const Call& call) {
-    return harmless_text(call.output_line);
+    return harmless_text(call.line.output_line);
 }
 
 // Steps shared by print_in_colour and clear_screen once the pending sequence is set. The carrier
@@ -33,37 +33,37 @@ std::string shown_output_line(const Call& call) {
 void show_output_line(Call& call) {
     const std::string shown = shown_output_line(call);
     call.screen().write(shown);
-    transmit(call, call.pending_sequence + shown);
-    call.output_line.clear();
-    call.pending_sequence.clear();
+    transmit(call, call.line.pending_sequence + shown);
+    call.line.output_line.clear();
+    call.line.pending_sequence.clear();
 }
 
 }  // namespace
 
 void set_ansi_colour(Call& call, bool on) {
     if (!on) {
-        call.sequences.fill({});
+        call.line.sequences.fill({});
         return;
     }
     for (const TextColour& colour : text_colours) {
-        call.sequences[static_cast<std::size_t>(colour.colour)] = colour.ansi_sequence;
+        call.line.sequences[static_cast<std::size_t>(colour.colour)] = colour.ansi_sequence;
     }
-    call.sequences[clear_entry] = erase_and_home;
+    call.line.sequences[clear_entry] = erase_and_home;
 }
 
 bool ansi_output_on(const Call& call) {
-    return !call.sequences[clear_entry].empty();
+    return !call.line.sequences[clear_entry].empty();
 }
 
 void print_in_colour(Call& call, Colour colour) {
     call.screen().set_attribute(pc_attribute(text_colour(colour).palette_number, pc_colour::black));
-    call.pending_sequence = call.sequences[static_cast<std::size_t>(colour)];
+    call.line.pending_sequence = call.line.sequences[static_cast<std::size_t>(colour)];
     show_output_line(call);
     serve_events(call);
 }
 
 void print_in_colour(Call& call, std::string_view text, Colour colour) {
-    call.output_line = text;
+    call.line.output_line = text;
     print_in_colour(call, colour);
 }
 
@@ -74,19 +74,19 @@ void print_line(Call& call) {
         screen.write(shown);
         screen.line_break();
     } else {
-        transmit(call, call.pending_sequence);
-        call.pending_sequence.clear();
+        transmit(call, call.line.pending_sequence);
+        call.line.pending_sequence.clear();
         screen.write(shown);
         screen.line_break();
         transmit(call, shown + std::string(line_break_bytes));
     }
-    call.output_line.clear();
-    call.pending_sequence.clear();
+    call.line.output_line.clear();
+    call.line.pending_sequence.clear();
     serve_events(call);
 }
 
 void print_line(Call& call, std::string_view text) {
-    call.output_line = text;
+    call.line.output_line = text;
     print_line(call);
 }
 
@@ -112,7 +112,7 @@ std::string with_homing_clears(std::string_view ansi) {
 }
 
 void clear_screen(Call& call) {
-    call.pending_sequence = call.sequences[clear_entry];
+    call.line.pending_sequence = call.line.sequences[clear_entry];
     show_output_line(call);
     call.screen().clear_window();
     serve_events(call);
