@@ -7,6 +7,8 @@
 #include "door/input.h"
 #include "door/markup.h"
 #include "door/output.h"
+#include "records/armies.h"
+#include "records/desert.h"
 #include "records/money_text.h"
 #include "records/number_text.h"
 #include "records/rankings.h"
@@ -18,14 +20,14 @@ namespace {
 constexpr std::string_view statistics_rule = "                    ________________________________";
 
 void show_ranking_line(Call& call, int place) {
-    const RosterEntry& entry = call.roster.entries[place - 1];
+    const RosterEntry& entry = call.records.roster.entries[place - 1];
     print_markup(call, "{white}{}{white}{}\n", ranking_columns(place, entry), entry.last_played);
 }
 
 }  // namespace
 
 void show_soldier_statistics(Call& call) {
-    const CurrentSoldier& soldier = call.soldier;
+    const CurrentSoldier& soldier = call.records.soldier;
     clear_screen(call);
     const RosterEntry* own = own_roster_entry(call);
     const int level =
@@ -42,11 +44,11 @@ void show_soldier_statistics(Call& call) {
         {"                      Money = ", format_money(soldier.money)},
         {"                      Turns Left Today = ", number_text(soldier.turns)},
         {"                      Swiss Bank Account = $", number_text(soldier.bank)},
-        {"                      Weapon Owned = ", soldier.weapon_name},
+        {"                      Weapon Owned = ", std::string(weapon_name_of(soldier.weapon))},
         {"                      Landminess Owned = ", number_text(soldier.landmines)},
         {"                      Mercenaries Owned (Not detailed) = ",
          number_text(soldier.mercenaries)},
-        {"                      Affiliated Army = ", soldier.army_name},
+        {"                      Affiliated Army = ", std::string(army_name_of(soldier.army))},
         {"                      # Industries owned: ", number_text(soldier.industries)},
         {"                      Gas Masks owned: ", number_text(soldier.gas_masks)},
         {"                      Patriot Missles owned: ", number_text(soldier.patriots)},
@@ -68,7 +70,7 @@ void show_all_soldiers(Call& call) {
     for (std::string_view head : ranking_column_heads) {
         print_markup(call, "{white}{}\n", head);
     }
-    for (int place = 1; place <= call.roster.count(); ++place) {
+    for (int place = 1; place <= call.records.roster.count(); ++place) {
         show_ranking_line(call, place);
         if (place == 18 || place == 36) {
             print_line(call);

@@ -25,6 +25,10 @@ struct RosterText {
 };
 
 RosterText load_roster_text(const GameDirectory& directory);
+
+// True when the directory holds a game: its roster or its desert (a game missing one of them is
+// still one, for `check` to tell).
+bool holds_game(const GameDirectory& directory);
 // The entries as the door holds them.
 PlayerRoster player_roster_of(const RosterText& roster);
 
@@ -40,6 +44,10 @@ struct SoldierRemoval {
 // roster's lock on the file as it is then, where the soldier of that real name and alias stands.
 SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& listed,
                               std::size_t place);
+
+// Mends USER.DAT as repaired_roster (tool/game_check.h) says, under the roster's lock on the file
+// as it is then; what it changed, in words.
+std::vector<std::string> repair_roster(const GameDirectory& directory);
 
 DesertFile open_desert(const GameDirectory& directory);
 

@@ -1,7 +1,8 @@
 // The console of sandtool: plain lines and PC text colours written to the sysop's terminal, and
 // console_input, the tool's one way of reading a reply. The tool's texts are CP437, as the game's
-// files are; they are shown as their Unicode characters in UTF-8, and what the sysop types in
-// UTF-8 is stored as CP437.
+// files are; they are shown as their Unicode characters in UTF-8, control codes as "?" (as the
+// door shows the game's files to its callers), and what the sysop types in UTF-8 is stored as
+// CP437.
 #pragma once
 
 #include <istream>
@@ -34,6 +35,9 @@ std::string cp437_of_utf8(std::string_view typed);
 // The value a line typed in UTF-8 makes, by console_input's rules, or nothing when console_input
 // would ask again. Texts come back in CP437.
 std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind);
+
+// True when a reply is the one letter `capital`, in either case.
+bool is_letter(std::string_view reply, char capital);
 
 // The ANSI sequence that sets a PC text colour (0 to 15) on black.
 std::string pc_colour_sequence(int pc_colour);
