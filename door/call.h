@@ -12,6 +12,7 @@
 
 #include "door/command_line.h"
 #include "door/exit_reason.h"
+#include "door/sysop_settings.h"
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
@@ -43,6 +44,7 @@ struct DoorSetup {
     int irq_number = 0;
     std::string connection_label;  // "Local" or "Current", for the status bar
     bool local_mode = false;
+    SysopSettings settings;  // the configuration's lines after the seventh
 };
 
 // The phases of a call, in the order it passes through them; it never goes back.
@@ -115,6 +117,8 @@ struct Call {
     bool hung_up = false;  // the carrier-lost ending has begun; it never begins twice
     bool parked = false;   // the soldier has been left in his sector; a call parks him once
     int pockets_left = 20;
+    // The bets the officers club took in this call; a soldier plays one call a day.
+    int club_bets = 0;
 
     std::string output_line;
     std::string pending_sequence;
