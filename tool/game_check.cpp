@@ -13,8 +13,8 @@
 #include "records/quoted_fields.h"
 #include "records/roster.h"
 #include "records/text.h"
+#include "records/text_events.h"
 #include "records/text_records.h"
-#include "tool/text_events.h"
 
 namespace sandmyre {
 

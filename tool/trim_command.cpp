@@ -8,8 +8,8 @@
 #include "platform/byte_source.h"
 #include "platform/file_replacement.h"
 #include "records/shared_text_file.h"
+#include "records/text_events.h"
 #include "tool/commands.h"
-#include "tool/text_events.h"
 
 namespace sandmyre {
 
@@ -79,8 +79,7 @@ class Trim {
 // either in what is read or waits for the new file; says how many records went.
 void trim_file(CommandContext& context, const SharedTextFile& shared, TextFileKind kind,
                long days) {
-    const long today = *day_number(date_text(context.clock.local_time()));
-    const long first_day = today - days + 1;
+    const long first_day = first_of_last_days(date_text(context.clock.local_time()), days);
     std::size_t records = 0;
     std::size_t dropped = 0;
     rewrite_text_file(context.directory, shared,
