@@ -140,7 +140,7 @@ void error_handler(Call& call, const DoorError& error) {
         screen.line_break();
         call.error_lines.push_back(std::string(program_name) + ": " + failure);
     }
-    call.exit_reason = ExitReason::failure;
+    call.progress.exit_reason = ExitReason::failure;
     close_door(call);
 }
 

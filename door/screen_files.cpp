@@ -71,10 +71,10 @@ PauseAnswer listing_pause(Call& call, const TextListing& listing, bool more,
         return PauseAnswer::go_on;
     }
     read_line(call);
-    if (can_stop && call.input_line == "Q") {
+    if (can_stop && call.line.input_line == "Q") {
         return PauseAnswer::stop;
     }
-    if (whole_file_offered && call.input_line == "A") {
+    if (whole_file_offered && call.line.input_line == "A") {
         return PauseAnswer::whole_file;
     }
     return PauseAnswer::go_on;

@@ -13,7 +13,7 @@ namespace {
 struct MarkupCall : DoorSession {
     explicit MarkupCall(bool ansi) {
         set_ansi_colour(call, ansi);
-        call.line = platform.serial_ports.open({.port = 1}).line;
+        call.line.serial = platform.serial_ports.open({.port = 1}).line;
     }
     std::string sent() {
         send_pending_output(call);

@@ -94,7 +94,7 @@ TEST(IdleCallParks, AnIdleCallInTheDesertLeavesTheSoldierWhereHeCanBeFought) {
             }
             session.pause(10min);
             EXPECT_EQ(session.run(), 0);
-            EXPECT_EQ(session.call.exit_reason, ExitReason::no_input);
+            EXPECT_EQ(session.call.progress.exit_reason, ExitReason::no_input);
             const SectorRecord sector = session.game.sector(1);
             EXPECT_EQ(sector.occupants[0].trimmed(), parks && in_desert ? "DUSTY" : "");
             const RosterEntry after = session.game.roster().at(0);
