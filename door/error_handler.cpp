@@ -9,6 +9,7 @@
 #include "door/output.h"
 #include "platform/files.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -65,7 +66,7 @@ const ErrorText* text_of(int error_number) {
 std::string on_one_line(std::string_view text) {
     std::string line(text);
     for (char& character : line) {
-        if (static_cast<unsigned char>(character) < 32 || character == 127) {
+        if (is_control_code(character)) {
             character = ' ';
         }
     }

@@ -8,6 +8,7 @@
 
 #include "door/caller_output.h"
 #include "door/session_clock.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -20,11 +21,19 @@ constexpr std::size_t clear_entry = text_colours.size();
 constexpr std::string_view erase_screen = "\x1b[2J";
 constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
 
+// The output line as the caller and the sysop see it. Much of what the game shows comes from its
+// files (aliases, a sector's names, the news, the messages), which a hand edit or another program
+// may have left control codes in: none of them reaches a terminal.
+std::string shown_output_line(const Call& call) {
+    return harmless_text(call.line.output_line);
+}
+
 // Steps shared by print_in_colour and clear_screen once the pending sequence is set. The carrier
 // is tested when the door waits, not here: the bytes only join the caller's output.
 void show_output_line(Call& call) {
-    call.screen().write(call.line.output_line);
-    transmit(call, call.line.pending_sequence + call.line.output_line);
+    const std::string shown = shown_output_line(call);
+    call.screen().write(shown);
+    transmit(call, call.line.pending_sequence + shown);
     call.line.output_line.clear();
     call.line.pending_sequence.clear();
 }
@@ -60,15 +69,16 @@ void print_in_colour(Call& call, std::string_view text, Colour colour) {
 
 void print_line(Call& call) {
     ScreenModel& screen = call.screen();
+    const std::string shown = shown_output_line(call);
     if (call.setup.local_mode) {
-        screen.write(call.line.output_line);
+        screen.write(shown);
         screen.line_break();
     } else {
         transmit(call, call.line.pending_sequence);
         call.line.pending_sequence.clear();
-        screen.write(call.line.output_line);
+        screen.write(shown);
         screen.line_break();
-        transmit(call, call.line.output_line + std::string(line_break_bytes));
+        transmit(call, shown + std::string(line_break_bytes));
     }
     call.line.output_line.clear();
     call.line.pending_sequence.clear();
