@@ -94,7 +94,7 @@ TEST(WhatACallerReads, ATakenAliasRefusedAndTheNewsOfTheWeekAKeyFromAllOfIt) {
     answer("Your Command (? for Help) =>", {}, "n");
     answer("WHICH DO YOU WISH TO READ?", {}, "1");
     // The week: 35 records, the first page of them, and the pause that offers the rest.
-    const std::size_t week = game.news.size() - std::size_t{7 * 5};
+    const std::size_t week = game.news.size() - std::size_t{7} * 5;
     answer(
         "[A] for all the news...",
         {{1, game.news[week].text},

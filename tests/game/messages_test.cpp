@@ -214,7 +214,7 @@ std::string lines_of(const std::vector<TextFileRecord>& records, std::size_t fro
 }
 
 const std::vector<TextFileRecord> year = daily_battles(364, 0);
-const std::size_t week_starts = year.size() - std::size_t{7 * 5};
+const std::size_t week_starts = year.size() - std::size_t{7} * 5;
 const std::vector<TextFileRecord> month_ago = daily_battles(33, 30);
 
 INSTANTIATE_TEST_SUITE_P(
