@@ -24,6 +24,7 @@
 namespace sandmyre {
 
 inline constexpr std::string_view version_text = "Version # 1.0";
+static_assert(version_text.ends_with(game_version), "the status bar shows the programs' version");
 inline constexpr std::string_view line_break_bytes = "\r\n";
 
 // The six colours the game prints in; clear is the seventh sequence of the table.
