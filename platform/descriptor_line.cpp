@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/uninterrupted.h"
+
 namespace sandmyre {
 
 namespace {
@@ -105,10 +107,7 @@ void DescriptorLine::receive_available() {
         return;
     }
     std::array<char, read_chunk_size> chunk;
-    ssize_t got;
-    do {
-        got = ::read(input_, chunk.data(), chunk.size());
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = uninterrupted([&] { return ::read(input_, chunk.data(), chunk.size()); });
     if (got > 0) {
         received_.assign(chunk.data(), static_cast<std::size_t>(got));
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {

@@ -130,11 +130,10 @@ SoldierRecord typed_values(const RosterEntry& entry);
 // The entry that holds the soldier's values, numbers in number_text form, with that last_played.
 RosterEntry roster_entry_for(const SoldierRecord& soldier, std::string_view last_played);
 
-// The soldier who is playing: his typed values, and what exists only during the call.
+// The soldier who is playing: his typed values, and what exists only during the call. His
+// weapon's and his army's names are those of his indexes (weapon_name_of, army_name_of).
 struct CurrentSoldier : SoldierRecord {
-    int turns = 0;            // turns left today
-    std::string army_name;    // ArmyNames of `army`, empty outside 1 to 5
-    std::string weapon_name;  // WeaponNames of `weapon`, empty outside 0 to 9
+    int turns = 0;  // turns left today
 };
 
 // The soldier being fought: his typed values, the alias searched for and his place in the roster
