@@ -12,6 +12,7 @@
 
 #include "door/command_line.h"
 #include "door/exit_reason.h"
+#include "door/sysop_settings.h"
 #include "platform/files.h"
 #include "platform/open_file.h"
 #include "platform/platform.h"
@@ -45,6 +46,7 @@ struct DoorSetup {
     int irq_number = 0;
     std::string connection_label;  // "Local" or "Current", for the status bar
     bool local_mode = false;
+    SysopSettings settings;  // the configuration's lines after the seventh
 };
 
 // The phases of a call, in the order it passes through them; it never goes back.
@@ -166,6 +168,8 @@ struct Call {
     std::string pause_after;
     // Fallen soldiers' pockets left to search in this call.
     int pockets_left = 20;
+    // The bets the officers club took in this call; a soldier plays one call a day.
+    int club_bets = 0;
     SectorView view;
 
     // One line for standard error per error that ended the call, written once the sysop's
