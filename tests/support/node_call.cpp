@@ -52,8 +52,12 @@ std::string date_of_day(int day) {
 }
 
 CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
-                     const std::vector<TypedLine>& lines) {
+                     const std::vector<TypedLine>& lines,
+                     const std::function<void(FaultyFileSystem&)>& watch) {
     FakePlatform machine;
+    if (watch) {
+        watch(machine.files);
+    }
     machine.clock.set_start(start_of_day(day));
     Platform parts = machine.parts();
     Call call(parts, game);

@@ -6,11 +6,13 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "door/exit_reason.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace sandmyre::testing {
 
@@ -33,9 +35,11 @@ struct CallResult {
     std::string received;  // what the caller read, without colours
 };
 
-// One call of the node's caller on day `day` (counted from 12-22-2026), typing `lines`.
+// One call of the node's caller on day `day` (counted from 12-22-2026), typing `lines`. `watch`
+// is handed the call's file seam before the call begins (the bench times the saves through it).
 CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
-                     const std::vector<TypedLine>& lines);
+                     const std::vector<TypedLine>& lines,
+                     const std::function<void(FaultyFileSystem&)>& watch = {});
 
 // MM-DD-YYYY of day `day`.
 std::string date_of_day(int day);
