@@ -140,8 +140,13 @@ std::vector<FigureRow> rows_at(std::uintmax_t size, int rounds, const BenchGame&
         page_of_one, scores_with, scores_without, check, read_by_cat, trim, copied_by_cat;
     testing::TemporaryDirectory scratch;
     for (int round = 0; round < rounds; ++round) {
-        start_up_with.push_back(start_door(newsy, first_byte).first_byte);
-        start_up_without.push_back(start_door(plain, first_byte).first_byte);
+        // The first of two doors started one after the other starts faster on this machine:
+        // each goes first in every other round.
+        const bool with_first = round % 2 == 0;
+        for (const bool with : {with_first, !with_first}) {
+            (with ? start_up_with : start_up_without)
+                .push_back(start_door(with ? newsy : plain, first_byte).first_byte);
+        }
         day_with.push_back(day_cpu_milliseconds(newsy));
         day_without.push_back(day_cpu_milliseconds(plain));
         page_with.push_back(first_page_milliseconds(newsy));
@@ -198,8 +203,11 @@ std::vector<FigureRow> growth_figures(const BenchSettings& settings, const Bench
     const std::string first_byte = welcome_bytes(game).substr(0, 1);
     std::vector<double> start_up_crowded, start_up_alone, day_crowded, day_alone;
     for (int round = 0; round < rounds; ++round) {
-        start_up_crowded.push_back(start_door(crowded, first_byte).first_byte);
-        start_up_alone.push_back(start_door(game, first_byte).first_byte);
+        const bool crowded_first = round % 2 == 0;
+        for (const bool in_crowd : {crowded_first, !crowded_first}) {
+            (in_crowd ? start_up_crowded : start_up_alone)
+                .push_back(start_door(in_crowd ? crowded : game, first_byte).first_byte);
+        }
         day_crowded.push_back(day_cpu_milliseconds(crowded));
         day_alone.push_back(day_cpu_milliseconds(game));
     }

@@ -22,7 +22,10 @@ std::string without_ansi(std::string_view bytes) {
     return text;
 }
 
-DoorSession::DoorSession() : parts(platform.parts()), call(parts, game.path()) {
+DoorSession::DoorSession() : DoorSession(temporary_base()) {}
+
+DoorSession::DoorSession(const std::filesystem::path& base)
+    : game(base), parts(platform.parts()), call(parts, game.path()) {
     call.hooks = game_hooks();
 }
 

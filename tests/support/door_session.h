@@ -21,6 +21,8 @@ std::string without_ansi(std::string_view bytes);
 class DoorSession {
   public:
     DoorSession();
+    // With the game in a directory of its own under `base` (the bench times saves on a disk so).
+    explicit DoorSession(const std::filesystem::path& base);
 
     // Makes the call a remote one: a door configuration file (DOOR.CFG) and a DOOR.SYS for a
     // caller of that name and graphics mode (door_sys_text).
