@@ -14,6 +14,7 @@
 #include "tool/game_files.h"
 #include "tool/html_page.h"
 #include "tool/json_text.h"
+#include "tool/league_scores.h"
 #include "tool/text_bulletin.h"
 #include "tool/text_events.h"
 
@@ -67,7 +68,8 @@ std::string table_cell(std::string_view label, const std::string& html, bool num
            std::string(label) + "\">" + html + "</td>";
 }
 
-std::string scores_html(const PlayerRoster& roster, std::string_view made) {
+std::string scores_html(const PlayerRoster& roster, std::string_view made,
+                        const std::optional<league::LeagueView>& league) {
     std::string body =
         "<table>\n<thead><tr><th>#</th><th>Soldier</th><th>Army</th><th>Mission level</th>"
         "<th>Money</th><th>Last played</th></tr></thead>\n<tbody>\n";
@@ -81,17 +83,27 @@ std::string scores_html(const PlayerRoster& roster, std::string_view made) {
                 table_cell("Last played", html_text(entry.last_played)) + "</tr>\n";
     }
     body += "</tbody>\n</table>\n";
+    if (league) {
+        body += league_standings_html(*league);
+    }
     return html_page(trim_both(ranking_title), made, body);
 }
 
-std::string scores_json(const PlayerRoster& roster) {
+// An array of the soldiers; on a board in a league, an object of the soldiers and the league.
+std::string scores_json(const PlayerRoster& roster,
+                        const std::optional<league::LeagueView>& league) {
     std::vector<std::string> items;
     for (int place = 1; place <= roster.count(); ++place) {
         items.push_back(soldier_json(static_cast<std::size_t>(place),
                                      roster.entries[static_cast<std::size_t>(place - 1)],
                                      RealName::hidden));
     }
-    return json_array(items);
+    if (!league) {
+        return json_array(items);
+    }
+    std::string soldiers = json_array(items);
+    soldiers.pop_back();
+    return "{\"soldiers\": " + soldiers + ",\n\"league\": " + league_json(*league) + "}\n";
 }
 
 std::string scores_text(const PlayerRoster& roster, TextStyle style) {
@@ -217,10 +229,11 @@ int scores_command(Arguments& arguments, CommandContext& context) {
     sort_roster(roster);
     switch (format) {
         case BulletinFormat::html:
-            deliver(context, output, scores_html(roster, made_at(context)));
+            deliver(context, output,
+                    scores_html(roster, made_at(context), board_league_view(context.directory)));
             break;
         case BulletinFormat::json:
-            deliver(context, output, scores_json(roster));
+            deliver(context, output, scores_json(roster, board_league_view(context.directory)));
             break;
         default:
             deliver(context, output, scores_text(roster, text_style_of(format)));

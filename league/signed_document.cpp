@@ -1,0 +1,144 @@
+// The signed frame read and written.
+#include "league/signed_document.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "league/league_text.h"
+
+namespace sandmyre::league {
+
+namespace {
+
+constexpr std::string_view signature_start = "signature ed25519 ";
+
+std::optional<int> version_part(std::string_view text) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || text.size() > 4 || error != std::errc() ||
+        end != text.data() + text.size() || (text.size() > 1 && text.front() == '0')) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+std::optional<FormatVersion> version_of(std::string_view text) {
+    const std::size_t point = text.find('.');
+    if (point == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const std::optional<int> major = version_part(text.substr(0, point));
+    const std::optional<int> minor = version_part(text.substr(point + 1));
+    if (!major || !minor) {
+        return std::nullopt;
+    }
+    return FormatVersion{*major, *minor};
+}
+
+Refused malformed(std::string reason) {
+    return {Refusal::malformed, std::move(reason)};
+}
+
+// The control character a line holds, if any.
+bool holds_control(std::string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char character) {
+        const auto byte = static_cast<unsigned char>(character);
+        return byte < 0x20 || byte == 0x7f;
+    });
+}
+
+}  // namespace
+
+std::string line_reason(std::size_t number, std::string_view reason) {
+    return "line " + std::to_string(number) + ": " + std::string(reason);
+}
+
+bool begins_as_league_file(std::string_view bytes) {
+    return bytes.starts_with(league_magic);
+}
+
+std::variant<SignedDocument, Refused> read_signed_document(
+    std::string_view bytes, const std::vector<std::string_view>& kinds, int known_major) {
+    if (!begins_as_league_file(bytes)) {
+        return Refused{Refusal::not_ours, "not a file of the league"};
+    }
+    if (bytes.size() > largest_document) {
+        return malformed("larger than " + std::to_string(largest_document) + " bytes");
+    }
+    const std::size_t first_end = bytes.find('\n');
+    if (first_end == std::string_view::npos || first_end > longest_line) {
+        return malformed("the first line does not end");
+    }
+    const std::string_view head = bytes.substr(league_magic.size(), first_end - league_magic.size());
+    const std::size_t blank = head.find(' ');
+    const std::string_view kind = head.substr(0, blank);
+    if (blank == std::string_view::npos || holds_control(head)) {
+        return malformed("the first line names no kind and version");
+    }
+    const std::optional<FormatVersion> version = version_of(head.substr(blank + 1));
+    if (!version) {
+        return malformed("the first line names no kind and version");
+    }
+    const auto known = std::find(kinds.begin(), kinds.end(), kind);
+    if (known == kinds.end() || version->major > known_major) {
+        return Refused{Refusal::later_version, "a " + std::string(head) +
+                                                   " file, which a later version of sandtool reads"};
+    }
+    if (version->major < 1) {
+        return malformed("version " + std::string(head.substr(blank + 1)) + " was never made");
+    }
+    SignedDocument document;
+    document.kind = *known;
+    document.version = *version;
+    std::size_t number = 1;
+    for (std::size_t start = first_end + 1;;) {
+        ++number;
+        if (start >= bytes.size()) {
+            return malformed("no signature line");
+        }
+        const std::size_t end = bytes.find('\n', start);
+        if (end == std::string_view::npos) {
+            return malformed(line_reason(number, "does not end with a line feed"));
+        }
+        const std::string_view line = bytes.substr(start, end - start);
+        if (line.size() > longest_line) {
+            return malformed(line_reason(number, "longer than " + std::to_string(longest_line) +
+                                                     " bytes"));
+        }
+        if (holds_control(line)) {
+            return malformed(line_reason(number, "holds a control character"));
+        }
+        if (line.starts_with(signature_start)) {
+            const std::optional<Signature> signature =
+                signature_of_hex(line.substr(signature_start.size()));
+            if (!signature) {
+                return malformed(line_reason(number, "the signature is not 128 hex digits"));
+            }
+            if (end + 1 != bytes.size()) {
+                return malformed(line_reason(number, "bytes follow the signature"));
+            }
+            document.signature = *signature;
+            document.signed_bytes = bytes.substr(0, start);
+            return document;
+        }
+        std::optional<std::vector<std::string_view>> fields = line_fields(line);
+        if (!fields) {
+            return malformed(line_reason(number, "empty, or blanks out of place"));
+        }
+        document.lines.push_back({number, std::move(*fields)});
+        start = end + 1;
+    }
+}
+
+std::string first_line(std::string_view kind, FormatVersion version) {
+    return std::string(league_magic) + std::string(kind) + " " + std::to_string(version.major) +
+           "." + std::to_string(version.minor) + "\n";
+}
+
+std::string signed_text(std::string body, const SigningKey& key) {
+    const Signature signature = key.sign(body);
+    body += std::string(signature_start) + hex_text(signature) + "\n";
+    return body;
+}
+
+}  // namespace sandmyre::league
