@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "records/number_text.h"
 
@@ -41,24 +42,16 @@ constexpr Transfer deposit = {
 };
 
 AfterCommand not_proper(Call& call) {
-    print_line(call);
-    print_in_colour(call, "Not a proper selection!", Colour::red);
-    print_line(call);
+    print_markup(call, "\n{red}Not a proper selection!\n");
     wait_for_enter(call);
     return AfterCommand::sector_view;
-}
-
-void show_balance(Call& call, std::string_view label, double amount) {
-    print_in_colour(call, label, Colour::white);
-    print_in_colour(call, number_text(amount), Colour::white);
 }
 
 AfterCommand transfer_money(Call& call, const Transfer& transfer) {
     CurrentSoldier& soldier = call.soldier;
     double amount = 0;
     for (;;) {
-        print_line(call);
-        print_in_colour(call, transfer.question, Colour::white);
+        print_markup(call, "\n{white}{}", transfer.question);
         read_line(call);
         amount = read_number(call.input_line);
         // Nothing, or less, ends the visit before the balance is looked at: with a balance below
@@ -70,9 +63,7 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
         if (amount <= soldier.*transfer.from) {
             break;
         }
-        print_line(call);
-        print_in_colour(call, transfer.too_much, Colour::red);
-        print_lines(call, 2);
+        print_markup(call, "\n{red}{}\n\n", transfer.too_much);
         wait_for_enter(call);
     }
     if (call.input_line.size() > longest_amount) {
@@ -80,15 +71,13 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
     }
     soldier.*transfer.from -= amount;
     soldier.*transfer.to += amount;
-    print_line(call);
-    print_in_colour(call, transfer.thanks, Colour::white);
-    print_lines(call, 2);
-    show_balance(call, "Money on your possession = $", soldier.money);
-    print_line(call);
-    show_balance(call, "Money in your bank account = $", soldier.bank);
-    print_line(call);
-    print_in_colour(call, std::string(44, '='), Colour::red);
-    print_lines(call, 2);
+    print_markup(call,
+                 "\n{white}{}\n\n"
+                 "{white}Money on your possession = ${white}{}\n"
+                 "{white}Money in your bank account = ${white}{}\n"
+                 "{red}{}\n\n",
+                 transfer.thanks, number_text(soldier.money), number_text(soldier.bank),
+                 std::string(44, '='));
     return AfterCommand::prompt;
 }
 
@@ -97,23 +86,15 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
 AfterCommand swiss_bank(Call& call) {
     call.soldier.turns -= 1;
     clear_screen(call);
-    print_in_colour(call, "                          SWISS BANK AND TRUST ", Colour::red);
-    print_line(call);
-    print_in_colour(call, std::string(76, '='), Colour::white);
-    print_lines(call, 2);
-    show_balance(call, "YOUR BANK ACCOUNT = $", call.soldier.bank);
-    print_line(call);
-    show_balance(call, "MONEY YOU POSSESS = $", call.soldier.money);
-    print_lines(call, 2);
-    print_in_colour(call, "Would you like to ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "W", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, "ithdraw or", Colour::white);
-    print_in_colour(call, " (", Colour::red);
-    print_in_colour(call, "D", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, "eposit money? ", Colour::white);
+    print_markup(call,
+                 "{red}                          SWISS BANK AND TRUST \n"
+                 "{white}{}\n\n"
+                 "{white}YOUR BANK ACCOUNT = ${white}{}\n"
+                 "{white}MONEY YOU POSSESS = ${white}{}\n\n"
+                 "{white}Would you like to {red}({white}W{red}){white}ithdraw or"
+                 "{red} ({white}D{red}){white}eposit money? ",
+                 std::string(76, '='), number_text(call.soldier.bank),
+                 number_text(call.soldier.money));
     read_line(call);
     if (call.input_line == "W") {
         return transfer_money(call, withdrawal);

@@ -11,6 +11,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "door/waiting.h"
@@ -36,21 +37,20 @@ constexpr double fast_line_baud = 9600;
 constexpr std::chrono::seconds pause_between_exchanges{1};
 
 struct Exchange {
-    std::string_view message;
-    Colour colour;
+    Markup<0> message;
     int own_damage;
     int opponent_damage;
 };
 
 constexpr std::array<Exchange, 8> exchanges = {{
-    {" You strike hard and fast. Great offensive! ", Colour::red, 0, 10},
-    {" The enemy army fights with all its forces inflicting much damage!", Colour::blue, 10, 0},
-    {" Your strikes are effective! The enemy starts a retreat!", Colour::red, 0, 20},
-    {" You have to dig in! Incoming bombs are approaching!", Colour::green, 20, 0},
-    {" You launch a tremendous air strike! It is effective!", Colour::red, 0, 15},
-    {" You forces begin to fold! You are driven back!", Colour::cyan, 15, 0},
-    {" Your Army is awesome in combat! The enemy is staggered by your forces!", Colour::red, 0, 20},
-    {" You are no match for the strength of the opposition! You falter!", Colour::blue, 20, 0},
+    {"{red} You strike hard and fast. Great offensive! \n", 0, 10},
+    {"{blue} The enemy army fights with all its forces inflicting much damage!\n", 10, 0},
+    {"{red} Your strikes are effective! The enemy starts a retreat!\n", 0, 20},
+    {"{green} You have to dig in! Incoming bombs are approaching!\n", 20, 0},
+    {"{red} You launch a tremendous air strike! It is effective!\n", 0, 15},
+    {"{cyan} You forces begin to fold! You are driven back!\n", 15, 0},
+    {"{red} Your Army is awesome in combat! The enemy is staggered by your forces!\n", 0, 20},
+    {"{blue} You are no match for the strength of the opposition! You falter!\n", 20, 0},
 }};
 
 constexpr std::array<int, 5> kill_awards = {500, 1000, 2000, 700, 100};
@@ -94,13 +94,11 @@ std::string opponent_alias(const Call& call) {
 
 std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
     for (;;) {
-        print_in_colour(call, " WHICH PERSON DO YOU WISH TO ENGAGE IN BATTLE? ", Colour::yellow);
-        print_line(call);
+        print_markup(call, "{yellow} WHICH PERSON DO YOU WISH TO ENGAGE IN BATTLE? \n");
         for (std::size_t i = 0; i < names.size(); ++i) {
-            print_in_colour(call, " " + std::to_string(i + 1) + ". " + names[i], Colour::white);
-            print_line(call);
+            print_markup(call, "{white} {}. {}\n", std::to_string(i + 1), names[i]);
         }
-        print_in_colour(call, " => ", Colour::blue);
+        print_markup(call, "{blue} => ");
         read_line(call);
         const double choice = read_number(call.input_line);
         if (call.input_line.size() <= 1 && choice >= 1 &&
@@ -112,26 +110,18 @@ std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
 
 // The opponent's alias has gone from USER.DAT (the sysop deleted him).
 void report_missing_opponent(Call& call) {
-    print_line(call);
-    print_in_colour(call, " THAT SOLDIER IS NO LONGER IN THE WAR!", Colour::red);
-    print_lines(call, 2);
+    print_markup(call, "\n{red} THAT SOLDIER IS NO LONGER IN THE WAR!\n\n");
 }
 
 bool battle_allowed(Call& call) {
     if (call.opponent.army == call.soldier.army) {
-        print_line(call);
-        print_in_colour(call, " You belong to the same army as they do! ", Colour::green);
-        print_line(call);
-        print_in_colour(call, " If you wish to fight them you will need to change armies!!",
-                        Colour::cyan);
-        print_lines(call, 2);
+        print_markup(call,
+                     "\n{green} You belong to the same army as they do! \n"
+                     "{cyan} If you wish to fight them you will need to change armies!!\n\n");
         return false;
     }
     if (call.opponent.mercenaries > 0 && call.soldier.mercenaries == 0) {
-        print_line(call);
-        print_in_colour(call, " You don't have any mercenaries and they do! Go get some!",
-                        Colour::red);
-        print_lines(call, 2);
+        print_markup(call, "\n{red} You don't have any mercenaries and they do! Go get some!\n\n");
         return false;
     }
     return true;
@@ -139,23 +129,15 @@ bool battle_allowed(Call& call) {
 
 bool confirmed(Call& call) {
     const OpponentCopy& opponent = call.opponent;
-    print_line(call);
-    print_in_colour(call, " YOU WISH TO FIGHT: ", Colour::blue);
-    print_in_colour(call, opponent.alias, Colour::cyan);
-    print_line(call);
-    print_in_colour(call, "                    Mercenaries = ", Colour::cyan);
-    print_in_colour(call, number_text(opponent.mercenaries), Colour::cyan);
-    print_line(call);
-    print_in_colour(call, "                    Weapon = ", Colour::cyan);
-    print_in_colour(call, weapon_name_of(opponent.weapon), Colour::cyan);
-    print_line(call);
-    print_in_colour(call, "                    Money  = ", Colour::cyan);
-    print_in_colour(call, number_text(opponent.money), Colour::cyan);
-    print_line(call);
+    print_markup(call,
+                 "\n{blue} YOU WISH TO FIGHT: {cyan}{}\n"
+                 "{cyan}                    Mercenaries = {cyan}{}\n"
+                 "{cyan}                    Weapon = {cyan}{}\n"
+                 "{cyan}                    Money  = {cyan}{}\n",
+                 opponent.alias, number_text(opponent.mercenaries), weapon_name_of(opponent.weapon),
+                 number_text(opponent.money));
     do {
-        print_line(call);
-        print_in_colour(call, " (Y/N)", Colour::white);
-        print_in_colour(call, " => ", Colour::yellow);
+        print_markup(call, "\n{white} (Y/N){yellow} => ");
         read_line(call);
     } while (call.input_line.size() > 1);
     return call.input_line == "Y";
@@ -168,47 +150,34 @@ Strengths open_battle(Call& call, BattleMode mode) {
     append_news(call, mode == BattleMode::fight
                           ? fight_news(call.today(), own_alias(call), opponent_alias(call))
                           : takeover_news(call.today(), own_alias(call), opponent_alias(call)));
-    print_lines(call, 2);
     Strengths strengths{strength_of(soldier, call.sector), strength_of(opponent, call.sector)};
     if (mode == BattleMode::take_over) {
         strengths.opponent += take_over_bonus;
     }
-    print_in_colour(call, " The fight is On!!!", Colour::red);
-    print_lines(call, 3);
-    print_in_colour(call, " Weapon you own  = ", Colour::blue);
-    print_in_colour(call, soldier.weapon_name, Colour::cyan);
-    print_line(call);
-    print_in_colour(call, " Weapon they own = ", Colour::blue);
-    print_in_colour(call, weapon_name_of(opponent.weapon), Colour::cyan);
-    print_line(call);
+    print_markup(call,
+                 "\n\n{red} The fight is On!!!\n\n\n"
+                 "{blue} Weapon you own  = {cyan}{}\n"
+                 "{blue} Weapon they own = {cyan}{}\n",
+                 soldier.weapon_name, weapon_name_of(opponent.weapon));
     if (soldier.mercenaries < 1) {
-        print_in_colour(call, " You don't have any Mercenaries! ", Colour::cyan);
-        print_line(call);
+        print_markup(call, "{cyan} You don't have any Mercenaries! \n");
     } else if (soldier.mercenaries > 1) {
-        print_in_colour(call, " You have ", Colour::cyan);
-        print_in_colour(call, number_text(soldier.mercenaries), Colour::white);
-        print_in_colour(call, " Mercenaries!", Colour::cyan);
-        print_line(call);
+        print_markup(call, "{cyan} You have {white}{}{cyan} Mercenaries!\n",
+                     number_text(soldier.mercenaries));
     }
-    print_in_colour(call, " ", Colour::cyan);
-    print_in_colour(call, opponent.alias, Colour::cyan);
-    print_in_colour(call, " has ", Colour::cyan);
-    print_in_colour(call, number_text(opponent.mercenaries), Colour::white);
-    print_in_colour(call, " Mercenaries!", Colour::cyan);
-    print_lines(call, 3);
+    print_markup(call, "{cyan} {cyan}{}{cyan} has {white}{}{cyan} Mercenaries!\n\n\n",
+                 opponent.alias, number_text(opponent.mercenaries));
     return strengths;
 }
 
 // 1, 2 or 3; 0 for anything else.
 int battle_menu_choice(Call& call) {
-    constexpr ColouredText battle_menu[] = {
-        {" What do you wish to do?", Colour::yellow, 1},
-        {" 1. Attack or Continue Attack", Colour::white, 1},
-        {" 2. Fight to Finish (Non-Stop Til theres a winner!)", Colour::white, 1},
-        {" 3. Retreat (End Battle)", Colour::white, 1},
-        {" => ", Colour::yellow},
-    };
-    print_block(call, battle_menu);
+    print_markup(call,
+                 "{yellow} What do you wish to do?\n"
+                 "{white} 1. Attack or Continue Attack\n"
+                 "{white} 2. Fight to Finish (Non-Stop Til theres a winner!)\n"
+                 "{white} 3. Retreat (End Battle)\n"
+                 "{yellow} => ");
     read_line(call);
     const double choice = read_number(call.input_line);
     if (call.input_line.size() > 1 || (choice != 1 && choice != 2 && choice != 3)) {
@@ -234,19 +203,14 @@ int kill_award(Call& call) {
 }
 
 void show_losses(Call& call, int own_loss, int opponent_loss) {
-    print_in_colour(call, " Mercenary Soldiers you lost  = ", Colour::blue);
-    print_in_colour(call, number_text(own_loss), Colour::cyan);
-    print_line(call);
-    print_in_colour(call, " Mercenary Soldiers they lost = ", Colour::blue);
-    print_in_colour(call, number_text(opponent_loss), Colour::cyan);
-    print_lines(call, 2);
+    print_markup(call,
+                 "{blue} Mercenary Soldiers you lost  = {cyan}{}\n"
+                 "{blue} Mercenary Soldiers they lost = {cyan}{}\n\n",
+                 number_text(own_loss), number_text(opponent_loss));
 }
 
 void show_award(Call& call, std::string_view who, int award) {
-    print_in_colour(call, who, Colour::blue);
-    print_in_colour(call, number_text(award), Colour::cyan);
-    print_in_colour(call, " dollars for the kill!", Colour::cyan);
-    print_line(call);
+    print_markup(call, "{blue}{}{cyan}{}{cyan} dollars for the kill!\n", who, number_text(award));
 }
 
 // The enterprise changes hands, its guards wiped out, unless another node took it over while the
@@ -264,8 +228,7 @@ bool take_over_enterprise(Call& call) {
 }
 
 void announce_new_industry(Call& call) {
-    print_in_colour(call, " YOU NOW OWN A NEW INDUSTRY!!!", Colour::cyan);
-    print_line(call);
+    print_markup(call, "{cyan} YOU NOW OWN A NEW INDUSTRY!!!\n");
     call.soldier.industries += 1;
 }
 
@@ -305,9 +268,7 @@ void battle_won(Call& call, BattleMode mode) {
     soldier.mercenaries -= own_loss;
     opponent.mercenaries -= opponent_loss;
     show_losses(call, own_loss, opponent_loss);
-    print_in_colour(call, " Money you took from them = ", Colour::blue);
-    print_in_colour(call, number_text(opponent.money), Colour::cyan);
-    print_line(call);
+    print_markup(call, "{blue} Money you took from them = {cyan}{}\n", number_text(opponent.money));
     soldier.money += opponent.money;
     const int award = kill_award(call);
     soldier.money += award;
@@ -344,9 +305,7 @@ void battle_lost(Call& call) {
     const int award = kill_award(call);
     opponent.money += award;
     show_award(call, " They are also awarded ", award);
-    print_in_colour(call, " Money they took from you = ", Colour::blue);
-    print_in_colour(call, number_text(soldier.money), Colour::cyan);
-    print_line(call);
+    print_markup(call, "{blue} Money they took from you = {cyan}{}\n", number_text(soldier.money));
     opponent.money += soldier.money;
     const double money_taken = soldier.money;
     soldier.money = 0;
@@ -387,23 +346,17 @@ BattleEnd exchange_blows(Call& call, Strengths& strengths, BattleMode mode) {
     print_lines(call, 2);
     const int roll = random_whole_number(call.platform.random, static_cast<int>(exchanges.size()));
     const Exchange& blow = exchanges[static_cast<std::size_t>(roll - 1)];
-    print_in_colour(call, blow.message, blow.colour);
-    print_line(call);
+    print_markup(call, blow.message);
     strengths.own -= blow.own_damage;
     strengths.opponent -= blow.opponent_damage;
     print_line(call);
     if (strengths.own <= 0) {
-        print_line(call);
-        print_in_colour(call, " YOU LOSE THE BATTLE!!!!", Colour::red);
-        print_line(call);
+        print_markup(call, "\n{red} YOU LOSE THE BATTLE!!!!\n");
         battle_lost(call);
         return BattleEnd::lost;
     }
     if (strengths.opponent <= 0) {
-        print_line(call);
-        print_in_colour(call, " YOU WIN !! ", Colour::red);
-        print_in_colour(call, "YOU HAVE DEFEATED THE OTHER ARMY!", Colour::white);
-        print_line(call);
+        print_markup(call, "\n{red} YOU WIN !! {white}YOU HAVE DEFEATED THE OTHER ARMY!\n");
         battle_won(call, mode);
         return BattleEnd::won;
     }
@@ -449,9 +402,7 @@ AfterCommand fight_command(Call& call) {
         }
     }
     if (names.empty()) {
-        print_line(call);
-        print_in_colour(call, " THERE IS NO ONE ELSE HERE TO FIGHT!", Colour::blue);
-        print_lines(call, 2);
+        print_markup(call, "\n{blue} THERE IS NO ONE ELSE HERE TO FIGHT!\n\n");
         return AfterCommand::prompt;
     }
     const std::string name = names.size() == 1 ? names.front() : choose_occupant(call, names);

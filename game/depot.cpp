@@ -12,6 +12,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "records/desert.h"
 #include "records/number_text.h"
@@ -60,97 +61,78 @@ constexpr double largest_count = std::numeric_limits<std::int16_t>::max();
 constexpr std::size_t longest_quantity = 3;
 constexpr double defensive_price = 40;
 
+// A store of goods counted by the piece: its offer with the cash on hand, and the count bought.
 struct CountedGoods {
     std::string_view title;
-    std::string_view price_label;
-    std::string_view price_text;
-    std::string_view cash_label;
-    std::string_view question;
-    std::string_view success_lead;
-    std::string_view success_tail;
+    Markup<1> offer;
+    Markup<1> bought;
     double price;
     int CurrentSoldier::*count;
 };
 
 constexpr CountedGoods landmine_goods = {
     "                             THE LANDMINE'S ARE US STORE",
-    "        LANDMINES COST",
-    " $200 ",
-    "        YOU HAVE $",
-    "        HOW MANY LANDMINES DO YOU WISH TO PURCHASE",
-    " OK SOLDIER! YOU NOW OWN ",
-    " LANDMINE(S)!",
+    "{blue}        LANDMINES COST{white} $200 {blue}EACH!! \n\n"
+    "{white}        YOU HAVE ${cyan}{}{white} ON HAND.\n\n"
+    "{white}        HOW MANY LANDMINES DO YOU WISH TO PURCHASE{cyan}(E To Exit){yellow}? ",
+    "\n\n{white} OK SOLDIER! YOU NOW OWN {red}{}{white} LANDMINE(S)!\n\n",
     200,
     &CurrentSoldier::landmines,
 };
 
 constexpr CountedGoods mercenary_goods = {
     "                      SOLDIER OF FORTUNE EMPLOYMENT OFFICE",
-    "      COST TO HIRE EACH MERCENARY SOLDIER",
-    " $200 ",
-    "      YOU HAVE $",
-    "      HOW MANY SOLDIERS DO YOU WISH TO PURCHASE",
-    " OK MATE! YOU NOW HAVE HIRED ",
-    " SOLDIERS(S)!",
+    "{blue}      COST TO HIRE EACH MERCENARY SOLDIER{white} $200 {blue}EACH!! \n\n"
+    "{white}      YOU HAVE ${cyan}{}{white} ON HAND.\n\n"
+    "{white}      HOW MANY SOLDIERS DO YOU WISH TO PURCHASE{cyan}(E To Exit){yellow}? ",
+    "\n\n{white} OK MATE! YOU NOW HAVE HIRED {red}{}{white} SOLDIERS(S)!\n\n",
     200,
     &CurrentSoldier::mercenaries,
 };
 
 constexpr CountedGoods turn_goods = {
     "                  SILLY WAZOO'S PRE-OWNED TURN SALES",
-    "      COST PER TURN IS",
-    " $20 ",
-    "      YOU HAVE $",
-    "      HOW MANY TURNS DO YOU WISH TO PURCHASE",
-    " OK SOLDIER! YOU NOW HAVE ",
-    " TURN(S)!",
+    "{blue}      COST PER TURN IS{white} $20 {blue}EACH!! \n\n"
+    "{white}      YOU HAVE ${cyan}{}{white} ON HAND.\n\n"
+    "{white}      HOW MANY TURNS DO YOU WISH TO PURCHASE{cyan}(E To Exit){yellow}? ",
+    "\n\n{white} OK SOLDIER! YOU NOW HAVE {red}{}{white} TURN(S)!\n\n",
     20,
     &CurrentSoldier::turns,
 };
 
-void rule(Call& call, int width, Colour colour) {
-    print_in_colour(call, std::string(static_cast<std::size_t>(width), '='), colour);
+std::string rule(std::size_t width) {
+    return std::string(width, '=');
 }
 
 // The head every depot screen opens with: the title between two rules of 76.
 void screen_head(Call& call, std::string_view title) {
     clear_screen(call);
-    rule(call, 76, Colour::yellow);
-    print_line(call);
-    print_in_colour(call, title, Colour::white);
-    print_line(call);
-    rule(call, 76, Colour::yellow);
-    print_lines(call, 3);
+    print_markup(call, "{yellow}{}\n{white}{}\n{yellow}{}\n\n\n", rule(76), title, rule(76));
 }
 
 // A refused quantity: the message in red, three line breaks and the pause.
 void refuse_purchase(Call& call, std::string_view message) {
-    print_line(call);
-    print_in_colour(call, message, Colour::red);
-    print_lines(call, 3);
+    print_markup(call, "\n{red}{}\n\n\n", message);
     wait_for_enter(call);
 }
 
 DepotStep depot_menu(Call& call) {
-    constexpr std::array<std::string_view, 6> items = {
-        " WEAPONS", " LANDMINES",         " MERCENARY SOLDIERS",
-        " TURNS",   " DEFENSIVE WEAPONS", " EXIT THE DEPOT"};
     constexpr std::array<DepotStep, 6> choices = {
         DepotStep::weapons_screen, DepotStep::landmine_store, DepotStep::mercenary_store,
         DepotStep::turn_store,     DepotStep::defensive_mart, DepotStep::leave};
     for (;;) {
         call.soldier.turns -= 1;
         screen_head(call, "                        SILLY WAZOO'S USED SUPPLY DEPOT");
-        print_in_colour(call, " WHAT TYPE OF MERCHANDISE ARE YOU INTERESTED IN BUYING? ",
-                        Colour::cyan);
-        print_lines(call, 2);
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            print_in_colour(call, std::string(26, ' ') + std::to_string(i + 1) + ".", Colour::red);
-            print_in_colour(call, items[i], Colour::white);
-            print_line(call);
-        }
-        print_line(call);
-        print_in_colour(call, "                                 => ", Colour::yellow);
+        print_markup(call,
+                     "{cyan} WHAT TYPE OF MERCHANDISE ARE YOU INTERESTED IN BUYING? \n\n"
+                     "{red}                          1.{white} WEAPONS\n"
+                     "{red}                          2.{white} LANDMINES\n"
+                     "{red}                          3.{white} MERCENARY SOLDIERS\n"
+                     "{red}                          4.{white} TURNS\n"
+                     "{red}                          5.{white} DEFENSIVE WEAPONS\n"
+                     "{red}                          6.{white} EXIT THE DEPOT\n"
+                     "\n"
+                     "{yellow}                                 => ");
         read_line(call);
         const std::string& reply = call.input_line;
         if (reply.size() == 1 && reply[0] >= '1' && reply[0] <= '6') {
@@ -161,20 +143,12 @@ DepotStep depot_menu(Call& call) {
 
 DepotStep weapons_screen(Call& call) {
     screen_head(call, "                       SILLY WAZOO'S WEAPONS DEPOT");
-    print_in_colour(call, "Would you like to ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "B", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, "uy or ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "S", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, "ell? ", Colour::white);
+    print_markup(call,
+                 "{white}Would you like to {red}({white}B{red}){white}uy or "
+                 "{red}({white}S{red}){white}ell? ");
     read_line(call);
     if (call.input_line.size() > 1) {
-        print_line(call);
-        print_in_colour(call, "Not a proper selection!", Colour::white);
-        print_line(call);
+        print_markup(call, "\n{white}Not a proper selection!\n");
         wait_for_enter(call);
         return DepotStep::menu;
     }
@@ -192,52 +166,39 @@ void buy_weapon(Call& call, int weapon) {
     soldier.weapon = weapon;
     soldier.weapon_name = weapon_name_of(weapon);
     soldier.money -= weapon_trades[static_cast<std::size_t>(weapon - 1)].price;
-    print_line(call);
-    rule(call, 75, Colour::yellow);
-    print_line(call);
-    print_in_colour(call,
-                    "Thank you for shopping at Silly Wazoo's Supply Depot. Return again soon!",
-                    Colour::white);
-    print_line(call);
-    print_in_colour(call, "You now have the following Weapon: ", Colour::white);
-    print_in_colour(call, soldier.weapon_name, Colour::yellow);
-    print_lines(call, 2);
+    print_markup(call,
+                 "\n{yellow}{}\n"
+                 "{white}Thank you for shopping at Silly Wazoo's Supply Depot. Return again soon!\n"
+                 "{white}You now have the following Weapon: {yellow}{}\n\n",
+                 rule(75), soldier.weapon_name);
     wait_for_enter(call);
 }
 
 DepotStep weapon_list(Call& call) {
     if (call.soldier.weapon > 0) {
-        print_line(call);
-        print_in_colour(call, "YOU ALREADY OWN A WEAPON! ", Colour::yellow);
-        print_line(call);
-        print_line(call, "YOU MUST SELL YOUR PRESENT WEAPON IN ORDER TO UPGRADE!");
-        print_lines(call, 2);
+        print_markup(call,
+                     "\n{yellow}YOU ALREADY OWN A WEAPON! \n"
+                     "YOU MUST SELL YOUR PRESENT WEAPON IN ORDER TO UPGRADE!\n\n\n");
         wait_for_enter(call);
         return DepotStep::weapons_screen;
     }
     for (;;) {
         clear_screen(call);
-        print_in_colour(call, "Please select from the following quality (One owner) Weapons!",
-                        Colour::white);
-        print_lines(call, 2);
-        rule(call, 76, Colour::yellow);
-        print_line(call);
-        print_in_colour(call, "       ITEM                          COST", Colour::yellow);
-        print_line(call);
-        print_in_colour(call, "       -----                         ----", Colour::red);
+        print_markup(call,
+                     "{white}Please select from the following quality (One owner) Weapons!\n\n"
+                     "{yellow}{}\n"
+                     "{yellow}       ITEM                          COST\n"
+                     "{red}       -----                         ----\n",
+                     rule(76));
         for (const WeaponTrade& trade : weapon_trades) {
-            print_line(call);
-            print_in_colour(call, trade.list_line, Colour::white);
+            print_markup(call, "{white}{}\n", trade.list_line);
         }
-        print_line(call);
-        print_in_colour(call, "   0.  EXIT SUPPLY DEPOT         ", Colour::yellow);
-        print_line(call);
-        rule(call, 75, Colour::yellow);
-        print_lines(call, 3);
-        print_in_colour(call, "CASH ON HAND = ", Colour::white);
-        print_in_colour(call, number_text(call.soldier.money), Colour::white);
-        print_lines(call, 2);
-        print_in_colour(call, "What do you wish to purchase? ", Colour::white);
+        print_markup(call,
+                     "{yellow}   0.  EXIT SUPPLY DEPOT         \n"
+                     "{yellow}{}\n\n\n"
+                     "{white}CASH ON HAND = {white}{}\n\n"
+                     "{white}What do you wish to purchase? ",
+                     rule(75), number_text(call.soldier.money));
         read_line(call);
         const std::string& reply = call.input_line;
         if (reply == "0") {
@@ -248,10 +209,7 @@ DepotStep weapon_list(Call& call) {
         }
         const int weapon = reply[0] - '0';
         if (call.soldier.money < weapon_trades[static_cast<std::size_t>(weapon - 1)].price) {
-            print_line(call);
-            print_in_colour(call, "Sorry but you don't have enough money to buy that!",
-                            Colour::white);
-            print_lines(call, 2);
+            print_markup(call, "\n{white}Sorry but you don't have enough money to buy that!\n\n");
             wait_for_enter(call);
             continue;
         }
@@ -281,18 +239,13 @@ void take_weapon_here(Call& call) {
         return true;
     });
     if (!known_weapon(weapon)) {
-        print_line(call);
-        print_in_colour(call, " There is no weapon in the sector to Pick Up!!!", Colour::red);
-        print_lines(call, 2);
+        print_markup(call, "\n{red} There is no weapon in the sector to Pick Up!!!\n\n");
         return;
     }
     soldier.weapon = weapon;
     soldier.weapon_name = weapon_name_of(soldier.weapon);
-    print_line(call);
-    print_in_colour(call, "OK, You Sold Your Weapon and Now Own a  ", Colour::white);
-    print_in_colour(call, soldier.weapon_name, Colour::red);
-    print_in_colour(call, "!!!!", Colour::white);
-    print_lines(call, 2);
+    print_markup(call, "\n{white}OK, You Sold Your Weapon and Now Own a  {red}{}{white}!!!!\n\n",
+                 soldier.weapon_name);
 }
 
 // The pick-up lives only as this parameter: whatever way the sale ends, the next one starts
@@ -300,43 +253,25 @@ void take_weapon_here(Call& call) {
 DepotStep sell_weapon(Call& call, PickUp pick_up) {
     CurrentSoldier& soldier = call.soldier;
     if (soldier.weapon == 0) {
-        print_line(call);
-        print_in_colour(call, "YOU HAVE NOTHING TO SELL!!!", Colour::yellow);
-        print_lines(call, 2);
+        print_markup(call, "\n{yellow}YOU HAVE NOTHING TO SELL!!!\n\n");
         wait_for_enter(call);
         return DepotStep::weapons_screen;
     }
     const std::string_view offer = offer_for(soldier.weapon);
     clear_screen(call);
-    rule(call, 75, Colour::red);
-    print_line(call);
-    print_in_colour(call, "                            SILLY WAZOO'S SALE 'A RAMA", Colour::white);
-    print_line(call);
-    rule(call, 75, Colour::red);
-    print_lines(call, 2);
-    print_in_colour(call, "YOU NOW OWN A ", Colour::white);
-    print_in_colour(call, soldier.weapon_name, Colour::white);
-    print_line(call);
-    print_in_colour(call, "WE OFFER YOU TODAY ONLY THE FOLLOWING PRICE FOR IT!", Colour::white);
-    print_line(call);
-    print_in_colour(call, "               << ", Colour::red);
-    print_in_colour(call, "$", Colour::white);
-    print_in_colour(call, offer, Colour::white);
-    print_in_colour(call, " >>", Colour::red);
-    print_lines(call, 2);
-    print_in_colour(call, "DO YOU ACCEPT THIS OFFER? ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "Y", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, " es Or ", Colour::white);
-    print_in_colour(call, "(", Colour::red);
-    print_in_colour(call, "N", Colour::white);
-    print_in_colour(call, ")", Colour::red);
-    print_in_colour(call, "o ? ", Colour::white);
+    print_markup(call,
+                 "{red}{}\n"
+                 "{white}                            SILLY WAZOO'S SALE 'A RAMA\n"
+                 "{red}{}\n\n"
+                 "{white}YOU NOW OWN A {white}{}\n"
+                 "{white}WE OFFER YOU TODAY ONLY THE FOLLOWING PRICE FOR IT!\n"
+                 "{red}               << {white}${white}{}{red} >>\n\n"
+                 "{white}DO YOU ACCEPT THIS OFFER? "
+                 "{red}({white}Y{red}){white} es Or {red}({white}N{red}){white}o ? ",
+                 rule(75), rule(75), soldier.weapon_name, offer);
     read_line(call);
     if (call.input_line.size() > 1) {
-        print_line(call);
-        print_in_colour(call, "NOT A PROPER SELECTION!", Colour::red);
+        print_markup(call, "\n{red}NOT A PROPER SELECTION!");
         wait_for_enter(call);
         return DepotStep::leave;
     }
@@ -346,9 +281,7 @@ DepotStep sell_weapon(Call& call, PickUp pick_up) {
     soldier.money += read_number(offer);
     soldier.weapon = 0;
     soldier.weapon_name = "NONE";
-    print_line(call);
-    print_in_colour(call, "SOLD!!!! YOU NOW HAVE ON HAND $", Colour::white);
-    print_line(call, number_text(soldier.money));
+    print_markup(call, "\n{white}SOLD!!!! YOU NOW HAVE ON HAND ${}\n", number_text(soldier.money));
     if (pick_up == PickUp::pending) {
         take_weapon_here(call);
     }
@@ -361,17 +294,7 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
     CurrentSoldier& soldier = call.soldier;
     for (;;) {
         screen_head(call, goods.title);
-        print_in_colour(call, goods.price_label, Colour::blue);
-        print_in_colour(call, goods.price_text, Colour::white);
-        print_in_colour(call, "EACH!! ", Colour::blue);
-        print_lines(call, 2);
-        print_in_colour(call, goods.cash_label, Colour::white);
-        print_in_colour(call, number_text(soldier.money), Colour::cyan);
-        print_in_colour(call, " ON HAND.", Colour::white);
-        print_lines(call, 2);
-        print_in_colour(call, goods.question, Colour::white);
-        print_in_colour(call, "(E To Exit)", Colour::cyan);
-        print_in_colour(call, "? ", Colour::yellow);
+        print_markup(call, goods.offer, number_text(soldier.money));
         read_line(call);
         if (call.input_line == "E") {
             return DepotStep::leave;
@@ -391,11 +314,7 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
         } else {
             soldier.*goods.count = static_cast<int>(new_count);
             soldier.money -= quantity * goods.price;
-            print_lines(call, 2);
-            print_in_colour(call, goods.success_lead, Colour::white);
-            print_in_colour(call, number_text(soldier.*goods.count), Colour::red);
-            print_in_colour(call, goods.success_tail, Colour::white);
-            print_lines(call, 2);
+            print_markup(call, goods.bought, number_text(soldier.*goods.count));
             return DepotStep::leave;
         }
     }
@@ -405,21 +324,14 @@ DepotStep defensive_mart(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     for (;;) {
         screen_head(call, "                       DEFENSIVE WEAPONS MART");
-        print_in_colour(call, "  GAS MASKS AND PATRIOT MISSLES COST ", Colour::blue);
-        print_in_colour(call, " $40 ", Colour::white);
-        print_in_colour(call, "EACH!! ", Colour::blue);
-        print_lines(call, 2);
-        print_in_colour(call, "  YOU HAVE $", Colour::white);
-        print_in_colour(call, number_text(soldier.money), Colour::cyan);
-        print_in_colour(call, " ON HAND.", Colour::white);
-        print_lines(call, 3);
-        constexpr ColouredText mart_menu[] = {
-            {"                     1. BUY GAS MASKS", Colour::white, 1},
-            {"                     2. BUY PATRIOT MISSLES", Colour::white, 1},
-            {"                     3. LEAVE STORE", Colour::white, 1},
-            {"                     => ", Colour::red},
-        };
-        print_block(call, mart_menu);
+        print_markup(call,
+                     "{blue}  GAS MASKS AND PATRIOT MISSLES COST {white} $40 {blue}EACH!! \n\n"
+                     "{white}  YOU HAVE ${cyan}{}{white} ON HAND.\n\n\n"
+                     "{white}                     1. BUY GAS MASKS\n"
+                     "{white}                     2. BUY PATRIOT MISSLES\n"
+                     "{white}                     3. LEAVE STORE\n"
+                     "{red}                     => ",
+                     number_text(soldier.money));
         read_line(call);
         int CurrentSoldier::*count = nullptr;
         std::string_view item;
@@ -434,10 +346,7 @@ DepotStep defensive_mart(Call& call) {
         } else {
             continue;
         }
-        print_line(call);
-        print_in_colour(call, "      HOW MANY " + std::string(item) + " DO YOU WISH TO PURCHASE",
-                        Colour::white);
-        print_in_colour(call, "? ", Colour::yellow);
+        print_markup(call, "\n{white}      HOW MANY {} DO YOU WISH TO PURCHASE{yellow}? ", item);
         read_line(call);
         if (call.input_line == "0") {
             return DepotStep::leave;
@@ -457,13 +366,10 @@ DepotStep defensive_mart(Call& call) {
         } else {
             soldier.*count += static_cast<int>(quantity);
             soldier.money -= cost;
-            print_lines(call, 2);
-            print_in_colour(call, " OK SOLDIER! YOU NOW HAVE ", Colour::white);
-            print_in_colour(call, number_text(soldier.gas_masks), Colour::red);
-            print_in_colour(call, " GAS MASK(S) AND ", Colour::white);
-            print_in_colour(call, number_text(soldier.patriots), Colour::red);
-            print_in_colour(call, " PATRIOT MISSLE(S)!", Colour::white);
-            print_lines(call, 2);
+            print_markup(call,
+                         "\n\n{white} OK SOLDIER! YOU NOW HAVE {red}{}{white} GAS MASK(S) AND "
+                         "{red}{}{white} PATRIOT MISSLE(S)!\n\n",
+                         number_text(soldier.gas_masks), number_text(soldier.patriots));
             return DepotStep::leave;
         }
     }

@@ -10,6 +10,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "game/combat.h"
 #include "game/depot.h"
@@ -31,12 +32,6 @@ constexpr std::size_t longest_guard_entry = 5;
 // The sector record holds guards in 16 bits.
 constexpr int most_guards = std::numeric_limits<std::int16_t>::max();
 
-void refuse(Call& call, std::string_view text, Colour colour) {
-    print_line(call);
-    print_in_colour(call, text, colour);
-    print_lines(call, 2);
-}
-
 // Why no enterprise can be re-opened in a sector; empty when one can.
 std::string_view reopening_refusal(const SectorRecord& sector) {
     if (sector.industry.trimmed() != "NONE") {
@@ -53,14 +48,15 @@ bool guarded_by_another(const SectorRecord& sector, std::string_view alias) {
     return sector.guards > 0 && !same_alias(sector.guard_owner.trimmed(), alias);
 }
 
+void report_guarded_by_another(Call& call) {
+    print_markup(call, "\n{red}Sorry! Opponents Warriors are already here!\n\n");
+}
+
 bool wants_to_sell_own_weapon(Call& call) {
     do {
-        print_line(call);
-        print_in_colour(call, " You already own a weapon! You must sell yours first!",
-                        Colour::white);
-        print_line(call);
-        print_in_colour(call, " Do you wish to sell yours? ", Colour::cyan);
-        print_in_colour(call, "(Y/n)", Colour::blue);
+        print_markup(call,
+                     "\n{white} You already own a weapon! You must sell yours first!\n"
+                     "{cyan} Do you wish to sell yours? {blue}(Y/n)");
         read_line(call);
     } while (call.input_line.size() > 1);
     return call.input_line != "N";
@@ -82,16 +78,10 @@ AfterCommand pick_up_command(Call& call) {
         return true;
     });
     if (money <= 0) {
-        print_in_colour(call, " There is no money in the sector to Pick Up", Colour::red);
-        print_in_colour(call, "!!!", Colour::red);
-        print_line(call);
+        print_markup(call, "{red} There is no money in the sector to Pick Up{red}!!!\n");
     } else {
         soldier.money += money;
-        print_in_colour(call, " YOU GRAB ", Colour::white);
-        print_in_colour(call, "$", Colour::red);
-        print_in_colour(call, number_text(money), Colour::red);
-        print_in_colour(call, "!!!!", Colour::white);
-        print_line(call);
+        print_markup(call, "{white} YOU GRAB {red}${red}{}{white}!!!!\n", number_text(money));
     }
     print_line(call);
     int weapon = 0;
@@ -104,18 +94,14 @@ AfterCommand pick_up_command(Call& call) {
         return true;
     });
     if (!known_weapon(weapon)) {
-        print_in_colour(call, " There is no weapon in the sector to Pick Up!!!", Colour::red);
-        print_line(call);
+        print_markup(call, "{red} There is no weapon in the sector to Pick Up!!!\n");
         return AfterCommand::prompt;
     }
     if (taken) {
         soldier.weapon = weapon;
         soldier.weapon_name = weapon_name_of(soldier.weapon);
-        print_line(call);
-        print_in_colour(call, "You are now the proud owner of a ", Colour::red);
-        print_in_colour(call, soldier.weapon_name, Colour::white);
-        print_in_colour(call, " !!!!", Colour::red);
-        print_line(call);
+        print_markup(call, "\n{red}You are now the proud owner of a {white}{}{red} !!!!\n",
+                     soldier.weapon_name);
         return AfterCommand::prompt;
     }
     if (!wants_to_sell_own_weapon(call)) {
@@ -128,21 +114,17 @@ AfterCommand search_pockets_command(Call& call) {
     call.soldier.turns -= 1;
     call.pockets_left -= 1;
     if (call.pockets_left <= 0) {
-        print_line(call);
-        print_in_colour(call, "Sorry, you have gone through all the pockets there are!",
-                        Colour::cyan);
-        print_line(call);
+        print_markup(call, "\n{cyan}Sorry, you have gone through all the pockets there are!\n");
         return AfterCommand::prompt;
     }
     print_lines(call, 2);
     const int roll =
         random_whole_number(call.platform.random, static_cast<int>(pocket_finds.size()));
     const int found = pocket_finds[static_cast<std::size_t>(roll - 1)];
-    print_in_colour(call, " You search the pants pockets of a fallen soldier and find ",
-                    Colour::blue);
-    print_in_colour(call, std::to_string(found), Colour::cyan);
-    print_in_colour(call, " dollars in  coins!", Colour::blue);
-    print_line(call);
+    print_markup(call,
+                 "{blue} You search the pants pockets of a fallen soldier and find "
+                 "{cyan}{}{blue} dollars in  coins!\n",
+                 std::to_string(found));
     call.soldier.money += found;
     return AfterCommand::prompt;
 }
@@ -150,10 +132,7 @@ AfterCommand search_pockets_command(Call& call) {
 AfterCommand landmine_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     if (soldier.landmines < 1) {
-        print_line(call);
-        print_in_colour(call, "You don't own any Landmines! ", Colour::blue);
-        print_in_colour(call, "Go buy some!", Colour::cyan);
-        print_lines(call, 2);
+        print_markup(call, "\n{blue}You don't own any Landmines! {cyan}Go buy some!\n\n");
         return AfterCommand::prompt;
     }
     // Whoever set a mine here first, on whichever node, holds the sector.
@@ -166,17 +145,12 @@ AfterCommand landmine_command(Call& call) {
         return true;
     });
     if (!set) {
-        refuse(call, "YOU ALREADY SET A LANDMINE HERE!", Colour::yellow);
+        print_markup(call, "\n{yellow}YOU ALREADY SET A LANDMINE HERE!\n\n");
         return AfterCommand::prompt;
     }
-    print_line(call);
-    constexpr ColouredText landmine_placed[] = {
-        {" You have placed a ", Colour::blue},
-        {"LANDMINE", Colour::red},
-        {" in this Sector!", Colour::blue, 1},
-        {" THE NEXT SOLDIER WHO ENTERS WILL GET A DESERT WELCOME!", Colour::cyan, 1},
-    };
-    print_block(call, landmine_placed);
+    print_markup(call,
+                 "\n{blue} You have placed a {red}LANDMINE{blue} in this Sector!\n"
+                 "{cyan} THE NEXT SOLDIER WHO ENTERS WILL GET A DESERT WELCOME!\n");
     soldier.landmines -= 1;
     soldier.turns -= 1;
     print_line(call);
@@ -187,30 +161,23 @@ AfterCommand reopen_enterprise_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     soldier.turns -= 1;
     if (const std::string_view refusal = reopening_refusal(call.sector); !refusal.empty()) {
-        refuse(call, refusal, Colour::yellow);
+        print_markup(call, "\n{yellow}{}\n\n", refusal);
         return AfterCommand::prompt;
     }
-    print_line(call);
-    print_in_colour(call, " Welcome to the Bo Dorvik Industry Restoration Company", Colour::yellow);
-    print_line(call);
-    print_in_colour(call, " -----------------------------------------------------", Colour::white);
-    print_lines(call, 2);
+    print_markup(call,
+                 "\n{yellow} Welcome to the Bo Dorvik Industry Restoration Company\n"
+                 "{white} -----------------------------------------------------\n\n");
     for (std::size_t i = 0; i < enterprise_names.size(); ++i) {
-        print_in_colour(call,
-                        " " + std::to_string(i + 1) + ".  " + std::string(enterprise_names[i]),
-                        Colour::white);
-        print_line(call);
+        print_markup(call, "{white} {}.  {}\n", std::to_string(i + 1), enterprise_names[i]);
     }
-    print_line(call);
-    print_in_colour(call, " All Industries cost $10,000 to get re-started.", Colour::cyan);
-    print_line(call);
+    print_markup(call, "\n{cyan} All Industries cost $10,000 to get re-started.\n");
     if (soldier.money < reopening_cost) {
-        refuse(call,
-               " Sorry but you don't have enough money on your posession to re-open an industry.",
-               Colour::green);
+        print_markup(call,
+                     "\n{green} Sorry but you don't have enough money on your posession to re-open "
+                     "an industry.\n\n");
         return AfterCommand::prompt;
     }
-    print_in_colour(call, " Which Industry would you like to re-open? ", Colour::cyan);
+    print_markup(call, "{cyan} Which Industry would you like to re-open? ");
     read_line(call);
     const double choice = read_number(call.input_line);
     if (call.input_line.size() > 1 || choice < 1 ||
@@ -227,7 +194,7 @@ AfterCommand reopen_enterprise_command(Call& call) {
         return true;
     });
     if (!reopened) {
-        refuse(call, reopening_refusal(call.sector), Colour::yellow);
+        print_markup(call, "\n{yellow}{}\n\n", reopening_refusal(call.sector));
         return AfterCommand::prompt;
     }
     soldier.money -= reopening_cost;
@@ -239,34 +206,32 @@ AfterCommand guard_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     for (;;) {
         if (guarded_by_another(call.sector, soldier.alias)) {
-            refuse(call, "Sorry! Opponents Warriors are already here!", Colour::red);
+            report_guarded_by_another(call);
             return AfterCommand::prompt;
         }
         soldier.turns -= 1;
         print_line(call);
         if (soldier.mercenaries <= 0) {
-            print_in_colour(call, " You don't employee any Mercenary Soldiers! ", Colour::blue);
-            print_in_colour(call, "Go and hire some! ", Colour::cyan);
-            print_lines(call, 2);
+            print_markup(call,
+                         "{blue} You don't employee any Mercenary Soldiers! {cyan}Go and hire "
+                         "some! \n\n");
             return AfterCommand::prompt;
         }
-        print_in_colour(
-            call, " You employee " + number_text(soldier.mercenaries) + " Mercenary Soldiers.",
-            Colour::white);
-        print_line(call);
-        print_in_colour(call, " How many would you like to leave in this sector ", Colour::white);
-        print_in_colour(call, "?", Colour::red);
+        print_markup(call,
+                     "{white} You employee {} Mercenary Soldiers.\n"
+                     "{white} How many would you like to leave in this sector {red}?",
+                     number_text(soldier.mercenaries));
         read_line(call);
         if (call.input_line.size() > longest_guard_entry) {
             return AfterCommand::prompt;
         }
         const double wanted = read_number(call.input_line);
         if (wanted > soldier.mercenaries) {
-            refuse(call, " You don't own that many! ", Colour::red);
+            print_markup(call, "\n{red} You don't own that many! \n\n");
             continue;
         }
         if (wanted < 1) {
-            refuse(call, " No Negative Numbers!", Colour::red);
+            print_markup(call, "\n{red} No Negative Numbers!\n\n");
             return AfterCommand::prompt;
         }
         // Another node may have left its guards here while the question was asked.
@@ -283,7 +248,7 @@ AfterCommand guard_command(Call& call) {
             return true;
         });
         if (!guarded) {
-            refuse(call, "Sorry! Opponents Warriors are already here!", Colour::red);
+            report_guarded_by_another(call);
             return AfterCommand::prompt;
         }
         soldier.mercenaries -= left;
@@ -295,16 +260,14 @@ AfterCommand take_over_command(Call& call) {
     const SectorRecord& sector = call.sector;
     print_line(call);
     if (sector.industry.trimmed() == "NONE") {
-        refuse(call, "THERE IS NO INDUSTRY HERE TO TAKE OVER!", Colour::red);
+        print_markup(call, "\n{red}THERE IS NO INDUSTRY HERE TO TAKE OVER!\n\n");
         return AfterCommand::prompt;
     }
     if (same_alias(sector.industry_owner.trimmed(), call.soldier.alias)) {
-        refuse(call, "YOU CAN'T TAKE OVER YOUR OWN INDUSTRY!", Colour::red);
+        print_markup(call, "\n{red}YOU CAN'T TAKE OVER YOUR OWN INDUSTRY!\n\n");
         return AfterCommand::prompt;
     }
-    print_line(call);
-    print_in_colour(call, " YOU BEGIN THE TAKEOVER!!", Colour::yellow);
-    print_lines(call, 2);
+    print_markup(call, "\n{yellow} YOU BEGIN THE TAKEOVER!!\n\n");
     engage_opponent(call, std::string(sector.industry_owner.trimmed()), BattleMode::take_over);
     return AfterCommand::prompt;
 }

@@ -2,12 +2,14 @@
 #include "game/sector_view.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <optional>
 #include <string_view>
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "records/number_text.h"
@@ -24,12 +26,6 @@ constexpr double no_sector_typed = 99999;
 
 bool valid_sector(int sector) {
     return sector >= 1 && sector <= desert_sectors;
-}
-
-void show_line(Call& call, std::string_view label, std::string_view value) {
-    print_in_colour(call, label, Colour::yellow);
-    print_in_colour(call, value, Colour::white);
-    print_line(call);
 }
 
 std::string occupant_list(const SectorRecord& record) {
@@ -78,6 +74,30 @@ Trap landmine_for(std::string_view alias) {
     };
 }
 
+// A missile or a gas attack: what the sector record names it, its screen and texts, and the
+// soldier's defence against it, of which a strike takes one.
+struct Hazard {
+    std::string_view name;
+    std::string_view news_name;
+    std::string_view ansi_screen;
+    std::string_view plain_screen;
+    Markup<0> warning;
+    Markup<0> hit;
+    Markup<0> stopped;
+    int CurrentSoldier::*defence;
+};
+
+constexpr std::array<Hazard, 2> hazards = {{
+    {"SCUD", "SCUD", "SCREEN4.ANS", "SCREEN4.ASC",
+     "\n{red} THE ENEMY HAS LAUNCHED A S.C.U.D. MISSILE RIGHT AT YOU!\n",
+     "{white} It lands and you are blown up! You should have bought a Patriot!\n",
+     "{white} Your Patriot Missle ingites and intercepts the S.C.U.D!\n",
+     &CurrentSoldier::patriots},
+    {"GAS", "GAS ATTACK", "SCREEN6.ANS", "SCREEN6.ASC", "\n{red} UH OH, incoming GAS!\n",
+     "{white} The Gas chokes you up! You should have bought some Gas Masks!\n",
+     "{white} You grab your Gas Mask and continue the war!\n", &CurrentSoldier::gas_masks},
+}};
+
 // A gas attack or a missile strikes whoever comes first; which it was.
 std::optional<std::string> take_hazard(SectorRecord& record) {
     std::string hazard(record.hazard.trimmed());
@@ -93,85 +113,49 @@ void landmine_check(Call& call) {
     if (!owner) {
         return;
     }
-    print_line(call);
-    print_in_colour(call, " BOOOOMMM!! ", Colour::red);
-    print_in_colour(call, "A Landmine went off that was placed by ", Colour::white);
-    print_in_colour(call, *owner, Colour::cyan);
-    print_in_colour(call, "!!", Colour::red);
-    print_line(call);
-    print_in_colour(call, " You lose", Colour::white);
-    print_in_colour(call, " 25", Colour::red);
-    print_in_colour(call, " turns!!!", Colour::white);
+    print_markup(
+        call,
+        "\n{red} BOOOOMMM!! {white}A Landmine went off that was placed by {cyan}{}{red}!!\n"
+        "{white} You lose{red} 25{white} turns!!!",
+        *owner);
     append_news(call, landmine_news(call.today(), trim_trailing(call.soldier.alias), *owner));
     print_line(call);
     call.soldier.turns = std::max(call.soldier.turns - 25, 0);
 }
 
 void lose_turns_and_cash(Call& call) {
-    print_in_colour(call, " You live but lose 20 turns and all non-banked money!", Colour::cyan);
-    print_lines(call, 2);
+    print_markup(call, "{cyan} You live but lose 20 turns and all non-banked money!\n\n");
     call.soldier.turns -= 20;
     call.soldier.money = 0;
 }
 
-// True when the missile hit.
-bool scud_attack(Call& call) {
-    show_screen(call, "SCREEN4.ANS", "SCREEN4.ASC");
+// True when the hazard got through the soldier's defences.
+bool strike(Call& call, const Hazard& hazard) {
+    show_screen(call, hazard.ansi_screen, hazard.plain_screen);
     clear_screen(call);
-    print_line(call);
-    print_in_colour(call, " THE ENEMY HAS LAUNCHED A S.C.U.D. MISSILE RIGHT AT YOU!", Colour::red);
-    print_line(call);
-    if (call.soldier.patriots <= 0) {
-        print_in_colour(call, " It lands and you are blown up! You should have bought a Patriot!",
-                        Colour::white);
-        print_line(call);
+    print_markup(call, hazard.warning);
+    int& defences = call.soldier.*hazard.defence;
+    if (defences <= 0) {
+        print_markup(call, hazard.hit);
         lose_turns_and_cash(call);
         return true;
     }
-    print_in_colour(call, " Your Patriot Missle ingites and intercepts the S.C.U.D!",
-                    Colour::white);
-    print_line(call);
-    call.soldier.patriots -= 1;
-    return false;
-}
-
-// True when the gas got through.
-bool gas_attack(Call& call) {
-    show_screen(call, "SCREEN6.ANS", "SCREEN6.ASC");
-    clear_screen(call);
-    print_line(call);
-    print_in_colour(call, " UH OH, incoming GAS!", Colour::red);
-    print_line(call);
-    if (call.soldier.gas_masks <= 0) {
-        print_in_colour(call, " The Gas chokes you up! You should have bought some Gas Masks!",
-                        Colour::white);
-        print_line(call);
-        lose_turns_and_cash(call);
-        return true;
-    }
-    print_in_colour(call, " You grab your Gas Mask and continue the war!", Colour::white);
-    print_line(call);
-    call.soldier.gas_masks -= 1;
+    print_markup(call, hazard.stopped);
+    defences -= 1;
     return false;
 }
 
 void hazard_check(Call& call) {
-    const std::optional<std::string> hazard = spring(call, take_hazard);
-    if (!hazard) {
+    const std::optional<std::string> sprung = spring(call, take_hazard);
+    if (!sprung) {
         return;
     }
-    std::string_view news_name;
-    bool hit = false;
-    if (*hazard == "SCUD") {
-        news_name = "SCUD";
-        hit = scud_attack(call);
-    } else if (*hazard == "GAS") {
-        news_name = "GAS ATTACK";
-        hit = gas_attack(call);
-    }
     // Any other value can only come from the maintenance tool: it is cleared without an event.
-    if (hit) {
-        append_news(call, hazard_news(call.today(), trim_trailing(call.soldier.alias), news_name));
+    const auto* const hazard = std::find_if(
+        hazards.begin(), hazards.end(), [&](const Hazard& known) { return known.name == *sprung; });
+    if (hazard != hazards.end() && strike(call, *hazard)) {
+        append_news(
+            call, hazard_news(call.today(), trim_trailing(call.soldier.alias), hazard->news_name));
     }
 }
 
@@ -205,28 +189,31 @@ void show_sector(Call& call) {
         }
     }
     call.view.reprint = false;
-    print_line(call);
-    print_in_colour(call, " YOUR NOW IN SECTOR #", Colour::yellow);
-    print_in_colour(call, number_text(sector.sector_no), Colour::red);
-    print_lines(call, 2);
-    show_line(call, " # OF TURNS REMAINING TODAY = ", number_text(soldier.turns));
-    show_line(call, " LAST SOLDIER HERE: ", sector.last_soldier.padded());
     call.view.road_text = road_text_of(sector);
-    print_in_colour(call, " ROAD(S) TO OTHER SECTORS => ", Colour::yellow);
-    print_in_colour(call, call.view.road_text, Colour::cyan);
-    print_line(call);
     const std::string_view weapon = weapon_name_of(sector.weapon_here);
-    show_line(call, " WEAPON(S) HERE: ", weapon.empty() ? "NONE" : weapon);
-    show_line(call, " MONEY IN SECTOR: ", number_text(sector.money_here));
-    show_line(call, " SUPPLY DEPOT HERE => ", sector.depot.padded());
-    show_line(call, " OTHER SOLDIERS IN SECTOR => ", occupant_list(sector));
-    show_line(call, " DESERT INDUSTRY HERE: ", sector.industry.padded());
+    print_markup(call,
+                 "\n{yellow} YOUR NOW IN SECTOR #{red}{}\n\n"
+                 "{yellow} # OF TURNS REMAINING TODAY = {white}{}\n"
+                 "{yellow} LAST SOLDIER HERE: {white}{}\n"
+                 "{yellow} ROAD(S) TO OTHER SECTORS => {cyan}{}\n"
+                 "{yellow} WEAPON(S) HERE: {white}{}\n"
+                 "{yellow} MONEY IN SECTOR: {white}{}\n"
+                 "{yellow} SUPPLY DEPOT HERE => {white}{}\n"
+                 "{yellow} OTHER SOLDIERS IN SECTOR => {white}{}\n"
+                 "{yellow} DESERT INDUSTRY HERE: {white}{}\n",
+                 number_text(sector.sector_no), number_text(soldier.turns),
+                 sector.last_soldier.padded(), call.view.road_text,
+                 weapon.empty() ? "NONE" : weapon, number_text(sector.money_here),
+                 sector.depot.padded(), occupant_list(sector), sector.industry.padded());
     if (sector.industry.trimmed() != "NONE") {
-        show_line(call, " INDUSTRY OWNER IS : ", sector.industry_owner.padded());
+        print_markup(call, "{yellow} INDUSTRY OWNER IS : {white}{}\n",
+                     sector.industry_owner.padded());
     }
-    show_line(call, " SOLDIERS GUARDING SECTOR: ", number_text(sector.guards));
+    print_markup(call, "{yellow} SOLDIERS GUARDING SECTOR: {white}{}\n",
+                 number_text(sector.guards));
     if (sector.guards > 0) {
-        show_line(call, " OWNER OF SOLDIERS IS: ", sector.guard_owner.padded());
+        print_markup(call, "{yellow} OWNER OF SOLDIERS IS: {white}{}\n",
+                     sector.guard_owner.padded());
     }
     landmine_check(call);
     hazard_check(call);
@@ -234,25 +221,20 @@ void show_sector(Call& call) {
 
 bool warn_low_turns(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    auto warning = [&](std::string_view lead, std::string_view count, std::string_view tail) {
-        print_line(call);
-        print_in_colour(call, lead, Colour::red);
-        print_in_colour(call, count, Colour::white);
-        print_in_colour(call, tail, Colour::red);
-        print_lines(call, 2);
-    };
     switch (soldier.turns) {
         case 20:
-            warning("Warning! You only have", " 20", " turns left today!");
+            print_markup(call,
+                         "\n{red}Warning! You only have{white} 20{red} turns left today!\n\n");
             break;
         case 10:
-            warning("Warning! You only have ", "10", " turns left today!");
+            print_markup(call,
+                         "\n{red}Warning! You only have {white}10{red} turns left today!\n\n");
             break;
         case 5:
-            warning("Warning! You only have ", "5", " turns left today!");
+            print_markup(call, "\n{red}Warning! You only have {white}5{red} turns left today!\n\n");
             break;
         case 1:
-            warning("Warning! You only have ", "1", " turn left today!");
+            print_markup(call, "\n{red}Warning! You only have {white}1{red} turn left today!\n\n");
             break;
         default:
             break;
@@ -260,9 +242,7 @@ bool warn_low_turns(Call& call) {
     if (soldier.turns >= 0) {
         return false;
     }
-    print_line(call);
-    print_in_colour(call, "You are out of turns for today!!!", Colour::cyan);
-    print_lines(call, 2);
+    print_markup(call, "\n{cyan}You are out of turns for today!!!\n\n");
     soldier.sector = call.view.sector_being_left;
     soldier.turns = 0;
     return true;
@@ -270,18 +250,14 @@ bool warn_low_turns(Call& call) {
 
 AfterCommand move_command(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    print_line(call);
-    print_in_colour(call, " ROAD(S) TO OTHER SECTORS", Colour::white);
-    print_in_colour(call, " => ", Colour::red);
-    print_in_colour(call, call.view.road_text, Colour::cyan);
-    print_line(call);
-    print_in_colour(call, " Move to which Sector", Colour::white);
-    print_in_colour(call, "? ", Colour::red);
+    print_markup(call,
+                 "\n{white} ROAD(S) TO OTHER SECTORS{red} => {cyan}{}\n"
+                 "{white} Move to which Sector{red}? ",
+                 call.view.road_text);
     read_line(call);
     call.view.sector_being_left = soldier.sector;
     if (call.input_line.size() > longest_move_entry) {
-        print_in_colour(call, "Improper Move!", Colour::red);
-        print_lines(call, 2);
+        print_markup(call, "{red}Improper Move!\n\n");
         return AfterCommand::prompt;
     }
     double wanted = read_number(call.input_line);
@@ -294,9 +270,7 @@ AfterCommand move_command(Call& call) {
         return path == wanted && valid_sector(path);
     });
     if (road == paths.end()) {
-        print_line(call);
-        print_in_colour(call, " Improper move!!!", Colour::blue);
-        print_line(call);
+        print_markup(call, "\n{blue} Improper move!!!\n");
         return AfterCommand::prompt;
     }
     travel_to(call, *road, 1);
