@@ -12,6 +12,7 @@
 #include "game/combat.h"
 #include "game/depot.h"
 #include "game/enlistment.h"
+#include "game/league_screens.h"
 #include "game/messages.h"
 #include "game/officers_club.h"
 #include "game/radar.h"
@@ -106,6 +107,8 @@ constexpr std::array commands = {
     Command{"D", " D - <D>irectional Radar Guideance", radar_command},
     Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
+    Command{"V", " V - <V>iew the League: Standings, News and Boards", league_screens,
+            in_a_league},
     Command{"?", "", help_command},
 };
 
@@ -117,11 +120,15 @@ void show_prompt(Call& call) {
     print_block(call, prompt);
 }
 
-const Command* command_for(std::string_view input) {
+bool is_offered(Call& call, const Command& command) {
+    return command.offered == nullptr || command.offered(call);
+}
+
+const Command* command_for(Call& call, std::string_view input) {
     const auto* const found =
         std::find_if(commands.begin(), commands.end(),
                      [&](const Command& command) { return command.letter == input; });
-    return found == commands.end() ? nullptr : &*found;
+    return found == commands.end() || !is_offered(call, *found) ? nullptr : &*found;
 }
 
 }  // namespace
@@ -137,7 +144,7 @@ void command_loop(Call& call) {
         for (;;) {
             show_prompt(call);
             read_line(call);
-            const Command* command = command_for(call.input_line);
+            const Command* command = command_for(call, call.input_line);
             if (command != nullptr && command->handler(call) == AfterCommand::sector_view) {
                 break;
             }
@@ -148,7 +155,7 @@ void command_loop(Call& call) {
 void show_help(Call& call) {
     print_line(call);
     for (const Command& command : commands) {
-        if (!command.help_line.empty()) {
+        if (!command.help_line.empty() && is_offered(call, command)) {
             print_in_colour(call, command.help_line, Colour::cyan);
             print_line(call);
         }
