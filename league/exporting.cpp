@@ -42,7 +42,8 @@ ExportReport export_packet(const GameDirectory& game, const LocalTime& now,
     const SigningKey key = board_key(board);
     const ExportDay day = export_day(board.journal, date_text(now), board.config.snapshot_days);
     Packet packet;
-    packet.events = export_events(board.journal, board_now, day, holdings_of(board.state));
+    packet.events = export_events(board.journal, board_now, day,
+                                  {board.members.number, holdings_of(board.state)});
     PacketHeader& header = packet.header;
     header.league = board.members.league;
     header.season = board.members.season;

@@ -141,7 +141,7 @@ ExportDay export_day(const Journal& journal, std::string_view today, int snapsho
 }
 
 std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& now,
-                                       const ExportDay& day, std::vector<Holding> holdings) {
+                                       const ExportDay& day, Heartbeat heartbeat) {
     std::vector<LeagueEvent> events;
     std::uint64_t seq = journal.next_seq;
     const auto add = [&](EventKind kind) -> LeagueEvent& {
@@ -178,7 +178,9 @@ std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& n
     for (const Headline& headline : new_headlines(journal, now.headlines)) {
         add(EventKind::news).news = headline.text;
     }
-    add(EventKind::heartbeat).holdings = std::move(holdings);
+    LeagueEvent& beat = add(EventKind::heartbeat);
+    beat.member_list = heartbeat.member_list;
+    beat.holdings = std::move(heartbeat.holdings);
     return events;
 }
 

@@ -71,7 +71,12 @@ ExportDay export_day(const Journal& journal, std::string_view today, int snapsho
 
 // The events of the next export, numbered from the journal's next: a snapshot when due, else a
 // score for every soldier who changed or left; the new headlines; and the heartbeat.
+// The heartbeat says what the board holds, and which member list it has in force.
+struct Heartbeat {
+    std::uint64_t member_list = 0;
+    std::vector<Holding> holdings;
+};
 std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& now,
-                                       const ExportDay& day, std::vector<Holding> holdings);
+                                       const ExportDay& day, Heartbeat heartbeat);
 
 }  // namespace sandmyre::league

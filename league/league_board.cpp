@@ -121,7 +121,8 @@ LeagueBoard open_league_board(const GameDirectory& game, const LocalTime& now) {
     LeagueBoard board(game, read_config_of(game), now);
     board.pinned = read_pinned(board.folder);
     board.members = read_members_in_force(board.folder, board.pinned, board.member_list_bytes);
-    std::optional<Journal> journal = read_journal(must_read(board.folder, "journal"));
+    const std::string journal_bytes = must_read(board.folder, "journal");
+    std::optional<Journal> journal = read_journal(journal_bytes);
     if (!journal) {
         throw LeagueError{"league/journal cannot be read; sandtool league join --rebuild starts "
                           "this board's stream afresh under a new incarnation"};
@@ -136,18 +137,34 @@ LeagueBoard open_league_board(const GameDirectory& game, const LocalTime& now) {
         board.state = state_from_archive(board.folder, board.members);
         board.notes.push_back("the state was folded anew from league/packets");
     }
-    board.heard = HeardBook::read(board.folder.read("heard", small_file_limit).value_or(""));
-    board.sent = SentBook::read(board.folder.read("sent", small_file_limit).value_or(""));
+    const std::string heard = board.folder.read("heard", small_file_limit).value_or("");
+    const std::string sent = board.folder.read("sent", small_file_limit).value_or("");
+    board.heard = HeardBook::read(heard);
+    board.sent = SentBook::read(sent);
+    board.saved = {{"state", state_bytes.value_or("")},
+                   {"journal", journal_bytes},
+                   {"heard", heard},
+                   {"sent", sent}};
     catch_up_journal(board);
     return board;
 }
 
-void save_league_board(const LeagueBoard& board) {
-    board.folder.write("state", league_state_text(board.state));
-    board.folder.write("journal", journal_text(board.journal));
-    board.folder.write("heard", board.heard.text());
-    board.folder.write("sent", board.sent.text());
-    board.game.replace(league_view_file_name, league_view_text(league_view_of(board)));
+void save_league_board(LeagueBoard& board) {
+    const auto save = [&](const std::string& name, std::string text) {
+        if (board.saved[name] != text) {
+            board.folder.write(name, text);
+            board.saved[name] = std::move(text);
+        }
+    };
+    save("state", league_state_text(board.state));
+    save("journal", journal_text(board.journal));
+    save("heard", board.heard.text());
+    save("sent", board.sent.text());
+    const std::string view = league_view_text(league_view_of(board));
+    if (board.saved["view"] != view) {
+        board.game.replace(league_view_file_name, view);
+        board.saved["view"] = view;
+    }
 }
 
 SigningKey board_key(const LeagueBoard& board) {

@@ -3,6 +3,7 @@
 // run holds LEAGUE.LCK from before it opens the board until after it saved it.
 #pragma once
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -44,6 +45,9 @@ struct LeagueBoard {
     Moment now;
     // What opening had to mend, for the report: a state rebuilt, a journal caught up.
     std::vector<std::string> notes;
+    // The board's files as they were read or last written, so that saving rewrites only those
+    // that changed.
+    std::map<std::string, std::string> saved;
 
     Outbound outbound() const { return Outbound(folder, config); }
 };
@@ -54,7 +58,7 @@ LeagueConfig read_config_of(const GameDirectory& game);
 // The board as its files hold it; a LeagueError when it has not joined a league.
 LeagueBoard open_league_board(const GameDirectory& game, const LocalTime& now);
 // Writes the state, the journal, the books and LEAGUE.DAT.
-void save_league_board(const LeagueBoard& board);
+void save_league_board(LeagueBoard& board);
 
 // The board's private key, once its file's mode has been checked.
 SigningKey board_key(const LeagueBoard& board);

@@ -2,6 +2,7 @@
 #include "league/league_state.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "league/league_text.h"
 #include "league/league_view.h"
@@ -60,10 +61,11 @@ std::string holdings_text(const std::vector<Holding>& holdings) {
 }
 
 void apply_heartbeat(BoardStream& stream, const LeagueEvent& event) {
-    if (event.seq > stream.heartbeat_seq ||
-        (event.seq == stream.heartbeat_seq &&
-         holdings_text(stream.heartbeat) < holdings_text(event.holdings))) {
+    const auto held = std::make_tuple(stream.heartbeat_list, holdings_text(stream.heartbeat));
+    const auto offered = std::make_tuple(event.member_list, holdings_text(event.holdings));
+    if (event.seq > stream.heartbeat_seq || (event.seq == stream.heartbeat_seq && held < offered)) {
         stream.heartbeat_seq = event.seq;
+        stream.heartbeat_list = event.member_list;
         stream.heartbeat = event.holdings;
     }
 }
@@ -261,7 +263,7 @@ std::string league_state_text(const LeagueState& state) {
     for (const auto& [board, stream] : state.boards) {
         text += "board " + board + " " + incarnation_text(stream.incarnation) + " " +
                 std::to_string(stream.snapshot_seq) + " " + std::to_string(stream.heartbeat_seq) +
-                " " + std::to_string(stream.day_seq) + " " + std::to_string(stream.day) + " " +
+                " " + std::to_string(stream.heartbeat_list) + " " + std::to_string(stream.day_seq) + " " + std::to_string(stream.day) + " " +
                 token_of(stream.date) + "\n";
         text += "held " + ranges_text(stream.held.ranges()) + "\n";
         for (const auto& [key, fact] : stream.soldiers) {
@@ -306,7 +308,7 @@ std::optional<LeagueState> read_league_state(std::string_view text) {
         if (!fields) {
             return std::nullopt;
         }
-        if (fields->front() == "board" && fields->size() == 8) {
+        if (fields->front() == "board" && fields->size() == 9) {
             const StateLine line(*fields);
             const std::optional<Incarnation> incarnation = incarnation_of((*fields)[2]);
             if (!is_board_tag((*fields)[1]) || !incarnation) {
@@ -315,8 +317,8 @@ std::optional<LeagueState> read_league_state(std::string_view text) {
             stream = &state.boards[std::string((*fields)[1])];
             stream->incarnation = *incarnation;
             if (!line.number(3, stream->snapshot_seq) || !line.number(4, stream->heartbeat_seq) ||
-                !line.number(5, stream->day_seq) || !line.number(6, stream->day) ||
-                !line.text(7, stream->date)) {
+                !line.number(5, stream->heartbeat_list) || !line.number(6, stream->day_seq) ||
+                !line.number(7, stream->day) || !line.text(8, stream->date)) {
                 return std::nullopt;
             }
         } else if (stream == nullptr || !read_board_line(*fields, *stream)) {

@@ -44,6 +44,7 @@ struct BoardStream {
     std::map<std::string, SoldierFact> soldiers;  // by the alias in capitals
     std::map<std::uint64_t, std::string> news;
     std::uint64_t heartbeat_seq = 0;
+    std::uint64_t heartbeat_list = 0;  // the member list the board had in force then
     std::vector<Holding> heartbeat;
     // The day and date of the packet that reached furthest, and the number it reached.
     std::uint64_t day_seq = 0;

@@ -263,10 +263,12 @@ class PacketReader {
             read = wants(2) && text(fields[2], "the news", longest_news, event.news);
         } else if (kind == "snapshot" || kind == "heartbeat") {
             event.kind = kind == "snapshot" ? EventKind::snapshot : EventKind::heartbeat;
-            const std::size_t limit =
-                event.kind == EventKind::snapshot ? most_snapshot_soldiers : most_holdings;
+            const bool snapshot = event.kind == EventKind::snapshot;
+            const std::size_t limit = snapshot ? most_snapshot_soldiers : most_holdings;
             std::uint64_t count = 0;
-            read = wants(2) && number(fields[2], "the count", count) &&
+            read = wants(snapshot ? 2 : 3) &&
+                   (snapshot || number(fields[2], "the member list", event.member_list)) &&
+                   number(fields[snapshot ? 2 : 3], "the count", count) &&
                    (count <= limit || refuse("more than " + std::to_string(limit) + " lines")) &&
                    items(event, count);
         } else if (document_.version.minor > packet_version.minor) {
@@ -378,7 +380,8 @@ std::string packet_body(const Packet& packet) {
                 }
                 break;
             case EventKind::heartbeat:
-                body += "heartbeat " + seq + " " + std::to_string(event.holdings.size()) + "\n";
+                body += "heartbeat " + seq + " " + std::to_string(event.member_list) + " " +
+                        std::to_string(event.holdings.size()) + "\n";
                 for (const Holding& holding : event.holdings) {
                     body += "holds " + holding.board + " " +
                             incarnation_text(holding.incarnation) + " " +

@@ -14,7 +14,8 @@
 //   news SEQ TEXT                              a headline of the board's news
 //   snapshot SEQ COUNT                         every soldier of the board, on COUNT lines:
 //   soldier WEALTH ARMY ALIAS                    one of them
-//   heartbeat SEQ COUNT                        what the board holds of each board, COUNT lines:
+//   heartbeat SEQ LIST COUNT                   the member list the board has in force, and
+//                                              what it holds of each board, on COUNT lines:
 //   holds TAG G.NONCE HIGHEST HOLES              of TAG's incarnation, up to HIGHEST, but for
 //                                                HOLES ("-", or ranges "5-7,9")
 //   signature ed25519 HEX
@@ -85,6 +86,7 @@ struct LeagueEvent {
     SoldierScore score;                  // score
     std::string news;                    // news
     std::vector<SoldierScore> soldiers;  // snapshot: every soldier of the board, all alive
+    std::uint64_t member_list = 0;       // heartbeat
     std::vector<Holding> holdings;       // heartbeat
 
     friend bool operator==(const LeagueEvent&, const LeagueEvent&) = default;

@@ -15,26 +15,11 @@ std::string members_file_name(const LeagueBoard& board) {
     return member_list_file_name(board.members.number, board.member_list_bytes);
 }
 
-// A member whose newest heartbeat knows nothing of a board the hub holds events of cannot read
-// that board's packets: it lacks the member list that names it.
+// A member whose newest heartbeat names an older member list than the one in force here.
 bool lacks_member_list(const LeagueBoard& board, const std::string& peer) {
     const auto stream = board.state.boards.find(peer);
-    if (stream == board.state.boards.end() || stream->second.heartbeat_seq == 0) {
-        return false;
-    }
-    for (const Member& member : board.members.members) {
-        const auto held = board.state.boards.find(member.tag);
-        if (!member.active || member.tag == peer || held == board.state.boards.end() ||
-            held->second.held.empty()) {
-            continue;
-        }
-        const std::vector<Holding>& heartbeat = stream->second.heartbeat;
-        if (std::none_of(heartbeat.begin(), heartbeat.end(),
-                         [&](const Holding& holding) { return holding.board == member.tag; })) {
-            return true;
-        }
-    }
-    return false;
+    return stream != board.state.boards.end() && stream->second.heartbeat_seq != 0 &&
+           stream->second.heartbeat_list < board.members.number;
 }
 
 void send_member_list(LeagueBoard& board, const std::string& peer, RelayReport& report) {

@@ -1,0 +1,301 @@
+// Three boards and a hub over many days of play, their mail carried by a mailer that drops,
+// duplicates, delays (and so reorders) and corrupts files, with forged packets and one of an
+// old season put in on the way. At the end every board holds the same league state, and it is
+// the fold of every event the boards wrote: what was dropped was asked for again by the
+// heartbeats and sent again, what was corrupt is quarantined, and nothing forged or of another
+// season ever reached a state.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <map>
+#include <random>
+
+#include "league/league_view.h"
+#include "platform/files.h"
+#include "records/shared_text_file.h"
+#include "tests/league/league_world.h"
+
+namespace sandmyre::testing {
+namespace {
+
+using ::testing::HasSubstr;
+
+constexpr int days_with_faults = 20;
+constexpr int days_of_play = 24;
+constexpr int days_in_all = 28;
+
+// The mailer: each file it carries is lost, doubled, held back a few nights or damaged, or
+// arrives as it was.
+class FaultyMailer {
+  public:
+    explicit FaultyMailer(LeagueWorld& world) : world_(world) {}
+
+    void carry_from(const std::string& tag, bool faults) {
+        for (const auto& [receiver, path] : world_.outgoing(tag)) {
+            std::string bytes = file_text(path);
+            const std::string name = path.filename().string();
+            std::filesystem::remove(path);
+            const int fate = faults ? std::uniform_int_distribution<int>(0, 99)(dice_) : 99;
+            if (fate < 10) {
+                ++dropped;
+            } else if (fate < 20) {
+                ++doubled;
+                world_.deliver(receiver, name, bytes);
+                world_.deliver(receiver, name, bytes);
+            } else if (fate < 30) {
+                ++delayed;
+                held_.push_back({night_ + std::uniform_int_distribution<int>(1, 3)(dice_),
+                                 receiver, name, std::move(bytes)});
+            } else if (fate < 35) {
+                ++corrupted;
+                // Among the events, past the seven lines that say whose they are.
+                std::size_t start = 0;
+                for (int line = 0; line < 7; ++line) {
+                    start = bytes.find('\n', start) + 1;
+                }
+                const std::size_t at =
+                    std::uniform_int_distribution<std::size_t>(start, bytes.size() - 2)(dice_);
+                bytes[at] = static_cast<char>(bytes[at] ^ 0x01);
+                world_.deliver(receiver, name, bytes);
+            } else {
+                world_.deliver(receiver, name, bytes);
+            }
+        }
+    }
+
+    // The files held back until tonight.
+    void new_night() {
+        ++night_;
+        std::erase_if(held_, [&](const Held& file) {
+            if (file.night > night_) {
+                return false;
+            }
+            world_.deliver(file.receiver, file.name, file.bytes);
+            return true;
+        });
+    }
+
+    int dropped = 0;
+    int doubled = 0;
+    int delayed = 0;
+    int corrupted = 0;
+
+  private:
+    struct Held {
+        int night;
+        std::string receiver;
+        std::string name;
+        std::string bytes;
+    };
+    LeagueWorld& world_;
+    std::mt19937 dice_{20261201};
+    std::vector<Held> held_;
+    int night_ = 0;
+};
+
+// The soldiers of one board and a day of their play: money won and lost, a soldier who enlists
+// now and then, one who is deleted, and a battle in the news.
+class BoardPlay {
+  public:
+    BoardPlay(std::string tag, std::uint32_t seed) : tag_(std::move(tag)), dice_(seed) {
+        for (int soldier = 0; soldier < 4; ++soldier) {
+            enlist();
+        }
+    }
+
+    void play_a_day(const TestGame& game, const std::string& date) {
+        for (RosterEntry& entry : roster_) {
+            const double money = typed_values(entry).money +
+                                 std::uniform_int_distribution<int>(-40, 400)(dice_);
+            entry.money = " " + std::to_string(static_cast<long>(money < 0 ? 0 : money));
+        }
+        const int roll = std::uniform_int_distribution<int>(0, 9)(dice_);
+        if (roll == 0) {
+            enlist();
+        } else if (roll == 1 && roster_.size() > 2) {
+            roster_.erase(roster_.begin() + 1);
+        }
+        game.write_roster(roster_);
+        const GameDirectory files(game.path(), posix_file_system());
+        append_text_records(files, news_file,
+                            fight_news(date, roster_.front().alias, roster_.back().alias));
+    }
+
+    const std::vector<RosterEntry>& roster() const { return roster_; }
+
+  private:
+    void enlist() {
+        const std::string alias = tag_ + " SOLDIER " + std::to_string(++enlisted_);
+        roster_.push_back(roster_entry(alias, alias + " CALLER", 50));
+    }
+
+    std::string tag_;
+    std::mt19937 dice_;
+    std::vector<RosterEntry> roster_;
+    int enlisted_ = 0;
+};
+
+league::Packet packet_claiming(const LeagueWorld& world, const std::string& origin,
+                               const league::FtnAddress& address, std::uint64_t season,
+                               std::uint64_t first, const std::string& alias) {
+    league::Packet packet;
+    packet.header = {"SANDNET", season, origin, address, {9, "00000000000000ff"},
+                     {first, first}, 99, date_text(world.today())};
+    league::LeagueEvent event;
+    event.seq = first;
+    event.kind = league::EventKind::score;
+    event.score = {alias, 1e9, 1, true};
+    packet.events.push_back(event);
+    return packet;
+}
+
+std::size_t files_in(const std::filesystem::path& folder) {
+    std::size_t count = 0;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        count += file.path().extension() == ".why" ? 0 : 1;
+    }
+    return count;
+}
+
+TEST(LeagueOverAFaultyMailer, EveryBoardEndsWithTheFoldOfEveryEvent) {
+    LeagueWorld world({"HUB", "ALPHA", "BRAVO", "CHARLIE"}, 2);
+    FaultyMailer mailer(world);
+    std::map<std::string, BoardPlay> play;
+    std::uint32_t seed = 7;
+    for (const std::string& tag : world.tags()) {
+        play.emplace(tag, BoardPlay(tag, seed++));
+    }
+    const std::filesystem::path stranger_key = world.root() / "stranger.key";
+    ASSERT_EQ(world.sandtool_in(world.root(), {"league", "keygen", stranger_key.string()}).status,
+              0);
+    std::map<std::string, int> import_failures;
+    for (int day = 1; day <= days_in_all; ++day) {
+        world.next_day();
+        mailer.new_night();
+        const std::string date = date_text(world.today());
+        if (day <= days_of_play) {
+            for (const std::string& tag : world.tags()) {
+                if (tag != world.hub()) {
+                    play.at(tag).play_a_day(*world.board(tag).game, date);
+                }
+            }
+        }
+        if (day == 5) {
+            // Signed by a key no board has.
+            world.deliver("BRAVO", "forged.lgp",
+                          world.packet_of(packet_claiming(world, "ALPHA",
+                                                          world.board("ALPHA").address, 2, 1,
+                                                          "FORGER"),
+                                          stranger_key));
+        }
+        if (day == 6) {
+            // CHARLIE signs events of BRAVO's soldiers.
+            world.deliver(world.hub(), "impostor.lgp",
+                          world.packet_of(packet_claiming(world, "BRAVO",
+                                                          world.board("BRAVO").address, 2, 1,
+                                                          "IMPOSTOR"),
+                                          world.board("CHARLIE").key));
+        }
+        if (day == 7) {
+            // ALPHA's own key, but of the season before.
+            world.deliver("BRAVO", "last-season.lgp",
+                          world.packet_of(packet_claiming(world, "ALPHA",
+                                                          world.board("ALPHA").address, 1, 1,
+                                                          "OLD SEASON"),
+                                          world.board("ALPHA").key));
+        }
+        const bool faults = day <= days_with_faults;
+        for (const std::string& tag : world.tags()) {
+            const CommandRun import = world.sandtool(tag, {"league", "import"});
+            ASSERT_NE(import.status, 2) << tag << " day " << day << ": " << import.errors;
+            import_failures[tag] += import.status;
+            if (day == 5 && tag == "BRAVO") {
+                EXPECT_EQ(import.status, 1);
+                EXPECT_THAT(import.output, HasSubstr("the signature is not ALPHA's"));
+            }
+            if (day == 6 && tag == world.hub()) {
+                EXPECT_EQ(import.status, 1);
+                EXPECT_THAT(import.output, HasSubstr("the signature is not BRAVO's"));
+            }
+            if (day == 7 && tag == "BRAVO") {
+                EXPECT_THAT(import.output,
+                            HasSubstr("a packet of season 1, before this one (2)"));
+            }
+            if (tag == world.hub()) {
+                ASSERT_EQ(world.sandtool(tag, {"league", "relay"}).status, 0);
+            }
+            const CommandRun exported = world.sandtool(tag, {"league", "export"});
+            ASSERT_EQ(exported.status, 0) << exported.errors;
+            mailer.carry_from(tag, faults);
+        }
+    }
+    // The last night's files reach everyone: the hub takes the members' and passes them on.
+    world.next_day();
+    mailer.new_night();
+    for (const std::string& tag : world.tags()) {
+        EXPECT_EQ(world.sandtool(tag, {"league", "import"}).status, 0) << tag;
+        if (tag == world.hub()) {
+            ASSERT_EQ(world.sandtool(tag, {"league", "relay"}).status, 0);
+        }
+        mailer.carry_from(tag, false);
+    }
+    // The mailer did all it can do to a file, more than once.
+    EXPECT_GT(mailer.dropped, 3);
+    EXPECT_GT(mailer.doubled, 3);
+    EXPECT_GT(mailer.delayed, 3);
+    EXPECT_GT(mailer.corrupted, 3);
+
+    const league::LeagueState expected = world.fold_of_every_own_packet("SANDNET", 2);
+    const std::string expected_text = league::league_state_text(expected);
+    std::size_t quarantined = 0;
+    for (const std::string& tag : world.tags()) {
+        const league::LeagueState state = world.state_of(tag);
+        EXPECT_EQ(league::league_state_text(state), expected_text) << tag;
+        for (const auto& [board, stream] : state.boards) {
+            // Every dropped packet was asked for again and came: no holes anywhere.
+            EXPECT_EQ(stream.held.ranges().size(), 1u) << tag << " holds " << board << " as "
+                                                       << league::ranges_text(
+                                                              stream.held.ranges());
+            EXPECT_EQ(stream.held.highest(), league::highest_known(state, board)) << tag;
+        }
+        EXPECT_THAT(expected_text, ::testing::Not(HasSubstr("FORGER")));
+        EXPECT_THAT(expected_text, ::testing::Not(HasSubstr("IMPOSTOR")));
+        EXPECT_THAT(expected_text, ::testing::Not(HasSubstr("OLD%20SEASON")));
+        quarantined += files_in(world.board(tag).game->path() / "league" / "quarantine");
+    }
+    // Each damaged file in the quarantine of the board it reached, and the two forged ones.
+    EXPECT_EQ(quarantined, static_cast<std::size_t>(mailer.corrupted) + 2);
+    EXPECT_EQ(files_in(world.board("BRAVO").game->path() / "league" / "dropped"), 1u);
+    EXPECT_GT(import_failures["BRAVO"], 0);
+
+    // The fold is right, not only agreed: each board's soldiers as its roster last had them.
+    for (const std::string& tag : world.tags()) {
+        if (tag == world.hub()) {
+            continue;
+        }
+        std::map<std::string, double> standing;
+        for (const league::SoldierScore& soldier :
+             league::standing_soldiers(expected.boards.at(tag))) {
+            standing[soldier.alias] = soldier.wealth;
+        }
+        std::map<std::string, double> roster;
+        for (const RosterEntry& entry : play.at(tag).roster()) {
+            roster[entry.alias] = wealth_of(entry);
+        }
+        EXPECT_EQ(standing, roster) << tag;
+    }
+    // And the door of each board reads the same standings.
+    const std::string view = file_text(world.board("CHARLIE").game->path() / "LEAGUE.DAT");
+    const std::optional<league::LeagueView> read = league::read_league_view(view);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->standings.size(), [&] {
+        std::size_t soldiers = 0;
+        for (const std::string& tag : world.tags()) {
+            soldiers += tag == world.hub() ? 0 : play.at(tag).roster().size();
+        }
+        return soldiers;
+    }());
+}
+
+}  // namespace
+}  // namespace sandmyre::testing
