@@ -40,6 +40,8 @@ struct ViewMember {
     std::uint64_t day = 0;  // its own day counter; 0 before its first events
     std::string as_of;      // MM-DD-YYYY of its newest events, empty before the first
     std::string name;
+
+    friend bool operator==(const ViewMember&, const ViewMember&) = default;
 };
 
 struct ViewStanding {
@@ -47,11 +49,15 @@ struct ViewStanding {
     double wealth = 0;  // money plus bank, as the scores rank it
     int army = 0;       // 1 to 5, else none
     std::string alias;
+
+    friend bool operator==(const ViewStanding&, const ViewStanding&) = default;
 };
 
 struct ViewNews {
     std::string tag;
     std::string text;
+
+    friend bool operator==(const ViewNews&, const ViewNews&) = default;
 };
 
 struct LeagueView {
@@ -62,6 +68,8 @@ struct LeagueView {
     std::vector<ViewMember> members;
     std::vector<ViewStanding> standings;  // richest first
     std::vector<ViewNews> news;           // in the order they are shown
+
+    friend bool operator==(const LeagueView&, const LeagueView&) = default;
 };
 
 std::string league_view_text(const LeagueView& view);
