@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <set>
 
 #include "league/delivery.h"
 #include "league/league_board.h"
@@ -79,6 +81,34 @@ class ImportRun {
             if (board_.folder.file_system().unlink(path) != 0 && errno != ENOENT) {
                 report_.file_errors.push_back("cannot remove " + path.string() + ": " +
                                               std::strerror(errno));
+            }
+        }
+    }
+
+    // The hub tells a board that wrote under an older stream than the league holds of it (one
+    // that lost its league folder) by sending it the newest packet of the newer stream: its export
+    // then refuses, and says how to go on.
+    void tell_boards_behind() {
+        if (!board_.config.is_hub()) {
+            return;
+        }
+        const std::vector<StoredPacket> archive = stored_packets(board_.folder);
+        for (const auto& [origin, streams] : written_under_) {
+            const Incarnation& newest_stream = board_.state.boards.at(origin).incarnation;
+            if (*streams.begin() == newest_stream) {
+                continue;
+            }
+            const auto newest = std::find_if(archive.rbegin(), archive.rend(), [&](const auto& packet) {
+                return packet.origin == origin && packet.incarnation == newest_stream;
+            });
+            if (newest == archive.rend() || board_.sent.find(origin, newest->name) != nullptr) {
+                continue;
+            }
+            if (const std::optional<std::string> bytes =
+                    board_.folder.read("packets/" + newest->name, largest_document)) {
+                send_file(board_, origin, newest->name, *bytes);
+                report_.notes.push_back("sent " + origin + " the newest packet of its stream " +
+                                        incarnation_text(newest->incarnation));
             }
         }
     }
@@ -194,6 +224,7 @@ class ImportRun {
             set_aside(file, {Verdict::dropped, "a packet of " + header.origin +
                                                    "'s stream before it began anew as " +
                                                    incarnation_text(stream->second.incarnation)});
+            written_under_[header.origin].insert(header.incarnation);
             return;
         }
         const std::string name = stored_packet_name(header, file.bytes);
@@ -204,6 +235,7 @@ class ImportRun {
                 board_.folder.write("relay/" + name, "");
             }
         }
+        written_under_[header.origin].insert(header.incarnation);
         const Applied applied = apply_packet(board_.state, packet.packet);
         taken(file);
         if (applied.new_events == 0) {
@@ -221,6 +253,8 @@ class ImportRun {
     ImportReport& report_;
     std::vector<Candidate> candidates_;
     std::vector<std::filesystem::path> taken_;
+    // The streams each board's packets of this run were written under.
+    std::map<std::string, std::set<Incarnation>> written_under_;
 };
 
 }  // namespace
@@ -244,6 +278,7 @@ ImportReport import_packets(const GameDirectory& game, const LocalTime& now) {
     }
     run.gather(board.folder.path("later"), true);
     run.run();
+    run.tell_boards_behind();
     save_league_board(board);
     run.remove_taken();
     report.notes.insert(report.notes.begin(), board.notes.begin(), board.notes.end());

@@ -51,9 +51,10 @@ std::filesystem::path required(const std::optional<std::filesystem::path>& value
     return required(value ? std::optional<std::string>(value->string()) : std::nullopt, option);
 }
 
-// LEAGUE.CFG from the options, the board's node as the list has it.
-void write_first_settings(const GameDirectory& game, const JoinRequest& request,
-                          const MemberList& list) {
+// LEAGUE.CFG from the options, the board's node as the list has it; written once the join is
+// sure to go through.
+std::string first_settings(const GameDirectory& game, const JoinRequest& request,
+                           const MemberList& list) {
     LeagueConfig config;
     config.board = required(request.board, "--board TAG");
     const Member* member = list.member(config.board);
@@ -69,10 +70,7 @@ void write_first_settings(const GameDirectory& game, const JoinRequest& request,
     config.inbound = required(request.inbound, "--inbound DIR");
     config.nonsecure_inbound = request.nonsecure_inbound;
     const std::filesystem::path root = std::filesystem::absolute(game.root());
-    const std::string text = league_config_text(config, root);
-    // What is written must read back: a bad option is refused as the file would be.
-    read_league_config(text, league_config_file_name, root);
-    game.replace(league_config_file_name, text);
+    return league_config_text(config, root);
 }
 
 void check_list_names_board(const LeagueBoard& board, const MemberList& list,
@@ -112,23 +110,32 @@ JoinReport join_league(const GameDirectory& game, const LocalTime& now, const Jo
     OfferedList offered = read_list_file(game.file_system(), request.member_list);
     const std::string offered_name = request.member_list.string();
     JoinReport report;
+    std::string new_settings;
     if (!game.exists(league_config_file_name)) {
-        write_first_settings(game, request, offered.list);
-        report.settings_written = true;
+        new_settings = first_settings(game, request, offered.list);
     } else if (request.has_settings()) {
         throw LeagueError{std::string(league_config_file_name) +
                           " exists: its settings stand, and are changed there"};
     }
-    LeagueBoard board(game, read_config_of(game), now);
-    check_list_names_board(board, offered.list, board_key(board));
-    board.folder.make();
-
+    // The settings as they will be read: a bad option is refused as the file would be.
+    LeagueBoard board(game,
+                      new_settings.empty()
+                          ? read_config_of(game)
+                          : read_league_config(new_settings, league_config_file_name,
+                                               std::filesystem::absolute(game.root())),
+                      now);
     const std::optional<PublicKey> pinned = pinned_key(board.folder);
     if (board.folder.exists("pinned") && pinned != offered.list.coordinator) {
         throw LeagueError{offered_name + " is signed by another coordinator (" +
                           fingerprint(offered.list.coordinator) + ") than the one pinned" +
                           (pinned ? " (" + fingerprint(*pinned) + ")" : std::string())};
     }
+    check_list_names_board(board, offered.list, board_key(board));
+    if (!new_settings.empty()) {
+        game.replace(league_config_file_name, new_settings);
+        report.settings_written = true;
+    }
+    board.folder.make();
     if (!pinned) {
         board.folder.write("pinned", pinned_text(offered.list.coordinator));
         report.pinned_now = true;

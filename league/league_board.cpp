@@ -250,7 +250,11 @@ Incarnation next_incarnation(const LeagueBoard& board) {
     if (own != board.state.boards.end()) {
         generation = std::max(generation, own->second.incarnation.generation);
     }
-    return {generation + 1, random_hex(8)};
+    // A board that lost its whole league folder knows no generation of its own any more; its
+    // clock's day still puts the new stream above one it began on an earlier day.
+    const auto today = static_cast<std::uint64_t>(std::max<std::int64_t>(
+        board.now.seconds / seconds_a_day, 0));
+    return {std::max(generation + 1, today), random_hex(8)};
 }
 
 void put_member_list_in_force(LeagueBoard& board, std::string bytes, MemberList list) {

@@ -53,6 +53,8 @@ class LeagueWorld {
 
     const LocalTime& today() const { return today_; }
     void next_day();
+    // A clock set by hand, as a sysop might get it wrong.
+    void set_today(const LocalTime& today) { today_ = today; }
 
     // The files waiting in a board's outbound, by receiver.
     std::vector<std::pair<std::string, std::filesystem::path>> outgoing(const std::string& tag);
