@@ -32,7 +32,11 @@ struct Candidate {
 // Where one run's files went, and what it learnt.
 class ImportRun {
   public:
-    ImportRun(LeagueBoard& board, ImportReport& report) : board_(board), report_(report) {}
+    ImportRun(LeagueBoard& board, ImportReport& report)
+        : board_(board), report_(report), store_(board.folder, "packets") {}
+
+    // The packets taken, made durable before the state that holds them is saved.
+    void store() { store_.commit(); }
 
     void gather(const std::filesystem::path& directory, bool from_later) {
         FileSystem& file_system = board_.folder.file_system();
@@ -228,16 +232,17 @@ class ImportRun {
             return;
         }
         const std::string name = stored_packet_name(header, file.bytes);
-        const bool stored_before = board_.folder.exists("packets/" + name);
+        const bool stored_before = store_.holds(name) || board_.folder.exists("packets/" + name);
         if (!stored_before) {
-            board_.folder.write("packets/" + name, file.bytes);
-            if (board_.config.is_hub()) {
-                board_.folder.write("relay/" + name, "");
-            }
+            store_.write(name, file.bytes);
         }
         written_under_[header.origin].insert(header.incarnation);
         const Applied applied = apply_packet(board_.state, packet.packet);
         taken(file);
+        // Stored before and new to the state: a run that ended between the two.
+        if (!stored_before || applied.new_events != 0) {
+            queue_for_relay(board_, name);
+        }
         if (applied.new_events == 0) {
             ++report_.duplicates;
             return;
@@ -253,6 +258,7 @@ class ImportRun {
     ImportReport& report_;
     std::vector<Candidate> candidates_;
     std::vector<std::filesystem::path> taken_;
+    FileBatch store_;
     // The streams each board's packets of this run were written under.
     std::map<std::string, std::set<Incarnation>> written_under_;
 };
@@ -278,6 +284,7 @@ ImportReport import_packets(const GameDirectory& game, const LocalTime& now) {
     }
     run.gather(board.folder.path("later"), true);
     run.run();
+    run.store();
     run.tell_boards_behind();
     save_league_board(board);
     run.remove_taken();

@@ -139,14 +139,29 @@ LeagueBoard open_league_board(const GameDirectory& game, const LocalTime& now) {
     }
     const std::string heard = board.folder.read("heard", small_file_limit).value_or("");
     const std::string sent = board.folder.read("sent", small_file_limit).value_or("");
+    const std::string relay = board.folder.read("relay", small_file_limit).value_or("");
     board.heard = HeardBook::read(heard);
     board.sent = SentBook::read(sent);
+    for (const std::vector<std::string>& row : read_table(relay).value_or(Table{})) {
+        if (row.size() == 1) {
+            board.relay_queue.push_back(row.front());
+        }
+    }
     board.saved = {{"state", state_bytes.value_or("")},
                    {"journal", journal_bytes},
                    {"heard", heard},
-                   {"sent", sent}};
+                   {"sent", sent},
+                   {"relay", relay}};
+    remove_unfinished_files(board.folder, "packets");
     catch_up_journal(board);
     return board;
+}
+
+void queue_for_relay(LeagueBoard& board, const std::string& name) {
+    std::vector<std::string>& queue = board.relay_queue;
+    if (board.config.is_hub() && std::find(queue.begin(), queue.end(), name) == queue.end()) {
+        queue.push_back(name);
+    }
 }
 
 void save_league_board(LeagueBoard& board) {
@@ -160,6 +175,11 @@ void save_league_board(LeagueBoard& board) {
     save("journal", journal_text(board.journal));
     save("heard", board.heard.text());
     save("sent", board.sent.text());
+    Table relay;
+    for (const std::string& name : board.relay_queue) {
+        relay.push_back({name});
+    }
+    save("relay", table_text(relay));
     const std::string view = league_view_text(league_view_of(board));
     if (board.saved["view"] != view) {
         board.game.replace(league_view_file_name, view);
@@ -273,6 +293,7 @@ void put_member_list_in_force(LeagueBoard& board, std::string bytes, MemberList 
         board.journal = std::move(fresh);
         board.state = LeagueState{list.league, list.season, {}};
         board.sent = SentBook{};
+        board.relay_queue.clear();
         board.notes.push_back("season " + std::to_string(list.season) +
                               " begins; the packets of season " +
                               std::to_string(board.members.season) + " are kept in league/" +
@@ -281,9 +302,7 @@ void put_member_list_in_force(LeagueBoard& board, std::string bytes, MemberList 
     board.folder.write("members", bytes);
     board.member_list_bytes = std::move(bytes);
     board.members = std::move(list);
-    if (board.config.is_hub()) {
-        board.folder.write("relay/members", "");
-    }
+    queue_for_relay(board, "members");
     board.notes.push_back("member list " + std::to_string(board.members.number) +
                           " is in force");
 }

@@ -42,6 +42,8 @@ struct LeagueBoard {
     LeagueState state;
     HeardBook heard;
     SentBook sent;
+    // On the hub: the stored packets (and "members", the list in force) still to be passed on.
+    std::vector<std::string> relay_queue;
     Moment now;
     // What opening had to mend, for the report: a state rebuilt, a journal caught up.
     std::vector<std::string> notes;
@@ -57,7 +59,10 @@ LeagueConfig read_config_of(const GameDirectory& game);
 
 // The board as its files hold it; a LeagueError when it has not joined a league.
 LeagueBoard open_league_board(const GameDirectory& game, const LocalTime& now);
-// Writes the state, the journal, the books and LEAGUE.DAT.
+// On the hub, queues a stored packet (or "members") to be passed on by the next relay.
+void queue_for_relay(LeagueBoard& board, const std::string& name);
+
+// Writes the state, the journal, the books, the relay queue and LEAGUE.DAT.
 void save_league_board(LeagueBoard& board);
 
 // The board's private key, once its file's mode has been checked.
@@ -76,7 +81,7 @@ LeagueState state_from_archive(const LeagueFolder& folder, const MemberList& mem
 
 // Puts a verified, newer member list in force. A list of a later season starts the season here:
 // the archive moves to league/season-N/, the state begins empty and this board's stream begins
-// afresh under a new incarnation. On the hub the list is marked to be passed on.
+// afresh under a new incarnation. On the hub the list is queued to be passed on.
 void put_member_list_in_force(LeagueBoard& board, std::string bytes, MemberList list);
 
 // A new incarnation for this board: a generation above every one it is known to have had.

@@ -15,8 +15,8 @@ namespace sandmyre::league {
 
 namespace {
 
-constexpr std::string_view subfolders[] = {"packets", "outbox", "attached", "quarantine",
-                                           "later",   "dropped", "relay"};
+constexpr std::string_view subfolders[] = {"packets", "outbox",  "attached",
+                                           "quarantine", "later", "dropped"};
 
 // A file the folder moves between file systems is a packet or a member list.
 constexpr std::size_t largest_moved_file = std::size_t{64} * 1024 * 1024;
@@ -95,6 +95,53 @@ void LeagueFolder::move(const std::filesystem::path& from, const std::filesystem
     source.close();
     if (file_system().unlink(from) != 0) {
         throw_errno_error(errno, from.string());
+    }
+}
+
+FileBatch::FileBatch(const LeagueFolder& folder, std::string_view subfolder)
+    : folder_(folder), subfolder_(subfolder) {}
+
+void FileBatch::write(const std::string& name, std::string_view bytes) {
+    const std::filesystem::path hidden = folder_.path(subfolder_ + "/." + name);
+    OpenFile file =
+        OpenFile::open(folder_.file_system(), hidden, O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    file.write_all(bytes);
+    file.close();
+    names_.push_back(name);
+}
+
+bool FileBatch::holds(const std::string& name) const {
+    return std::find(names_.begin(), names_.end(), name) != names_.end();
+}
+
+void FileBatch::commit() {
+    FileSystem& file_system = folder_.file_system();
+    for (const std::string& name : names_) {
+        const std::filesystem::path hidden = folder_.path(subfolder_ + "/." + name);
+        OpenFile file = OpenFile::open(file_system, hidden, O_RDONLY);
+        file.sync();
+        file.close();
+        if (file_system.rename(hidden, folder_.path(subfolder_ + "/" + name)) != 0) {
+            throw_errno_error(errno, hidden.string());
+        }
+    }
+    if (!names_.empty()) {
+        OpenFile directory = OpenFile::open(file_system, folder_.path(subfolder_), O_RDONLY);
+        directory.sync();
+        directory.close();
+    }
+    names_.clear();
+}
+
+void remove_unfinished_files(const LeagueFolder& folder, std::string_view subfolder) {
+    std::vector<std::string> names;
+    if (folder.file_system().list_directory(folder.path(subfolder), names) != 0) {
+        return;
+    }
+    for (const std::string& name : names) {
+        if (name.starts_with('.')) {
+            folder.remove(std::string(subfolder) + "/" + name);
+        }
     }
 }
 

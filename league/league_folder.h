@@ -14,7 +14,7 @@
 //   league/quarantine/  packets refused, each with NAME.why, never deleted
 //   league/later/       files for a later version or a member list not yet here, retried
 //   league/dropped/     packets of another league, an old season or a superseded stream
-//   league/relay/       the hub's packets still to be passed on: an empty file for each
+//   league/relay        the hub's packets still to be passed on, a name a line
 //
 // Every file is replaced whole (platform/file_replacement.h) while LEAGUE.LCK is held.
 #pragma once
@@ -59,6 +59,27 @@ class LeagueFolder {
     GameDirectory game_;
     std::filesystem::path root_;
 };
+
+// Many new files of one folder made durable together, as an import stores a season of packets:
+// each is written under a name starting with a dot, and at commit all are flushed, named and
+// their folder flushed once, so that the disk is waited for once and not for every file. A run
+// that ends before its commit leaves only dotted names, which `LeagueFolder::names_in` passes
+// over and the next run removes.
+class FileBatch {
+  public:
+    FileBatch(const LeagueFolder& folder, std::string_view subfolder);
+    void write(const std::string& name, std::string_view bytes);
+    bool holds(const std::string& name) const;
+    void commit();
+
+  private:
+    const LeagueFolder& folder_;
+    std::string subfolder_;
+    std::vector<std::string> names_;
+};
+
+// Removes the dotted files a run that ended early left in a subfolder; only under LEAGUE.LCK.
+void remove_unfinished_files(const LeagueFolder& folder, std::string_view subfolder);
 
 // The lock of a league run, held while it lives.
 class LeagueLock {

@@ -143,9 +143,10 @@ std::string league_view_text(const LeagueView& view) {
     std::string text = std::string(league_view_magic) + "\n";
     text += "league " + token_of(view.league) + " " + std::to_string(view.season) + "\n";
     text += "board " + token_of(view.board) + "\n";
-    const std::size_t blank = view.made.find(' ');
-    text += "made " + token_of(view.made.substr(0, blank)) + " " +
-            token_of(blank == std::string::npos ? "" : view.made.substr(blank + 1)) + "\n";
+    if (const std::size_t blank = view.made.find(' '); blank != std::string::npos) {
+        text += "made " + token_of(view.made.substr(0, blank)) + " " +
+                token_of(view.made.substr(blank + 1)) + "\n";
+    }
     for (const ViewMember& member : view.members) {
         text += "member " + token_of(member.tag) + " " + std::string(heard_word(member.heard)) +
                 " " + std::to_string(member.day) + " " + date_field(member.as_of) + " " +

@@ -38,7 +38,7 @@ RelayReport relay_packets(const GameDirectory& game, const LocalTime& now) {
     board.folder.make();
     RelayReport report;
     const std::vector<std::string> peers = peers_of(board);
-    for (const std::string& marker : board.folder.names_in("relay")) {
+    for (const std::string& marker : board.relay_queue) {
         if (marker == "members") {
             for (const std::string& peer : peers) {
                 send_member_list(board, peer, report);
@@ -56,8 +56,8 @@ RelayReport relay_packets(const GameDirectory& game, const LocalTime& now) {
                 }
             }
         }
-        board.folder.remove("relay/" + marker);
     }
+    board.relay_queue.clear();
     const Outbound outbound = board.outbound();
     for (const std::string& peer : peers) {
         const std::vector<std::string> waiting = outbound.waiting(destination_of(board, peer));
