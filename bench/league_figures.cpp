@@ -59,8 +59,8 @@ class SeasonLeague {
         write_file(root() / "members.txt", league::signed_member_list(list, coordinator));
         const std::filesystem::path key = root() / "B1.key";
         write_file(key, keys[1].pem());
-        std::filesystem::permissions(key, std::filesystem::perms::owner_read |
-                                              std::filesystem::perms::owner_write);
+        std::filesystem::permissions(
+            key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::filesystem::create_directories(game());
         std::filesystem::create_directories(inbound());
         std::filesystem::create_directories(root() / "outbound");
@@ -98,14 +98,21 @@ class SeasonLeague {
     }
 
   private:
-    void write_packets(const league::MemberList& list, const std::vector<league::SigningKey>& keys) {
+    void write_packets(const league::MemberList& list,
+                       const std::vector<league::SigningKey>& keys) {
         for (int board = 0; board < boards; ++board) {
             const league::Incarnation stream{20000, "00000000000000" + std::to_string(10 + board)};
             std::uint64_t seq = 1;
             for (int day = 1; day <= days; ++day) {
                 league::Packet packet;
-                packet.header = {list.league,    1, board_tag(board), board_address(board), stream,
-                                 {seq, seq + 4}, static_cast<std::uint64_t>(day), "12-01-2026"};
+                packet.header = {list.league,
+                                 1,
+                                 board_tag(board),
+                                 board_address(board),
+                                 stream,
+                                 {seq, seq + 4},
+                                 static_cast<std::uint64_t>(day),
+                                 "12-01-2026"};
                 for (int soldier = 0; soldier < 3; ++soldier) {
                     league::LeagueEvent& event = packet.events.emplace_back();
                     event.seq = seq++;
@@ -116,8 +123,8 @@ class SeasonLeague {
                 league::LeagueEvent& news = packet.events.emplace_back();
                 news.seq = seq++;
                 news.kind = league::EventKind::news;
-                news.news = "12-01-2026 SOLDIER " + std::to_string(day % 17) +
-                            " fought SOLDIER " + std::to_string(day % 13) + " !! AND WON";
+                news.news = "12-01-2026 SOLDIER " + std::to_string(day % 17) + " fought SOLDIER " +
+                            std::to_string(day % 13) + " !! AND WON";
                 league::LeagueEvent& heartbeat = packet.events.emplace_back();
                 heartbeat.seq = seq++;
                 heartbeat.kind = league::EventKind::heartbeat;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "league/league_state.h"
+#include "league/league_text.h"
 #include "league/member_list.h"
 #include "league/packet.h"
 #include "league/verification.h"
@@ -22,14 +23,9 @@ const SigningKey& fuzz_key() {
     return key;
 }
 
+// Nothing the filter for shown texts would take out.
 bool shows_safely(std::string_view text) {
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7f) {
-            return false;
-        }
-    }
-    return true;
+    return shown_text(text, text.size()) == text;
 }
 
 void check_packet(const ReadPacket& read) {
@@ -60,8 +56,8 @@ void check_packet(const ReadPacket& read) {
     MemberList members;
     members.league = packet.header.league;
     members.season = packet.header.season;
-    members.members.push_back({packet.header.origin, packet.header.address, true,
-                               fuzz_key().public_key(), "board"});
+    members.members.push_back(
+        {packet.header.origin, packet.header.address, true, fuzz_key().public_key(), "board"});
     verify_packet(read, members);
     LeagueState state;
     state.league = packet.header.league;

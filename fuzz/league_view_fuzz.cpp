@@ -5,18 +5,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "league/league_text.h"
 #include "league/league_view.h"
 
 namespace {
 
+// Nothing the filter for shown texts would take out.
 bool shows_safely(std::string_view text) {
-    for (const char character : text) {
-        const auto byte = static_cast<unsigned char>(character);
-        if (byte < 0x20 || byte == 0x7f) {
-            return false;
-        }
-    }
-    return true;
+    return sandmyre::league::shown_text(text, text.size()) == text;
 }
 
 }  // namespace

@@ -107,8 +107,7 @@ constexpr std::array commands = {
     Command{"D", " D - <D>irectional Radar Guideance", radar_command},
     Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
-    Command{"V", " V - <V>iew the League: Standings, News and Boards", league_screens,
-            in_a_league},
+    Command{"V", " V - <V>iew the League: Standings, News and Boards", league_screens, in_a_league},
     Command{"?", "", help_command},
 };
 

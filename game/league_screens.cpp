@@ -61,8 +61,7 @@ void show_standings(Call& call, const league::LeagueView& view) {
     page_heading(call, "LEAGUE STANDINGS - " + upper_case(view.league) + " SEASON " +
                            std::to_string(view.season));
     print_markup(call, "{cyan}   #  BOARD      SOLDIER                                WEALTH\n");
-    for (std::size_t place = 0; place < view.standings.size() && place < standings_shown;
-         ++place) {
+    for (std::size_t place = 0; place < view.standings.size() && place < standings_shown; ++place) {
         const league::ViewStanding& standing = view.standings[place];
         const std::string rank = std::to_string(place + 1) + ".";
         const std::string money = format_money(standing.wealth);

@@ -70,11 +70,10 @@ SentBook SentBook::read(std::string_view text) {
 std::string SentBook::text() const {
     Table table;
     for (const auto& [key, record] : records_) {
-        table.push_back({key.first, key.second,
-                         record.their_incarnation ? incarnation_text(*record.their_incarnation)
-                                                  : "-",
-                         std::to_string(record.their_heartbeat),
-                         std::to_string(record.queued_at)});
+        table.push_back(
+            {key.first, key.second,
+             record.their_incarnation ? incarnation_text(*record.their_incarnation) : "-",
+             std::to_string(record.their_heartbeat), std::to_string(record.queued_at)});
     }
     return table_text(table);
 }
@@ -84,8 +83,7 @@ const SentRecord* SentBook::find(const std::string& destination, const std::stri
     return found == records_.end() ? nullptr : &found->second;
 }
 
-void SentBook::record(const std::string& destination, const std::string& name,
-                      SentRecord record) {
+void SentBook::record(const std::string& destination, const std::string& name, SentRecord record) {
     records_[{destination, name}] = std::move(record);
 }
 

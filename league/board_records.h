@@ -29,8 +29,8 @@ class HeardBook {
 
 struct SentRecord {
     std::optional<Incarnation> their_incarnation;  // of the receiver's stream, when known
-    std::uint64_t their_heartbeat = 0;              // the number of its newest heartbeat then
-    std::int64_t queued_at = 0;                     // seconds, our clock
+    std::uint64_t their_heartbeat = 0;             // the number of its newest heartbeat then
+    std::int64_t queued_at = 0;                    // seconds, our clock
 };
 
 class SentBook {

@@ -31,8 +31,7 @@ MemberList read_own_list(FileSystem& file_system, const CoordinatorFiles& files,
     OpenFile file = OpenFile::open(file_system, files.member_list, O_RDONLY);
     std::variant<ReadMemberList, Refused> read = read_member_list(file.read_all(largest_document));
     if (const Refused* refused = std::get_if<Refused>(&read)) {
-        throw LeagueError{files.member_list.string() + " is not a member list: " +
-                          refused->reason};
+        throw LeagueError{files.member_list.string() + " is not a member list: " + refused->reason};
     }
     const ReadMemberList& list = std::get<ReadMemberList>(read);
     if (!list.signed_by_coordinator || list.list.coordinator != key.public_key()) {
@@ -42,8 +41,8 @@ MemberList read_own_list(FileSystem& file_system, const CoordinatorFiles& files,
     return list.list;
 }
 
-MemberList write_next(FileSystem& file_system, const CoordinatorFiles& files,
-                      const SigningKey& key, MemberList list) {
+MemberList write_next(FileSystem& file_system, const CoordinatorFiles& files, const SigningKey& key,
+                      MemberList list) {
     replace_file(file_system, files.member_list, signed_member_list(list, key));
     return list;
 }
@@ -75,8 +74,9 @@ MemberList create_member_list(FileSystem& file_system, const CoordinatorFiles& f
     }
     if (!season || *season <= list.season) {
         throw LeagueError{files.member_list.string() + " holds season " +
-                          std::to_string(list.season) + " already; --season N above it starts "
-                                                        "a new season"};
+                          std::to_string(list.season) +
+                          " already; --season N above it starts "
+                          "a new season"};
     }
     list.season = *season;
     ++list.number;

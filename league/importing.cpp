@@ -54,8 +54,7 @@ class ImportRun {
             try {
                 take_if_ours(directory / name, from_later);
             } catch (const DoorError& error) {
-                report_.file_errors.push_back("cannot use " + error.file() + ": " +
-                                              error.reason());
+                report_.file_errors.push_back("cannot use " + error.file() + ": " + error.reason());
             }
         }
     }
@@ -72,8 +71,7 @@ class ImportRun {
                     take_packet(file);
                 }
             } catch (const DoorError& error) {
-                report_.file_errors.push_back("cannot use " + error.file() + ": " +
-                                              error.reason());
+                report_.file_errors.push_back("cannot use " + error.file() + ": " + error.reason());
             }
         }
     }
@@ -97,14 +95,16 @@ class ImportRun {
             return;
         }
         const std::vector<StoredPacket> archive = stored_packets(board_.folder);
-        for (const auto& [origin, streams] : written_under_) {
+        for (const auto& written : written_under_) {
+            const std::string& origin = written.first;
             const Incarnation& newest_stream = board_.state.boards.at(origin).incarnation;
-            if (*streams.begin() == newest_stream) {
+            if (*written.second.begin() == newest_stream) {
                 continue;
             }
-            const auto newest = std::find_if(archive.rbegin(), archive.rend(), [&](const auto& packet) {
-                return packet.origin == origin && packet.incarnation == newest_stream;
-            });
+            const auto newest =
+                std::find_if(archive.rbegin(), archive.rend(), [&](const StoredPacket& packet) {
+                    return packet.origin == origin && packet.incarnation == newest_stream;
+                });
             if (newest == archive.rend() || board_.sent.find(origin, newest->name) != nullptr) {
                 continue;
             }
@@ -143,14 +143,13 @@ class ImportRun {
 
     // Moves a file into quarantine, later or dropped, with NAME.why beside it.
     void set_aside(const Candidate& file, const Verification& verdict) {
-        const std::string_view folder = verdict.verdict == Verdict::quarantined ? "quarantine"
+        const std::string_view folder = verdict.verdict == Verdict::quarantined  ? "quarantine"
                                         : verdict.verdict == Verdict::kept_aside ? "later"
                                                                                  : "dropped";
-        std::vector<FileOutcome>& outcomes = verdict.verdict == Verdict::quarantined
-                                                 ? report_.quarantined
-                                             : verdict.verdict == Verdict::kept_aside
-                                                 ? report_.kept_aside
-                                                 : report_.dropped;
+        std::vector<FileOutcome>& outcomes =
+            verdict.verdict == Verdict::quarantined  ? report_.quarantined
+            : verdict.verdict == Verdict::kept_aside ? report_.kept_aside
+                                                     : report_.dropped;
         const std::string name = file.path.filename().string();
         std::string kept_as = std::string(folder) + "/" + name;
         if (!(file.from_later && verdict.verdict == Verdict::kept_aside)) {
@@ -189,8 +188,8 @@ class ImportRun {
             return;
         }
         if (list.list.league != board_.members.league) {
-            set_aside(file, {Verdict::dropped,
-                             "a member list of another league, " + list.list.league});
+            set_aside(file,
+                      {Verdict::dropped, "a member list of another league, " + list.list.league});
             return;
         }
         if (list.list.number <= board_.members.number) {
@@ -200,8 +199,8 @@ class ImportRun {
             } else {
                 set_aside(file, {Verdict::dropped,
                                  "member list " + std::to_string(list.list.number) +
-                                     ", older than list " +
-                                     std::to_string(board_.members.number) + " in force"});
+                                     ", older than list " + std::to_string(board_.members.number) +
+                                     " in force"});
             }
             return;
         }

@@ -83,8 +83,8 @@ void check_list_names_board(const LeagueBoard& board, const MemberList& list,
     }
     if (own->address != board.config.address) {
         throw LeagueError{"member list " + std::to_string(list.number) + " has " + tag + " at " +
-                          ftn_address_text(own->address) + ", " + board.config.file_name +
-                          " at " + ftn_address_text(board.config.address)};
+                          ftn_address_text(own->address) + ", " + board.config.file_name + " at " +
+                          ftn_address_text(board.config.address)};
     }
     if (own->key != key.public_key()) {
         throw LeagueError{"member list " + std::to_string(list.number) + " has another key for " +

@@ -12,8 +12,7 @@ namespace sandmyre::league {
 namespace {
 
 std::vector<std::string> score_row(std::string_view kind, const SoldierScore& score) {
-    return {std::string(kind), wealth_field(score.wealth), std::to_string(score.army),
-            score.alias};
+    return {std::string(kind), wealth_field(score.wealth), std::to_string(score.army), score.alias};
 }
 
 }  // namespace
@@ -45,9 +44,8 @@ std::optional<Journal> read_journal(std::string_view text) {
         return read.has_value();
     };
     if (rows[0].size() != 2 || rows[0][0] != "incarnation" || rows[1].size() != 2 ||
-        rows[1][0] != "next" || rows[2].size() != 3 || rows[2][0] != "day" ||
-        rows[3].size() != 2 || rows[3][0] != "snapshot-day" || rows[4].size() != 3 ||
-        rows[4][0] != "news-mark") {
+        rows[1][0] != "next" || rows[2].size() != 3 || rows[2][0] != "day" || rows[3].size() != 2 ||
+        rows[3][0] != "snapshot-day" || rows[4].size() != 3 || rows[4][0] != "news-mark") {
         return std::nullopt;
     }
     const std::optional<Incarnation> incarnation = incarnation_of(rows[0][1]);

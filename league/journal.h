@@ -22,7 +22,7 @@ struct Journal {
     Incarnation incarnation;
     std::uint64_t next_seq = 1;
     std::uint64_t day = 0;
-    std::string date;  // of the last export, MM-DD-YYYY
+    std::string date;                // of the last export, MM-DD-YYYY
     std::uint64_t snapshot_day = 0;  // the day of the last full snapshot; 0 before the first
     std::string news_mark;           // the last headline sent, or the last one before joining
     std::int64_t news_mark_day = 0;  // the day number of its date; 0 when not known
@@ -57,8 +57,7 @@ inline constexpr std::size_t most_headlines_a_run = 50;
 // The headlines after the journal's mark: those after the last one equal to the mark, or all of
 // them when the mark is empty. When the mark is no longer among them (the news was trimmed),
 // those of a later day than the mark's. At most the newest most_headlines_a_run.
-std::vector<Headline> new_headlines(const Journal& journal,
-                                    const std::vector<Headline>& headlines);
+std::vector<Headline> new_headlines(const Journal& journal, const std::vector<Headline>& headlines);
 
 struct ExportDay {
     std::uint64_t day = 0;

@@ -27,13 +27,13 @@ std::string must_read(const LeagueFolder& folder, std::string_view name) {
 
 PublicKey read_pinned(const LeagueFolder& folder) {
     const std::optional<Table> table = read_table(must_read(folder, "pinned"));
-    const std::optional<PublicKey> key =
-        table && table->size() == 1 && table->front().size() == 2
-            ? public_key_of_hex(table->front()[1])
-            : std::nullopt;
+    const std::optional<PublicKey> key = table && table->size() == 1 && table->front().size() == 2
+                                             ? public_key_of_hex(table->front()[1])
+                                             : std::nullopt;
     if (!key) {
-        throw LeagueError{"league/pinned holds no key; sandtool league join --members FILE pins "
-                          "the coordinator's key again"};
+        throw LeagueError{
+            "league/pinned holds no key; sandtool league join --members FILE pins "
+            "the coordinator's key again"};
     }
     return *key;
 }
@@ -44,8 +44,9 @@ MemberList read_members_in_force(const LeagueFolder& folder, const PublicKey& pi
     std::variant<ReadMemberList, Refused> read = read_member_list(bytes);
     const ReadMemberList* list = std::get_if<ReadMemberList>(&read);
     if (list == nullptr || !list->signed_by_coordinator || list->list.coordinator != pinned) {
-        throw LeagueError{"league/members is not a member list the pinned coordinator signed; "
-                          "sandtool league join --members FILE puts one in force"};
+        throw LeagueError{
+            "league/members is not a member list the pinned coordinator signed; "
+            "sandtool league join --members FILE puts one in force"};
     }
     return list->list;
 }
@@ -124,13 +125,13 @@ LeagueBoard open_league_board(const GameDirectory& game, const LocalTime& now) {
     const std::string journal_bytes = must_read(board.folder, "journal");
     std::optional<Journal> journal = read_journal(journal_bytes);
     if (!journal) {
-        throw LeagueError{"league/journal cannot be read; sandtool league join --rebuild starts "
-                          "this board's stream afresh under a new incarnation"};
+        throw LeagueError{
+            "league/journal cannot be read; sandtool league join --rebuild starts "
+            "this board's stream afresh under a new incarnation"};
     }
     board.journal = std::move(*journal);
     const std::optional<std::string> state_bytes = board.folder.read("state", small_file_limit);
-    std::optional<LeagueState> state =
-        state_bytes ? read_league_state(*state_bytes) : std::nullopt;
+    std::optional<LeagueState> state = state_bytes ? read_league_state(*state_bytes) : std::nullopt;
     if (state && state->league == board.members.league && state->season == board.members.season) {
         board.state = std::move(*state);
     } else {
@@ -272,8 +273,8 @@ Incarnation next_incarnation(const LeagueBoard& board) {
     }
     // A board that lost its whole league folder knows no generation of its own any more; its
     // clock's day still puts the new stream above one it began on an earlier day.
-    const auto today = static_cast<std::uint64_t>(std::max<std::int64_t>(
-        board.now.seconds / seconds_a_day, 0));
+    const auto today =
+        static_cast<std::uint64_t>(std::max<std::int64_t>(board.now.seconds / seconds_a_day, 0));
     return {std::max(generation + 1, today), random_hex(8)};
 }
 
@@ -294,17 +295,15 @@ void put_member_list_in_force(LeagueBoard& board, std::string bytes, MemberList 
         board.state = LeagueState{list.league, list.season, {}};
         board.sent = SentBook{};
         board.relay_queue.clear();
-        board.notes.push_back("season " + std::to_string(list.season) +
-                              " begins; the packets of season " +
-                              std::to_string(board.members.season) + " are kept in league/" +
-                              archive);
+        board.notes.push_back(
+            "season " + std::to_string(list.season) + " begins; the packets of season " +
+            std::to_string(board.members.season) + " are kept in league/" + archive);
     }
     board.folder.write("members", bytes);
     board.member_list_bytes = std::move(bytes);
     board.members = std::move(list);
     queue_for_relay(board, "members");
-    board.notes.push_back("member list " + std::to_string(board.members.number) +
-                          " is in force");
+    board.notes.push_back("member list " + std::to_string(board.members.number) + " is in force");
 }
 
 std::string pinned_text(const PublicKey& key) {

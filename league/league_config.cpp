@@ -25,8 +25,8 @@ class ConfigReader {
         : file_name_(file_name), game_directory_(game_directory) {}
 
     [[noreturn]] void fail(std::size_t line, const std::string& message) const {
-        throw LeagueError{file_name_ + (line == 0 ? "" : ":" + std::to_string(line)) +
-                                ": " + message};
+        throw LeagueError{file_name_ + (line == 0 ? "" : ":" + std::to_string(line)) + ": " +
+                          message};
     }
 
     void read(std::string_view bytes) {
@@ -105,20 +105,31 @@ class ConfigReader {
         }
         std::string listed;
         for (std::size_t at = 0; at < words.size(); ++at) {
-            listed += std::string(at == 0 ? "" : at + 1 == words.size() ? " or " : ", ") +
+            listed += std::string(at == 0                  ? ""
+                                  : at + 1 == words.size() ? " or "
+                                                           : ", ") +
                       std::string(words[at]);
         }
-        fail(setting->line,
-             std::string(name) + " is " + listed + ", not '" + setting->value + "'");
+        fail(setting->line, std::string(name) + " is " + listed + ", not '" + setting->value + "'");
     }
 
   private:
     static bool known(std::string_view name) {
-        constexpr std::string_view names[] = {
-            "board",       "address",          "hub",         "key",
-            "transport",   "outbound",         "outbound-zone", "flavour",
-            "inbound",     "inbound-nonsecure", "accept-nonsecure", "silent-days",
-            "dropped-days", "snapshot-days",   "busy-wait"};
+        constexpr std::string_view names[] = {"board",
+                                              "address",
+                                              "hub",
+                                              "key",
+                                              "transport",
+                                              "outbound",
+                                              "outbound-zone",
+                                              "flavour",
+                                              "inbound",
+                                              "inbound-nonsecure",
+                                              "accept-nonsecure",
+                                              "silent-days",
+                                              "dropped-days",
+                                              "snapshot-days",
+                                              "busy-wait"};
         return std::find(std::begin(names), std::end(names), name) != std::end(names);
     }
 

@@ -15,8 +15,8 @@ namespace sandmyre::league {
 
 namespace {
 
-constexpr std::string_view subfolders[] = {"packets", "outbox",  "attached",
-                                           "quarantine", "later", "dropped"};
+constexpr std::string_view subfolders[] = {"packets",    "outbox", "attached",
+                                           "quarantine", "later",  "dropped"};
 
 // A file the folder moves between file systems is a packet or a member list.
 constexpr std::size_t largest_moved_file = std::size_t{64} * 1024 * 1024;
@@ -47,8 +47,7 @@ bool LeagueFolder::exists(std::string_view name) const {
     return file_exists(file_system(), path(name));
 }
 
-std::optional<std::string> LeagueFolder::read(std::string_view name,
-                                              std::size_t size_limit) const {
+std::optional<std::string> LeagueFolder::read(std::string_view name, std::size_t size_limit) const {
     const int descriptor = file_system().open(path(name), O_RDONLY, 0);
     if (descriptor < 0) {
         if (errno == ENOENT) {

@@ -30,7 +30,8 @@ void apply_snapshot(BoardStream& stream, const LeagueEvent& event) {
         return;
     }
     stream.snapshot_seq = event.seq;
-    std::erase_if(stream.soldiers, [&](const auto& soldier) { return soldier.second.seq < event.seq; });
+    std::erase_if(stream.soldiers,
+                  [&](const auto& soldier) { return soldier.second.seq < event.seq; });
     for (const SoldierScore& soldier : event.soldiers) {
         SoldierScore alive = soldier;
         alive.alive = true;
@@ -263,14 +264,13 @@ std::string league_state_text(const LeagueState& state) {
     for (const auto& [board, stream] : state.boards) {
         text += "board " + board + " " + incarnation_text(stream.incarnation) + " " +
                 std::to_string(stream.snapshot_seq) + " " + std::to_string(stream.heartbeat_seq) +
-                " " + std::to_string(stream.heartbeat_list) + " " + std::to_string(stream.day_seq) + " " + std::to_string(stream.day) + " " +
-                token_of(stream.date) + "\n";
+                " " + std::to_string(stream.heartbeat_list) + " " + std::to_string(stream.day_seq) +
+                " " + std::to_string(stream.day) + " " + token_of(stream.date) + "\n";
         text += "held " + ranges_text(stream.held.ranges()) + "\n";
         for (const auto& [key, fact] : stream.soldiers) {
             text += "soldier " + std::to_string(fact.seq) +
                     (fact.score.alive ? " alive " : " gone ") + wealth_field(fact.score.wealth) +
-                    " " + std::to_string(fact.score.army) + " " + token_of(fact.score.alias) +
-                    "\n";
+                    " " + std::to_string(fact.score.army) + " " + token_of(fact.score.alias) + "\n";
         }
         for (const auto& [seq, news] : stream.news) {
             text += "news " + std::to_string(seq) + " " + token_of(news) + "\n";

@@ -21,6 +21,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "league/packet.h"
@@ -34,7 +35,10 @@ struct SoldierFact {
     std::uint64_t seq = 0;
     SoldierScore score;
 
-    friend auto operator<=>(const SoldierFact&, const SoldierFact&) = default;
+    friend bool operator==(const SoldierFact&, const SoldierFact&) = default;
+    friend bool operator<(const SoldierFact& a, const SoldierFact& b) {
+        return std::tie(a.seq, a.score) < std::tie(b.seq, b.score);
+    }
 };
 
 struct BoardStream {

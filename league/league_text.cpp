@@ -24,36 +24,45 @@ bool is_control(unsigned char byte) {
     return byte < 0x20 || byte == 0x7f;
 }
 
+// A control sequence, from just after ESC [: parameters and intermediates, then one final byte
+// from '@' to '~'. Where it ends, just past it.
+std::size_t past_control_sequence(std::string_view text, std::size_t next) {
+    for (; next < text.size(); ++next) {
+        const auto byte = static_cast<unsigned char>(text[next]);
+        if (byte >= 0x40 && byte <= 0x7e) {
+            return next + 1;
+        }
+        if (byte < 0x20 || byte > 0x3f) {
+            return next;
+        }
+    }
+    return next;
+}
+
+// An operating system command, from just after ESC ]: it runs to BEL or to ESC backslash.
+std::size_t past_operating_system_command(std::string_view text, std::size_t next) {
+    for (; next < text.size(); ++next) {
+        if (text[next] == bell) {
+            return next + 1;
+        }
+        if (text[next] == escape) {
+            return next + 1 < text.size() && text[next + 1] == '\\' ? next + 2 : next;
+        }
+    }
+    return next;
+}
+
 // Where the escape sequence that starts at `at` (an ESC) ends: just past it.
 std::size_t past_escape_sequence(std::string_view text, std::size_t at) {
-    std::size_t next = at + 1;
+    const std::size_t next = at + 1;
     if (next >= text.size()) {
         return next;
     }
     if (text[next] == '[') {
-        // Parameters and intermediates, then one final byte from '@' to '~'.
-        for (++next; next < text.size(); ++next) {
-            const auto byte = static_cast<unsigned char>(text[next]);
-            if (byte >= 0x40 && byte <= 0x7e) {
-                return next + 1;
-            }
-            if (byte < 0x20 || byte > 0x3f) {
-                return next;
-            }
-        }
-        return next;
+        return past_control_sequence(text, next + 1);
     }
     if (text[next] == ']') {
-        // An operating system command runs to BEL or to ESC backslash.
-        for (++next; next < text.size(); ++next) {
-            if (text[next] == bell) {
-                return next + 1;
-            }
-            if (text[next] == escape) {
-                return next + 1 < text.size() && text[next + 1] == '\\' ? next + 2 : next;
-            }
-        }
-        return next;
+        return past_operating_system_command(text, next + 1);
     }
     return next + 1;
 }

@@ -46,66 +46,90 @@ std::optional<std::string> date_of_field(std::string_view field) {
     return field == "-" ? std::optional<std::string>(std::string()) : shown_token(field, 10);
 }
 
+using Fields = std::vector<std::string_view>;
+
+bool read_league(const Fields& fields, LeagueView& view) {
+    const std::optional<std::string> league = shown_token(fields[1], 32);
+    const std::optional<std::uint64_t> season = whole_number_field(fields[2]);
+    if (!league || !season) {
+        return false;
+    }
+    view.league = *league;
+    view.season = *season;
+    return true;
+}
+
+bool read_board(const Fields& fields, LeagueView& view) {
+    std::optional<std::string> board = shown_token(fields[1], longest_tag);
+    view.board = board.value_or("");
+    return board.has_value();
+}
+
+bool read_made(const Fields& fields, LeagueView& view) {
+    const std::optional<std::string> date = shown_token(fields[1], 10);
+    const std::optional<std::string> time = shown_token(fields[2], 8);
+    if (!date || !time) {
+        return false;
+    }
+    view.made = *date + " " + *time;
+    return true;
+}
+
+bool read_member(const Fields& fields, LeagueView& view) {
+    std::optional<std::string> tag = shown_token(fields[1], longest_tag);
+    const std::optional<BoardHeard> heard = heard_of(fields[2]);
+    const std::optional<std::uint64_t> day = whole_number_field(fields[3]);
+    std::optional<std::string> as_of = date_of_field(fields[4]);
+    std::optional<std::string> name = shown_token(fields[5], longest_name);
+    if (!tag || !heard || !day || !as_of || !name || view.members.size() >= most_members) {
+        return false;
+    }
+    view.members.push_back({std::move(*tag), *heard, *day, std::move(*as_of), std::move(*name)});
+    return true;
+}
+
+bool read_standing(const Fields& fields, LeagueView& view) {
+    std::optional<std::string> tag = shown_token(fields[1], longest_tag);
+    const std::optional<double> wealth = wealth_of_field(fields[2]);
+    const std::optional<std::uint64_t> army = whole_number_field(fields[3]);
+    std::optional<std::string> alias = shown_token(fields[4], longest_alias);
+    if (!tag || !wealth || !army || *army > 9 || !alias ||
+        view.standings.size() >= most_standings) {
+        return false;
+    }
+    view.standings.push_back(
+        {std::move(*tag), *wealth, static_cast<int>(*army), std::move(*alias)});
+    return true;
+}
+
+bool read_news(const Fields& fields, LeagueView& view) {
+    std::optional<std::string> tag = shown_token(fields[1], longest_tag);
+    std::optional<std::string> text = shown_token(fields[2], longest_news);
+    if (!tag || !text || view.news.size() >= most_news) {
+        return false;
+    }
+    view.news.push_back({std::move(*tag), std::move(*text)});
+    return true;
+}
+
+// The lines a view holds after its first: the first field, how many fields in all, the reader.
+struct ViewLine {
+    std::string_view kind;
+    std::size_t fields;
+    bool (*read)(const Fields& fields, LeagueView& view);
+};
+
+constexpr ViewLine view_lines[] = {
+    {"league", 3, read_league}, {"board", 2, read_board},       {"made", 3, read_made},
+    {"member", 6, read_member}, {"standing", 5, read_standing}, {"news", 3, read_news},
+};
+
 // One line read into the view; false when the line is not one the view knows.
-bool read_view_line(const std::vector<std::string_view>& fields, LeagueView& view) {
-    const std::string_view kind = fields.front();
-    if (kind == "league" && fields.size() == 3) {
-        const std::optional<std::string> league = shown_token(fields[1], 32);
-        const std::optional<std::uint64_t> season = whole_number_field(fields[2]);
-        if (!league || !season) {
-            return false;
+bool read_view_line(const Fields& fields, LeagueView& view) {
+    for (const ViewLine& line : view_lines) {
+        if (line.kind == fields.front()) {
+            return fields.size() == line.fields && line.read(fields, view);
         }
-        view.league = *league;
-        view.season = *season;
-        return true;
-    }
-    if (kind == "board" && fields.size() == 2) {
-        std::optional<std::string> board = shown_token(fields[1], longest_tag);
-        view.board = board.value_or("");
-        return board.has_value();
-    }
-    if (kind == "made" && fields.size() == 3) {
-        const std::optional<std::string> date = shown_token(fields[1], 10);
-        const std::optional<std::string> time = shown_token(fields[2], 8);
-        if (!date || !time) {
-            return false;
-        }
-        view.made = *date + " " + *time;
-        return true;
-    }
-    if (kind == "member" && fields.size() == 6 && view.members.size() < most_members) {
-        ViewMember member;
-        std::optional<std::string> tag = shown_token(fields[1], longest_tag);
-        const std::optional<BoardHeard> heard = heard_of(fields[2]);
-        const std::optional<std::uint64_t> day = whole_number_field(fields[3]);
-        std::optional<std::string> as_of = date_of_field(fields[4]);
-        std::optional<std::string> name = shown_token(fields[5], longest_name);
-        if (!tag || !heard || !day || !as_of || !name) {
-            return false;
-        }
-        view.members.push_back({std::move(*tag), *heard, *day, std::move(*as_of), std::move(*name)});
-        return true;
-    }
-    if (kind == "standing" && fields.size() == 5 && view.standings.size() < most_standings) {
-        std::optional<std::string> tag = shown_token(fields[1], longest_tag);
-        const std::optional<double> wealth = wealth_of_field(fields[2]);
-        const std::optional<std::uint64_t> army = whole_number_field(fields[3]);
-        std::optional<std::string> alias = shown_token(fields[4], longest_alias);
-        if (!tag || !wealth || !army || *army > 9 || !alias) {
-            return false;
-        }
-        view.standings.push_back(
-            {std::move(*tag), *wealth, static_cast<int>(*army), std::move(*alias)});
-        return true;
-    }
-    if (kind == "news" && fields.size() == 3 && view.news.size() < most_news) {
-        std::optional<std::string> tag = shown_token(fields[1], longest_tag);
-        std::optional<std::string> text = shown_token(fields[2], longest_news);
-        if (!tag || !text) {
-            return false;
-        }
-        view.news.push_back({std::move(*tag), std::move(*text)});
-        return true;
     }
     return false;
 }

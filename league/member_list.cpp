@@ -75,8 +75,8 @@ std::variant<ReadMemberList, Refused> read_member_list(std::string_view bytes) {
             return refused(lines[at].number, "'member TAG ADDRESS STATUS KEY NAME' expected");
         }
         if (list.members.size() == most_members) {
-            return refused(lines[at].number, "more than " + std::to_string(most_members) +
-                                                 " members");
+            return refused(lines[at].number,
+                           "more than " + std::to_string(most_members) + " members");
         }
         Member member;
         const std::optional<FtnAddress> address = ftn_address_of(fields[2]);

@@ -23,8 +23,7 @@ std::string counted(std::int64_t count, const std::string& unit) {
 }  // namespace
 
 Moment moment_of(const LocalTime& time) {
-    return {days_from_civil(time.year, time.month, time.day) * 86400 +
-                seconds_since_midnight(time),
+    return {days_from_civil(time.year, time.month, time.day) * 86400 + seconds_since_midnight(time),
             date_text(time) + " " + time_text(time)};
 }
 
@@ -32,10 +31,10 @@ std::string age_text(std::int64_t seconds) {
     if (seconds < 120) {
         return counted(seconds < 0 ? 0 : seconds, "second");
     }
-    if (seconds < 2 * 3600) {
+    if (seconds < std::int64_t{2} * 3600) {
         return counted(seconds / 60, "minute");
     }
-    if (seconds < 2 * 86400) {
+    if (seconds < std::int64_t{2} * 86400) {
         return counted(seconds / 3600, "hour");
     }
     return counted(seconds / 86400, "day");

@@ -178,18 +178,22 @@ bool Outbound::attach_to_flow_file(const Destination& destination) const {
     for (const TextLine& line : text_lines(listed)) {
         live.push_back(live_path(line.text));
     }
-    make_directory(file_system, folder_.path(attached));
+    const std::filesystem::path queued_folder = folder_.path(queued);
+    const std::filesystem::path attached_folder =
+        std::filesystem::absolute(folder_.path(attached)).lexically_normal();
+    make_directory(file_system, attached_folder);
     for (const std::string& name : waiting_names) {
-        folder_.move(folder_.path(queued + "/" + name), folder_.path(attached + "/" + name));
+        folder_.move(queued_folder / name, attached_folder / name);
     }
     // A file attached by a run that died before it wrote its line, or one whose line the mailer
     // lost, is named again.
     std::string lines;
     for (const std::string& name : folder_.names_in(attached)) {
-        const std::string path =
-            std::filesystem::absolute(folder_.path(attached + "/" + name)).lexically_normal().string();
+        const std::string path = (attached_folder / name).string();
         if (std::find(live.begin(), live.end(), path) == live.end()) {
-            lines += "^" + path + "\n";
+            lines += '^';
+            lines += path;
+            lines += '\n';
         }
     }
     if (!lines.empty()) {
@@ -202,14 +206,13 @@ bool Outbound::attach_to_flow_file(const Destination& destination) const {
 }
 
 void Outbound::attach_to_box(const Destination& destination) const {
-    const std::string queued = "outbox/" + destination.tag;
-    for (const std::string& name : folder_.names_in(queued)) {
-        const std::optional<std::string> bytes =
-            folder_.read(queued + "/" + name, largest_flow_file);
-        if (bytes) {
+    const std::filesystem::path queued = std::filesystem::path("outbox") / destination.tag;
+    for (const std::string& name : folder_.names_in(queued.string())) {
+        const std::string file = (queued / name).string();
+        if (const std::optional<std::string> bytes = folder_.read(file, largest_flow_file)) {
             write_whole_file(folder_.file_system(), box(destination), name, *bytes);
         }
-        folder_.remove(queued + "/" + name);
+        folder_.remove(file);
     }
 }
 

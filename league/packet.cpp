@@ -41,7 +41,7 @@ class PacketReader {
     }
 
   private:
-    bool refuse(std::string reason) {
+    bool refuse(const std::string& reason) {
         const std::size_t number =
             at_ < document_.lines.size() ? document_.lines[at_].number : document_.lines.size() + 2;
         reason_ = line_reason(number, reason);
@@ -142,7 +142,8 @@ class PacketReader {
         return true;
     }
 
-    bool score(const std::vector<std::string_view>& fields, std::size_t first, SoldierScore& score) {
+    bool score(const std::vector<std::string_view>& fields, std::size_t first,
+               SoldierScore& score) {
         const std::optional<double> wealth = wealth_of_field(fields[first]);
         std::uint64_t army = 0;
         if (!wealth) {
@@ -231,14 +232,45 @@ class PacketReader {
         return true;
     }
 
+    // Whether the line holds `count` fields after its kind.
+    bool wants(const std::vector<std::string_view>& fields, std::size_t count) {
+        return fields.size() == count + 1 || refuse("'" + std::string(fields.front()) + "' wants " +
+                                                    std::to_string(count) + " fields");
+    }
+
+    bool score_event(const std::vector<std::string_view>& fields, LeagueEvent& event) {
+        event.kind = EventKind::score;
+        if (!wants(fields, 5)) {
+            return false;
+        }
+        if (fields[2] != "alive" && fields[2] != "gone") {
+            return refuse("a score is alive or gone");
+        }
+        event.score.alive = fields[2] == "alive";
+        return score(fields, 3, event.score);
+    }
+
+    // A snapshot (SEQ COUNT) or a heartbeat (SEQ LIST COUNT), and its items.
+    bool listing_event(const std::vector<std::string_view>& fields, LeagueEvent& event) {
+        const bool snapshot = fields.front() == "snapshot";
+        event.kind = snapshot ? EventKind::snapshot : EventKind::heartbeat;
+        const std::size_t limit = snapshot ? most_snapshot_soldiers : most_holdings;
+        std::uint64_t count = 0;
+        if (!wants(fields, snapshot ? 2 : 3) ||
+            (!snapshot && !number(fields[2], "the member list", event.member_list)) ||
+            !number(fields.back(), "the count", count)) {
+            return false;
+        }
+        if (count > limit) {
+            return refuse("more than " + std::to_string(limit) + " lines");
+        }
+        return items(event, count);
+    }
+
     // The event whose line is the next one, which must carry the number `expected`.
     bool event(LeagueEvent& event, std::uint64_t expected, std::uint64_t last) {
         const std::vector<std::string_view>& fields = document_.lines[at_].fields;
         const std::string_view kind = fields.front();
-        const auto wants = [&](std::size_t count) {
-            return fields.size() == count + 1 ||
-                   refuse("'" + std::string(kind) + "' wants " + std::to_string(count) + " fields");
-        };
         if (fields.size() < 2) {
             return refuse("an event starts with its kind and number");
         }
@@ -246,35 +278,21 @@ class PacketReader {
             return false;
         }
         if (event.seq != expected || expected > last) {
-            return refuse("event " + std::to_string(event.seq) + " where " +
-                          (expected > last ? "the range has ended"
-                                           : std::to_string(expected) + " belongs"));
+            return refuse(
+                "event " + std::to_string(event.seq) + " where " +
+                (expected > last ? "the range has ended" : std::to_string(expected) + " belongs"));
         }
-        bool read = false;
+        bool read = true;
         if (kind == "score") {
-            event.kind = EventKind::score;
-            event.score.alive = fields.size() > 2 && fields[2] == "alive";
-            read = wants(5) &&
-                   (fields[2] == "alive" || fields[2] == "gone" ||
-                    refuse("a score is alive or gone")) &&
-                   score(fields, 3, event.score);
+            read = score_event(fields, event);
         } else if (kind == "news") {
             event.kind = EventKind::news;
-            read = wants(2) && text(fields[2], "the news", longest_news, event.news);
+            read = wants(fields, 2) && text(fields[2], "the news", longest_news, event.news);
         } else if (kind == "snapshot" || kind == "heartbeat") {
-            event.kind = kind == "snapshot" ? EventKind::snapshot : EventKind::heartbeat;
-            const bool snapshot = event.kind == EventKind::snapshot;
-            const std::size_t limit = snapshot ? most_snapshot_soldiers : most_holdings;
-            std::uint64_t count = 0;
-            read = wants(snapshot ? 2 : 3) &&
-                   (snapshot || number(fields[2], "the member list", event.member_list)) &&
-                   number(fields[snapshot ? 2 : 3], "the count", count) &&
-                   (count <= limit || refuse("more than " + std::to_string(limit) + " lines")) &&
-                   items(event, count);
+            read = listing_event(fields, event);
         } else if (document_.version.minor > packet_version.minor) {
             // A kind of a later minor version: its number is held, its content passed over.
             event.kind = EventKind::unknown;
-            read = true;
         } else {
             return refuse("no event of kind '" + std::string(kind) + "'");
         }
@@ -383,10 +401,9 @@ std::string packet_body(const Packet& packet) {
                 body += "heartbeat " + seq + " " + std::to_string(event.member_list) + " " +
                         std::to_string(event.holdings.size()) + "\n";
                 for (const Holding& holding : event.holdings) {
-                    body += "holds " + holding.board + " " +
-                            incarnation_text(holding.incarnation) + " " +
-                            std::to_string(holding.highest) + " " + ranges_text(holding.holes) +
-                            "\n";
+                    body += "holds " + holding.board + " " + incarnation_text(holding.incarnation) +
+                            " " + std::to_string(holding.highest) + " " +
+                            ranges_text(holding.holes) + "\n";
                 }
                 break;
             case EventKind::unknown:

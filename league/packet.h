@@ -30,6 +30,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <variant>
 #include <vector>
 
@@ -65,7 +66,13 @@ struct SoldierScore {
     int army = 0;       // 1 to 5 are the armies; 0 to 9 are carried
     bool alive = true;  // false: gone from the board's roster
 
-    friend auto operator<=>(const SoldierScore&, const SoldierScore&) = default;
+    friend bool operator==(const SoldierScore&, const SoldierScore&) = default;
+    // An order of the contents alone, so that two scores under one number end the same way
+    // everywhere.
+    friend bool operator<(const SoldierScore& a, const SoldierScore& b) {
+        return std::tie(a.alias, a.wealth, a.army, a.alive) <
+               std::tie(b.alias, b.wealth, b.army, b.alive);
+    }
 };
 
 // What a board holds of one board's stream.

@@ -16,8 +16,8 @@
 namespace sandmyre::league {
 
 struct RelayReport {
-    std::size_t relayed = 0;        // packets passed on
-    std::size_t copies = 0;         // files queued for them
+    std::size_t relayed = 0;  // packets passed on
+    std::size_t copies = 0;   // files queued for them
     std::vector<std::string> member_lists_to;
     std::vector<Resent> resent;
     std::vector<std::string> busy;

@@ -6,7 +6,7 @@
 
 namespace sandmyre::league {
 
-SeqRanges::SeqRanges(std::vector<SeqRange> ranges) {
+SeqRanges::SeqRanges(const std::vector<SeqRange>& ranges) {
     for (const SeqRange& range : ranges) {
         add(range);
     }

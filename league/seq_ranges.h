@@ -17,7 +17,7 @@ struct SeqRange {
 class SeqRanges {
   public:
     SeqRanges() = default;
-    explicit SeqRanges(std::vector<SeqRange> ranges);
+    explicit SeqRanges(const std::vector<SeqRange>& ranges);
 
     // How many numbers of [first, last] were not in the set before.
     std::uint64_t add(SeqRange range);

@@ -23,7 +23,7 @@ namespace sandmyre::league {
 namespace {
 
 // A key file is a few hundred bytes.
-constexpr std::size_t key_file_size_limit = 64 * 1024;
+constexpr std::size_t key_file_size_limit = std::size_t{64} * 1024;
 
 [[noreturn]] void fail(std::string_view what) {
     const unsigned long code = ERR_get_error();
@@ -164,9 +164,9 @@ bool signature_holds(const PublicKey& key, std::string_view message, const Signa
         EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, public_key.get()) != 1) {
         fail("cannot verify");
     }
-    const int verified = EVP_DigestVerify(context.get(), signature.data(), signature.size(),
-                                          reinterpret_cast<const unsigned char*>(message.data()),
-                                          message.size());
+    const int verified =
+        EVP_DigestVerify(context.get(), signature.data(), signature.size(),
+                         reinterpret_cast<const unsigned char*>(message.data()), message.size());
     ERR_clear_error();
     return verified == 1;
 }

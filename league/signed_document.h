@@ -28,7 +28,7 @@ struct FormatVersion {
 };
 
 // Every line of a file of ours, and the whole of it, stays below these.
-inline constexpr std::size_t longest_line = 16 * 1024;
+inline constexpr std::size_t longest_line = std::size_t{16} * 1024;
 inline constexpr std::size_t largest_document = std::size_t{4} * 1024 * 1024;
 
 enum class Refusal {

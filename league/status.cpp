@@ -11,9 +11,8 @@ namespace {
 
 std::size_t files_in(const LeagueBoard& board, std::string_view folder) {
     const std::vector<std::string> names = board.folder.names_in(folder);
-    return static_cast<std::size_t>(std::count_if(names.begin(), names.end(), [](const auto& name) {
-        return !name.ends_with(".why");
-    }));
+    return static_cast<std::size_t>(std::count_if(
+        names.begin(), names.end(), [](const auto& name) { return !name.ends_with(".why"); }));
 }
 
 }  // namespace
@@ -54,8 +53,9 @@ LeagueStatus league_status(const GameDirectory& game, const LocalTime& now) {
         if (const Moment* heard = board.heard.last_heard(member.tag)) {
             row.heard = *heard;
         }
-        const auto shown = std::find_if(view.members.begin(), view.members.end(),
-                                        [&](const ViewMember& seen) { return seen.tag == member.tag; });
+        const auto shown =
+            std::find_if(view.members.begin(), view.members.end(),
+                         [&](const ViewMember& seen) { return seen.tag == member.tag; });
         row.heard_state = shown == view.members.end() ? BoardHeard::dropped : shown->heard;
         if (!row.this_board) {
             for (const std::string& name : outbound.waiting({member.tag, member.address})) {

@@ -10,8 +10,7 @@ Verification verify_packet(const ReadPacket& read, const MemberList& members) {
     }
     if (header.season < members.season) {
         return {Verdict::dropped, "a packet of season " + std::to_string(header.season) +
-                                      ", before this one (" + std::to_string(members.season) +
-                                      ")"};
+                                      ", before this one (" + std::to_string(members.season) + ")"};
     }
     if (header.season > members.season) {
         return {Verdict::kept_aside, "a packet of season " + std::to_string(header.season) +
@@ -27,10 +26,9 @@ Verification verify_packet(const ReadPacket& read, const MemberList& members) {
         return {Verdict::dropped, "a packet of " + header.origin + ", who has retired"};
     }
     if (origin->address != header.address) {
-        return {Verdict::quarantined, "a packet of " + header.origin + " from " +
-                                          ftn_address_text(header.address) +
-                                          ", but the member list has " +
-                                          ftn_address_text(origin->address)};
+        return {Verdict::quarantined,
+                "a packet of " + header.origin + " from " + ftn_address_text(header.address) +
+                    ", but the member list has " + ftn_address_text(origin->address)};
     }
     if (!signature_holds(origin->key, read.signed_bytes, read.signature)) {
         return {Verdict::quarantined,

@@ -222,8 +222,8 @@ void print_resent(CommandContext& context, const std::vector<Resent>& resent) {
 
 int export_run(Arguments& arguments, CommandContext& context) {
     arguments.finish();
-    const ExportReport report = export_packet(context.directory, context.clock.local_time(),
-                                              board_now(context.directory));
+    const ExportReport report =
+        export_packet(context.directory, context.clock.local_time(), board_now(context.directory));
     for (const std::string& note : report.notes) {
         context.output << note << "\n";
     }
@@ -231,8 +231,8 @@ int export_run(Arguments& arguments, CommandContext& context) {
                            ? "a snapshot of " + counted(report.snapshot_soldiers, "soldier")
                            : counted(report.scores, "score");
     what += ", " + counted(report.headlines, "headline") + ", a heartbeat";
-    context.output << "exported events " << report.range.first << "-" << report.range.last
-                   << " (" << what << ") as " << report.packet << "\n";
+    context.output << "exported events " << report.range.first << "-" << report.range.last << " ("
+                   << what << ") as " << report.packet << "\n";
     for (const std::string& tag : report.sent_to) {
         context.output << "sent to " << tag << "\n";
     }
@@ -268,9 +268,9 @@ int import_run(Arguments& arguments, CommandContext& context) {
         context.errors << "sandtool: league import: " << error << "\n";
     }
     context.output << "import: " << report.applied.size() << " applied, "
-                   << counted(report.duplicates, "duplicate") << ", "
-                   << report.quarantined.size() << " quarantined, " << report.kept_aside.size()
-                   << " kept aside, " << report.dropped.size() << " dropped\n";
+                   << counted(report.duplicates, "duplicate") << ", " << report.quarantined.size()
+                   << " quarantined, " << report.kept_aside.size() << " kept aside, "
+                   << report.dropped.size() << " dropped\n";
     return report.status();
 }
 
@@ -315,8 +315,8 @@ std::string column(std::string text, std::size_t width) {
 int status_run(Arguments& arguments, CommandContext& context) {
     arguments.finish();
     const LeagueStatus status = league_status(context.directory, context.clock.local_time());
-    context.output << "league " << status.league << ", season " << status.season
-                   << ", member list " << status.member_list << "; this board " << status.board
+    context.output << "league " << status.league << ", season " << status.season << ", member list "
+                   << status.member_list << "; this board " << status.board
                    << (status.board == status.hub ? " (the hub)" : " (hub " + status.hub + ")")
                    << "\nstream " << status.incarnation << ", next event " << status.next_seq
                    << "; state " << status.state_digest << "\n";
@@ -325,8 +325,7 @@ int status_run(Arguments& arguments, CommandContext& context) {
                    << column("reads", 9) << "waiting\n";
     for (const BoardStatus& row : status.boards) {
         const std::string tag = row.tag + (row.this_board ? "*" : "") + (row.active ? "" : "-");
-        const std::string day =
-            row.day == 0 ? "-" : std::to_string(row.day) + " " + row.date;
+        const std::string day = row.day == 0 ? "-" : std::to_string(row.day) + " " + row.date;
         std::string waiting = row.this_board ? "" : std::to_string(row.waiting);
         if (row.oldest_waiting_age) {
             waiting += ", oldest " + age_text(*row.oldest_waiting_age);
@@ -339,8 +338,8 @@ int status_run(Arguments& arguments, CommandContext& context) {
                                  9)
                        << waiting << "\n";
     }
-    context.output << "quarantined " << status.quarantined << ", kept aside "
-                   << status.kept_aside << ", dropped " << status.dropped
+    context.output << "quarantined " << status.quarantined << ", kept aside " << status.kept_aside
+                   << ", dropped " << status.dropped
                    << " (in league/quarantine, league/later, league/dropped)\n";
     for (const std::string& note : status.notes) {
         context.output << note << "\n";
@@ -354,9 +353,9 @@ struct Subcommand {
 };
 
 constexpr Subcommand subcommands[] = {
-    {"keygen", keygen},       {"create", create},         {"member", member},
-    {"join", join},           {"export", export_run},     {"import", import_run},
-    {"relay", relay_run},     {"status", status_run},     {"resend", resend_run},
+    {"keygen", keygen},   {"create", create},     {"member", member},
+    {"join", join},       {"export", export_run}, {"import", import_run},
+    {"relay", relay_run}, {"status", status_run}, {"resend", resend_run},
 };
 
 }  // namespace

@@ -18,8 +18,8 @@ std::string cell(std::string_view label, const std::string& html, bool number = 
 }
 
 std::string as_of_text(const league::ViewMember& member) {
-    return member.as_of.empty() ? "nothing yet" : member.as_of + " (day " +
-                                                      std::to_string(member.day) + ")";
+    return member.as_of.empty() ? "nothing yet"
+                                : member.as_of + " (day " + std::to_string(member.day) + ")";
 }
 
 }  // namespace
@@ -41,7 +41,8 @@ std::string league_standings_html(const league::LeagueView& view) {
     int place = 0;
     for (const league::ViewStanding& standing : view.standings) {
         body += "<tr>" + cell("Place", std::to_string(++place), true) +
-                cell("Board", html_text(standing.tag)) + cell("Soldier", html_text(standing.alias)) +
+                cell("Board", html_text(standing.tag)) +
+                cell("Soldier", html_text(standing.alias)) +
                 cell("Army", html_text(army_name_of(standing.army))) +
                 cell("Wealth", html_text(format_money(standing.wealth)), true) + "</tr>\n";
     }
@@ -50,7 +51,8 @@ std::string league_standings_html(const league::LeagueView& view) {
         "<table>\n<thead><tr><th>Board</th><th>Name</th><th>As of</th><th>Heard</th></tr></thead>"
         "\n<tbody>\n";
     for (const league::ViewMember& member : view.members) {
-        body += "<tr>" + cell("Board", html_text(member.tag)) + cell("Name", html_text(member.name)) +
+        body += "<tr>" + cell("Board", html_text(member.tag)) +
+                cell("Name", html_text(member.name)) +
                 cell("As of", html_text(as_of_text(member))) +
                 cell("Heard", html_text(league::heard_word(member.heard))) + "</tr>\n";
     }
@@ -71,12 +73,12 @@ std::string league_json(const league::LeagueView& view) {
     }
     std::vector<std::string> boards;
     for (const league::ViewMember& member : view.members) {
-        boards.push_back(json_object(
-            {{"board", json_string(member.tag)},
-             {"name", json_string(member.name)},
-             {"day", std::to_string(member.day)},
-             {"as_of", member.as_of.empty() ? "null" : json_string(member.as_of)},
-             {"heard", json_string(league::heard_word(member.heard))}}));
+        boards.push_back(
+            json_object({{"board", json_string(member.tag)},
+                         {"name", json_string(member.name)},
+                         {"day", std::to_string(member.day)},
+                         {"as_of", member.as_of.empty() ? "null" : json_string(member.as_of)},
+                         {"heard", json_string(league::heard_word(member.heard))}}));
     }
     return json_object({{"league", json_string(view.league)},
                         {"season", std::to_string(view.season)},

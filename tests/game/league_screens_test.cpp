@@ -30,11 +30,12 @@ league::LeagueView twelve_soldiers_view() {
     for (int place = 1; place <= 12; ++place) {
         // DUSTY, the caller's soldier, stands eleventh: below the ten shown.
         const std::string alias = place == 11 ? "Dusty" : "SOLDIER " + std::to_string(place);
-        view.standings.push_back({place % 2 == 0 ? "BRAVO" : "ALPHA",
-                                  100000.0 - place * 1000, 1, alias});
+        view.standings.push_back(
+            {place % 2 == 0 ? "BRAVO" : "ALPHA", 100000.0 - place * 1000, 1, alias});
     }
-    view.news = {{"BRAVO", "12-15-2026 ROCKY fought STONE !! ROCKY WON THE BATTLE AND TOOK $500 "
-                           "FROM STONE, WHO LOST 3 MERCENARIES AND 2 LANDMINES IN THE SAND!!!"},
+    view.news = {{"BRAVO",
+                  "12-15-2026 ROCKY fought STONE !! ROCKY WON THE BATTLE AND TOOK $500 "
+                  "FROM STONE, WHO LOST 3 MERCENARIES AND 2 LANDMINES IN THE SAND!!!"},
                  {"DELTA", "11-01-2026 SPIKE WAS BLOWN UP BY A LANDMINE!"}};
     return view;
 }
@@ -65,11 +66,12 @@ TEST(LeagueScreens, ShowTheStandingsTheRankTheNewsAndTheBoards) {
     const std::string text = session.received_text();
     EXPECT_THAT(text, HasSubstr(" H - Enter the Officers Gambling <H>all\r\n" +
                                 std::string(help_line) + "\r\n"));
-    EXPECT_THAT(text, HasSubstr("                     LEAGUE STANDINGS - SANDNET SEASON 2\r\n" +
-                                std::string(76, '-') +
-                                "\r\n   #  BOARD      SOLDIER                                WEALTH\r\n"
-                                "  1.  [ALPHA]    SOLDIER 1                            $99,000\r\n"
-                                "  2.  [BRAVO]    SOLDIER 2                            $98,000\r\n"));
+    EXPECT_THAT(text,
+                HasSubstr("                     LEAGUE STANDINGS - SANDNET SEASON 2\r\n" +
+                          std::string(76, '-') +
+                          "\r\n   #  BOARD      SOLDIER                                WEALTH\r\n"
+                          "  1.  [ALPHA]    SOLDIER 1                            $99,000\r\n"
+                          "  2.  [BRAVO]    SOLDIER 2                            $98,000\r\n"));
     EXPECT_THAT(text,
                 HasSubstr(" 10.  [BRAVO]    SOLDIER 10                           $90,000\r\n\r\n"
                           "   YOUR LEAGUE RANK: 11 OF 12\r\n"
@@ -81,19 +83,19 @@ TEST(LeagueScreens, ShowTheStandingsTheRankTheNewsAndTheBoards) {
                           "TOOK $500\r\n      FROM STONE, WHO LOST 3 MERCENARIES AND 2 LANDMINES "
                           "IN THE SAND!!!\r\n[DELTA] 11-01-2026 SPIKE WAS BLOWN UP BY A "
                           "LANDMINE!\r\n"));
-    EXPECT_THAT(text,
-                HasSubstr("BOARDS OF THE LEAGUE\r\n" + std::string(76, '-') +
-                          "\r\n  [ALPHA]    Alpha Base                          AS OF 12-22-2026\r\n"
-                          "  [BRAVO]    Bravo Camp                          AS OF 12-15-2026 "
-                          "(SILENT)\r\n"
-                          "  [DELTA]    Delta Dunes                         AS OF 11-01-2026 "
-                          "(DROPPED)\r\n"
-                          "  [ECHO]     Echo Oasis                          NOT HEARD FROM YET\r\n"));
+    EXPECT_THAT(
+        text, HasSubstr("BOARDS OF THE LEAGUE\r\n" + std::string(76, '-') +
+                        "\r\n  [ALPHA]    Alpha Base                          AS OF 12-22-2026\r\n"
+                        "  [BRAVO]    Bravo Camp                          AS OF 12-15-2026 "
+                        "(SILENT)\r\n"
+                        "  [DELTA]    Delta Dunes                         AS OF 11-01-2026 "
+                        "(DROPPED)\r\n"
+                        "  [ECHO]     Echo Oasis                          NOT HEARD FROM YET\r\n"));
     // Three pages, each with its pause, then the prompt.
     const std::size_t pages = text.find("=> V\r\n");
-    EXPECT_EQ(count_of(text.substr(pages, text.find("=> Q\r\n") - pages),
-                       "Press [ENTER] to continue..."),
-              3u);
+    EXPECT_EQ(
+        count_of(text.substr(pages, text.find("=> Q\r\n") - pages), "Press [ENTER] to continue..."),
+        3u);
 }
 
 TEST(LeagueScreens, ATextFromOutsideNeverReachesTheCallerRaw) {
@@ -116,7 +118,8 @@ TEST(LeagueScreens, ATextFromOutsideNeverReachesTheCallerRaw) {
     session.play();
     const std::string& received = session.received();
     const std::string text = session.received_text();
-    EXPECT_THAT(text, HasSubstr("  1.  [BRAVO]    BADGUY                                  $500\r\n"));
+    EXPECT_THAT(text,
+                HasSubstr("  1.  [BRAVO]    BADGUY                                  $500\r\n"));
     EXPECT_THAT(text, HasSubstr("[BRAVO] RINGBELL\r\n"));
     EXPECT_THAT(text, HasSubstr("  [BRAVO]    EvilBoard"));
     EXPECT_THAT(text, Not(HasSubstr("LOST")));

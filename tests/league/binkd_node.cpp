@@ -32,7 +32,7 @@ std::string node_text(const league::FtnAddress& address) {
 }  // namespace
 
 BinkdNode::BinkdNode(std::filesystem::path binkd, std::filesystem::path folder,
-                     league::FtnAddress address, int port, std::vector<BinkdPeer> peers)
+                     league::FtnAddress address, int port, const std::vector<BinkdPeer>& peers)
     : binkd_(std::move(binkd)), folder_(std::move(folder)) {
     for (const char* part : {"outb", "inbound", "inbound-nonsecure", "temp-inbound"}) {
         std::filesystem::create_directories(folder_ / part);

@@ -25,8 +25,8 @@ struct BinkdPeer {
 class BinkdNode {
   public:
     // `binkd` is the program; `folder` is made and holds everything of the node.
-    BinkdNode(std::filesystem::path binkd, std::filesystem::path folder,
-              league::FtnAddress address, int port, std::vector<BinkdPeer> peers);
+    BinkdNode(std::filesystem::path binkd, std::filesystem::path folder, league::FtnAddress address,
+              int port, const std::vector<BinkdPeer>& peers);
     ~BinkdNode();
     BinkdNode(const BinkdNode&) = delete;
     BinkdNode& operator=(const BinkdNode&) = delete;

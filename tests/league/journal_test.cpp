@@ -81,6 +81,7 @@ TEST(Journal, OnlyTheNewsAfterTheMarkGoesOut) {
         {"12-06-2026 A", 99}, {"12-07-2026 B", 100}, {"12-07-2026 C", 100}, {"12-08-2026 D", 101}};
     const auto texts = [](const std::vector<league::Headline>& headlines) {
         std::vector<std::string> shown;
+        shown.reserve(headlines.size());
         for (const league::Headline& headline : headlines) {
             shown.push_back(headline.text);
         }
@@ -102,10 +103,9 @@ TEST(Journal, OnlyTheNewsAfterTheMarkGoesOut) {
 
 TEST(Journal, FollowsThePacketsSentAndReadsBack) {
     league::Journal journal = journal_after_day(7);
-    const league::Packet packet = packet_of(
-        "ALPHA", incarnation(1),
-        {score(20, "ANN", 5), score(21, "BOB", 10, false), news(22, "12-08-2026 NEWS"),
-         heartbeat(23, {})});
+    const league::Packet packet = packet_of("ALPHA", incarnation(1),
+                                            {score(20, "ANN", 5), score(21, "BOB", 10, false),
+                                             news(22, "12-08-2026 NEWS"), heartbeat(23, {})});
     league::Packet dated = packet;
     dated.header.day = 8;
     league::apply_own_packet(journal, dated, 101);

@@ -71,7 +71,8 @@ TEST(LeagueKeys, AreTheirOwnersAloneAndNeverOverwritten) {
     EXPECT_EQ(status.st_mode & 0777, 0600u);
     EXPECT_THAT(file_text(key), StartsWith("-----BEGIN PRIVATE KEY-----\n"));
     const std::string first = file_text(key);
-    const CommandRun again = world.sandtool_in(directory.path(), {"league", "keygen", key.string()});
+    const CommandRun again =
+        world.sandtool_in(directory.path(), {"league", "keygen", key.string()});
     EXPECT_EQ(again.status, 2);
     EXPECT_THAT(again.errors, HasSubstr("sandtool: league: cannot use"));
     EXPECT_EQ(file_text(key), first);
@@ -90,10 +91,9 @@ TEST(LeagueJoin, PinsTheCoordinatorAndChecksTheBoardsNodeAndKey) {
     // The key of another board is not this board's.
     TestGame stranger;
     const CommandRun wrong_key = world.sandtool_in(
-        stranger.path(),
-        {"league", "join", "--members", world.member_list().string(), "--board", "ALPHA", "--hub",
-         "HUB", "--key", world.board("HUB").key.string(), "--transport", "directory",
-         "--outbound", "out", "--inbound", "in"});
+        stranger.path(), {"league", "join", "--members", world.member_list().string(), "--board",
+                          "ALPHA", "--hub", "HUB", "--key", world.board("HUB").key.string(),
+                          "--transport", "directory", "--outbound", "out", "--inbound", "in"});
     EXPECT_EQ(wrong_key.status, 2);
     EXPECT_THAT(wrong_key.errors, HasSubstr("has another key for ALPHA than"));
     const CommandRun no_board = world.sandtool_in(
@@ -167,22 +167,25 @@ TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
     // DELTA joins; its packet reaches ALPHA before the list that names it.
     TestGame delta_game;
     const std::filesystem::path delta_key = world.root() / "DELTA.key";
-    const CommandRun key = world.sandtool_in(world.root(), {"league", "keygen", delta_key.string()});
+    const CommandRun key =
+        world.sandtool_in(world.root(), {"league", "keygen", delta_key.string()});
     const std::string public_key = key.output.substr(key.output.find("public key   ") + 13, 64);
-    ASSERT_EQ(world.sandtool_in(world.root(),
-                                {"league", "member", "add", "DELTA", "21:1/150", public_key,
-                                 "Delta", "Dunes", "--key", world.coordinator_key().string(),
-                                 "--members", world.member_list().string()})
-                  .status,
-              0);
-    ASSERT_EQ(world.sandtool_in(delta_game.path(),
-                                {"league", "join", "--members", world.member_list().string(),
-                                 "--board", "DELTA", "--hub", "HUB", "--key", delta_key.string(),
-                                 "--transport", "directory", "--outbound",
-                                 (world.root() / "OUT-DELTA").string(), "--inbound",
-                                 (world.root() / "IN-DELTA").string()})
-                  .status,
-              0);
+    ASSERT_EQ(
+        world
+            .sandtool_in(world.root(), {"league", "member", "add", "DELTA", "21:1/150", public_key,
+                                        "Delta", "Dunes", "--key", world.coordinator_key().string(),
+                                        "--members", world.member_list().string()})
+            .status,
+        0);
+    ASSERT_EQ(
+        world
+            .sandtool_in(delta_game.path(),
+                         {"league", "join", "--members", world.member_list().string(), "--board",
+                          "DELTA", "--hub", "HUB", "--key", delta_key.string(), "--transport",
+                          "directory", "--outbound", (world.root() / "OUT-DELTA").string(),
+                          "--inbound", (world.root() / "IN-DELTA").string()})
+            .status,
+        0);
     std::filesystem::create_directories(world.root() / "OUT-DELTA");
     std::filesystem::create_directories(world.root() / "IN-DELTA");
     delta_game.write_roster({roster_entry("DELTA FORCE", "D CALLER", 700)});
@@ -195,10 +198,9 @@ TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
     EXPECT_THAT(early.output, HasSubstr("a packet of DELTA, who is not in member list 3"));
     EXPECT_EQ(names_in(league_file(world, "ALPHA", "later")).size(), 2u);
     // The hub takes the new list and passes it on.
-    ASSERT_EQ(world.sandtool("HUB", {"league", "join", "--members",
-                                     world.member_list().string()})
-                  .status,
-              0);
+    ASSERT_EQ(
+        world.sandtool("HUB", {"league", "join", "--members", world.member_list().string()}).status,
+        0);
     const CommandRun relay = world.sandtool("HUB", {"league", "relay"});
     EXPECT_THAT(relay.output, HasSubstr("sent the member list to ALPHA"));
     carry(world, "HUB");
@@ -218,14 +220,14 @@ TEST(LeagueSeason, ANewSeasonBeginsAfreshAndTheOldOnesPacketsAreDropped) {
     night(world);
     const std::string old_packet = names_in(league_file(world, "ALPHA", "packets")).front();
     const std::string old_bytes = file_text(league_file(world, "ALPHA", "packets/" + old_packet));
-    const CommandRun season = world.sandtool_in(
-        world.root(), {"league", "create", "--league", "SANDNET", "--season", "2", "--key",
-                       world.coordinator_key().string(), "--members",
-                       world.member_list().string()});
+    const CommandRun season =
+        world.sandtool_in(world.root(), {"league", "create", "--league", "SANDNET", "--season", "2",
+                                         "--key", world.coordinator_key().string(), "--members",
+                                         world.member_list().string()});
     ASSERT_EQ(season.status, 0) << season.errors;
     EXPECT_THAT(season.output, HasSubstr("season 2, list 4, 2 active members"));
-    const CommandRun hub = world.sandtool("HUB", {"league", "join", "--members",
-                                                  world.member_list().string()});
+    const CommandRun hub =
+        world.sandtool("HUB", {"league", "join", "--members", world.member_list().string()});
     EXPECT_THAT(hub.output, HasSubstr("season 2 begins; the packets of season 1 are kept in "
                                       "league/season-1"));
     ASSERT_EQ(world.sandtool("HUB", {"league", "relay"}).status, 0);
@@ -277,8 +279,7 @@ TEST(LeagueExport, ABoardBehindTheLeaguesStreamOfItIsToldAndRebuilds) {
     std::filesystem::remove_all(world.board("ALPHA").game->path() / "league");
     const LocalTime today = world.today();
     world.set_today({2026, 11, 30, 3, 0, 0});
-    ASSERT_EQ(world.sandtool("ALPHA", {"league", "join", "--members",
-                                       world.member_list().string()})
+    ASSERT_EQ(world.sandtool("ALPHA", {"league", "join", "--members", world.member_list().string()})
                   .status,
               0);
     world.set_today(today);
@@ -305,15 +306,15 @@ TEST(LeagueExport, ABoardBehindTheLeaguesStreamOfItIsToldAndRebuilds) {
 TEST(LeagueRetire, APacketOfARetiredBoardIsDropped) {
     LeagueWorld world({"HUB", "ALPHA"});
     ASSERT_EQ(world.sandtool("ALPHA", {"league", "export"}).status, 0);
-    ASSERT_EQ(world.sandtool_in(world.root(), {"league", "member", "retire", "ALPHA", "--key",
-                                               world.coordinator_key().string(), "--members",
-                                               world.member_list().string()})
+    ASSERT_EQ(world
+                  .sandtool_in(world.root(), {"league", "member", "retire", "ALPHA", "--key",
+                                              world.coordinator_key().string(), "--members",
+                                              world.member_list().string()})
                   .status,
               0);
-    ASSERT_EQ(world.sandtool("HUB", {"league", "join", "--members",
-                                     world.member_list().string()})
-                  .status,
-              0);
+    ASSERT_EQ(
+        world.sandtool("HUB", {"league", "join", "--members", world.member_list().string()}).status,
+        0);
     carry(world, "ALPHA");
     const CommandRun import = world.sandtool("HUB", {"league", "import"});
     EXPECT_THAT(import.output, HasSubstr("a packet of ALPHA, who has retired"));

@@ -71,8 +71,8 @@ class LeagueOverBinkd : public ::testing::Test {
         const std::filesystem::path list = root() / "members.txt";
         const std::filesystem::path coordinator = root() / "coordinator.key";
         run({"league", "keygen", coordinator.string()});
-        run({"league", "create", "--league", "SANDNET", "--key", coordinator.string(),
-             "--members", list.string()});
+        run({"league", "create", "--league", "SANDNET", "--key", coordinator.string(), "--members",
+             list.string()});
         int node = 100;
         for (const std::string tag : {"HUB", "ALPHA", "BRAVO"}) {
             Board& board = boards_[tag];
@@ -94,20 +94,20 @@ class LeagueOverBinkd : public ::testing::Test {
             for (const auto& [other_tag, other] : boards_) {
                 // A star: the members link to the hub alone.
                 if (other_tag != tag && (tag == "HUB" || other_tag == "HUB")) {
-                    peers.push_back({other.address, other.port,
-                                     "pw" + (tag == "HUB" ? other_tag : tag)});
+                    peers.push_back(
+                        {other.address, other.port, "pw" + (tag == "HUB" ? other_tag : tag)});
                 }
             }
             board.mailer = std::make_unique<BinkdNode>(*binkd, root() / tag / "binkd",
                                                        board.address, board.port, peers);
             run({"league", "join", "--members", list.string(), "--board", tag, "--hub", "HUB",
                  "--key", board.key.string(), "--transport", "binkley", "--outbound",
-                 board.mailer->outbound().string(), "--inbound",
-                 board.mailer->inbound().string()},
+                 board.mailer->outbound().string(), "--inbound", board.mailer->inbound().string()},
                 board.game);
         }
         for (auto& [tag, board] : boards_) {
-            ASSERT_TRUE(board.mailer->start(patience)) << tag << ": " << text_of(board.mailer->log());
+            ASSERT_TRUE(board.mailer->start(patience))
+                << tag << ": " << text_of(board.mailer->log());
         }
     }
 
@@ -127,8 +127,8 @@ class LeagueOverBinkd : public ::testing::Test {
     // Waits until the board's inbound holds `count` packets that import has not taken yet.
     bool received(const std::string& tag, std::size_t count) {
         const std::filesystem::path inbound = boards_.at(tag).mailer->inbound();
-        return wait_in_folder(inbound, [&] { return league_files_in(inbound) >= count; },
-                              patience);
+        return wait_in_folder(
+            inbound, [&] { return league_files_in(inbound) >= count; }, patience);
     }
 
     TemporaryDirectory directory_;
@@ -151,8 +151,9 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
     const ProgramRun exported = sandtool("ALPHA", {"league", "export"});
     ASSERT_EQ(exported.status, 0) << exported.errors;
     EXPECT_THAT(exported.output, HasSubstr("a snapshot of 1 soldier"));
-    EXPECT_THAT(text_of(boards_.at("ALPHA").mailer->outbound() / "00010064.flo"),
-                HasSubstr("^" + (boards_.at("ALPHA").game / "league" / "attached" / "HUB").string()));
+    EXPECT_THAT(
+        text_of(boards_.at("ALPHA").mailer->outbound() / "00010064.flo"),
+        HasSubstr("^" + (boards_.at("ALPHA").game / "league" / "attached" / "HUB").string()));
     ASSERT_TRUE(received("HUB", 1)) << text_of(boards_.at("ALPHA").mailer->log());
     const ProgramRun hub_import = sandtool("HUB", {"league", "import"});
     EXPECT_EQ(hub_import.status, 0) << hub_import.errors;
@@ -217,8 +218,8 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
     const ProgramRun quarantined = sandtool("BRAVO", {"league", "import"});
     EXPECT_EQ(quarantined.status, 1);
     EXPECT_THAT(quarantined.output, HasSubstr("the signature is not ALPHA's"));
-    EXPECT_TRUE(std::filesystem::exists(boards_.at("BRAVO").game / "league" / "quarantine" /
-                                        "forged.lgp"));
+    EXPECT_TRUE(
+        std::filesystem::exists(boards_.at("BRAVO").game / "league" / "quarantine" / "forged.lgp"));
 }
 
 }  // namespace

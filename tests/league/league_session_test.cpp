@@ -10,6 +10,7 @@
 #include <map>
 #include <random>
 
+#include "league/league_text.h"
 #include "league/league_view.h"
 #include "platform/files.h"
 #include "records/shared_text_file.h"
@@ -44,8 +45,8 @@ class FaultyMailer {
                 world_.deliver(receiver, name, bytes);
             } else if (fate < 30) {
                 ++delayed;
-                held_.push_back({night_ + std::uniform_int_distribution<int>(1, 3)(dice_),
-                                 receiver, name, std::move(bytes)});
+                held_.push_back({night_ + std::uniform_int_distribution<int>(1, 3)(dice_), receiver,
+                                 name, std::move(bytes)});
             } else if (fate < 35) {
                 ++corrupted;
                 // Among the events, past the seven lines that say whose they are.
@@ -105,8 +106,8 @@ class BoardPlay {
 
     void play_a_day(const TestGame& game, const std::string& date) {
         for (RosterEntry& entry : roster_) {
-            const double money = typed_values(entry).money +
-                                 std::uniform_int_distribution<int>(-40, 400)(dice_);
+            const double money =
+                typed_values(entry).money + std::uniform_int_distribution<int>(-40, 400)(dice_);
             entry.money = " " + std::to_string(static_cast<long>(money < 0 ? 0 : money));
         }
         const int roll = std::uniform_int_distribution<int>(0, 9)(dice_);
@@ -139,8 +140,14 @@ league::Packet packet_claiming(const LeagueWorld& world, const std::string& orig
                                const league::FtnAddress& address, std::uint64_t season,
                                std::uint64_t first, const std::string& alias) {
     league::Packet packet;
-    packet.header = {"SANDNET", season, origin, address, {9, "00000000000000ff"},
-                     {first, first}, 99, date_text(world.today())};
+    packet.header = {"SANDNET",
+                     season,
+                     origin,
+                     address,
+                     {9, "00000000000000ff"},
+                     {first, first},
+                     99,
+                     date_text(world.today())};
     league::LeagueEvent event;
     event.seq = first;
     event.kind = league::EventKind::score;
@@ -157,144 +164,186 @@ std::size_t files_in(const std::filesystem::path& folder) {
     return count;
 }
 
-TEST(LeagueOverAFaultyMailer, EveryBoardEndsWithTheFoldOfEveryEvent) {
-    LeagueWorld world({"HUB", "ALPHA", "BRAVO", "CHARLIE"}, 2);
-    FaultyMailer mailer(world);
-    std::map<std::string, BoardPlay> play;
-    std::uint32_t seed = 7;
-    for (const std::string& tag : world.tags()) {
-        play.emplace(tag, BoardPlay(tag, seed++));
+// A packet put in on the way, and what the board it reaches says of it.
+struct Forgery {
+    int day;
+    std::string receiver;
+    std::string origin;    // the board it claims to be of
+    std::uint64_t season;  // of the packet
+    std::string alias;     // of the soldier it makes up
+    std::string signer;    // the board whose key signs it; empty for a key no board has
+    int status;            // of the receiver's import that night
+    std::string said;
+};
+
+const std::vector<Forgery> forgeries = {
+    {5, "BRAVO", "ALPHA", 2, "FORGER", "", 1, "the signature is not ALPHA's"},
+    // A board signs events of another board's soldiers.
+    {6, "HUB", "BRAVO", 2, "IMPOSTOR", "CHARLIE", 1, "the signature is not BRAVO's"},
+    // A board's own key, but the season before.
+    {7, "BRAVO", "ALPHA", 1, "OLD SEASON", "ALPHA", -1,
+     "a packet of season 1, before this one (2)"},
+};
+
+class LeagueOverAFaultyMailer : public ::testing::Test {
+  protected:
+    LeagueOverAFaultyMailer() {
+        std::uint32_t seed = 7;
+        for (const std::string& tag : world_.tags()) {
+            play_.emplace(tag, BoardPlay(tag, seed++));
+        }
+        EXPECT_EQ(
+            world_.sandtool_in(world_.root(), {"league", "keygen", stranger_key_.string()}).status,
+            0);
     }
-    const std::filesystem::path stranger_key = world.root() / "stranger.key";
-    ASSERT_EQ(world.sandtool_in(world.root(), {"league", "keygen", stranger_key.string()}).status,
-              0);
-    std::map<std::string, int> import_failures;
-    for (int day = 1; day <= days_in_all; ++day) {
-        world.next_day();
-        mailer.new_night();
-        const std::string date = date_text(world.today());
-        if (day <= days_of_play) {
-            for (const std::string& tag : world.tags()) {
-                if (tag != world.hub()) {
-                    play.at(tag).play_a_day(*world.board(tag).game, date);
+
+    void play_a_day() {
+        for (const std::string& tag : world_.tags()) {
+            if (tag != world_.hub()) {
+                play_.at(tag).play_a_day(*world_.board(tag).game, date_text(world_.today()));
+            }
+        }
+    }
+
+    void put_in_forgeries(int day) {
+        for (const Forgery& forgery : forgeries) {
+            if (forgery.day == day) {
+                const std::filesystem::path key =
+                    forgery.signer.empty() ? stranger_key_ : world_.board(forgery.signer).key;
+                world_.deliver(
+                    forgery.receiver, forgery.alias + ".lgp",
+                    LeagueWorld::packet_of(packet_claiming(world_, forgery.origin,
+                                                           world_.board(forgery.origin).address,
+                                                           forgery.season, 1, forgery.alias),
+                                           key));
+            }
+        }
+    }
+
+    // What the board's import says of a forgery put in today.
+    static void check_forgeries(int day, const std::string& tag, const CommandRun& import) {
+        for (const Forgery& forgery : forgeries) {
+            if (forgery.day == day && forgery.receiver == tag) {
+                if (forgery.status >= 0) {
+                    EXPECT_EQ(import.status, forgery.status) << tag << " day " << day;
                 }
+                EXPECT_THAT(import.output, HasSubstr(forgery.said)) << tag << " day " << day;
             }
         }
-        if (day == 5) {
-            // Signed by a key no board has.
-            world.deliver("BRAVO", "forged.lgp",
-                          world.packet_of(packet_claiming(world, "ALPHA",
-                                                          world.board("ALPHA").address, 2, 1,
-                                                          "FORGER"),
-                                          stranger_key));
-        }
-        if (day == 6) {
-            // CHARLIE signs events of BRAVO's soldiers.
-            world.deliver(world.hub(), "impostor.lgp",
-                          world.packet_of(packet_claiming(world, "BRAVO",
-                                                          world.board("BRAVO").address, 2, 1,
-                                                          "IMPOSTOR"),
-                                          world.board("CHARLIE").key));
-        }
-        if (day == 7) {
-            // ALPHA's own key, but of the season before.
-            world.deliver("BRAVO", "last-season.lgp",
-                          world.packet_of(packet_claiming(world, "ALPHA",
-                                                          world.board("ALPHA").address, 1, 1,
-                                                          "OLD SEASON"),
-                                          world.board("ALPHA").key));
-        }
-        const bool faults = day <= days_with_faults;
-        for (const std::string& tag : world.tags()) {
-            const CommandRun import = world.sandtool(tag, {"league", "import"});
+    }
+
+    // A night of every board in turn, the hub first: import, relay on the hub, export.
+    void night(int day, bool faults) {
+        for (const std::string& tag : world_.tags()) {
+            const CommandRun import = world_.sandtool(tag, {"league", "import"});
             ASSERT_NE(import.status, 2) << tag << " day " << day << ": " << import.errors;
-            import_failures[tag] += import.status;
-            if (day == 5 && tag == "BRAVO") {
-                EXPECT_EQ(import.status, 1);
-                EXPECT_THAT(import.output, HasSubstr("the signature is not ALPHA's"));
+            import_failures_[tag] += import.status;
+            check_forgeries(day, tag, import);
+            if (tag == world_.hub()) {
+                ASSERT_EQ(world_.sandtool(tag, {"league", "relay"}).status, 0);
             }
-            if (day == 6 && tag == world.hub()) {
-                EXPECT_EQ(import.status, 1);
-                EXPECT_THAT(import.output, HasSubstr("the signature is not BRAVO's"));
-            }
-            if (day == 7 && tag == "BRAVO") {
-                EXPECT_THAT(import.output,
-                            HasSubstr("a packet of season 1, before this one (2)"));
-            }
-            if (tag == world.hub()) {
-                ASSERT_EQ(world.sandtool(tag, {"league", "relay"}).status, 0);
-            }
-            const CommandRun exported = world.sandtool(tag, {"league", "export"});
+            const CommandRun exported = world_.sandtool(tag, {"league", "export"});
             ASSERT_EQ(exported.status, 0) << exported.errors;
-            mailer.carry_from(tag, faults);
+            mailer_.carry_from(tag, faults);
         }
     }
+
     // The last night's files reach everyone: the hub takes the members' and passes them on.
-    world.next_day();
-    mailer.new_night();
-    for (const std::string& tag : world.tags()) {
-        EXPECT_EQ(world.sandtool(tag, {"league", "import"}).status, 0) << tag;
-        if (tag == world.hub()) {
-            ASSERT_EQ(world.sandtool(tag, {"league", "relay"}).status, 0);
+    void last_night() {
+        world_.next_day();
+        mailer_.new_night();
+        for (const std::string& tag : world_.tags()) {
+            EXPECT_EQ(world_.sandtool(tag, {"league", "import"}).status, 0) << tag;
+            if (tag == world_.hub()) {
+                ASSERT_EQ(world_.sandtool(tag, {"league", "relay"}).status, 0);
+            }
+            mailer_.carry_from(tag, false);
         }
-        mailer.carry_from(tag, false);
     }
-    // The mailer did all it can do to a file, more than once.
-    EXPECT_GT(mailer.dropped, 3);
-    EXPECT_GT(mailer.doubled, 3);
-    EXPECT_GT(mailer.delayed, 3);
-    EXPECT_GT(mailer.corrupted, 3);
 
-    const league::LeagueState expected = world.fold_of_every_own_packet("SANDNET", 2);
-    const std::string expected_text = league::league_state_text(expected);
-    std::size_t quarantined = 0;
-    for (const std::string& tag : world.tags()) {
-        const league::LeagueState state = world.state_of(tag);
-        EXPECT_EQ(league::league_state_text(state), expected_text) << tag;
-        for (const auto& [board, stream] : state.boards) {
-            // Every dropped packet was asked for again and came: no holes anywhere.
-            EXPECT_EQ(stream.held.ranges().size(), 1u) << tag << " holds " << board << " as "
-                                                       << league::ranges_text(
-                                                              stream.held.ranges());
-            EXPECT_EQ(stream.held.highest(), league::highest_known(state, board)) << tag;
+    // Every board's state is the fold, and none has a hole: what was lost came again.
+    void expect_every_board_holds(const league::LeagueState& expected) {
+        const std::string expected_text = league::league_state_text(expected);
+        for (const std::string& tag : world_.tags()) {
+            const league::LeagueState state = world_.state_of(tag);
+            EXPECT_EQ(league::league_state_text(state), expected_text) << tag;
+            for (const auto& [board, stream] : state.boards) {
+                EXPECT_EQ(stream.held.ranges().size(), 1u)
+                    << tag << " holds " << board << " as "
+                    << league::ranges_text(stream.held.ranges());
+                EXPECT_EQ(stream.held.highest(), league::highest_known(state, board)) << tag;
+            }
         }
-        EXPECT_THAT(expected_text, ::testing::Not(HasSubstr("FORGER")));
-        EXPECT_THAT(expected_text, ::testing::Not(HasSubstr("IMPOSTOR")));
-        EXPECT_THAT(expected_text, ::testing::Not(HasSubstr("OLD%20SEASON")));
-        quarantined += files_in(world.board(tag).game->path() / "league" / "quarantine");
+        for (const Forgery& forgery : forgeries) {
+            EXPECT_THAT(expected_text, ::testing::Not(HasSubstr(league::token_of(forgery.alias))));
+        }
     }
-    // Each damaged file in the quarantine of the board it reached, and the two forged ones.
-    EXPECT_EQ(quarantined, static_cast<std::size_t>(mailer.corrupted) + 2);
-    EXPECT_EQ(files_in(world.board("BRAVO").game->path() / "league" / "dropped"), 1u);
-    EXPECT_GT(import_failures["BRAVO"], 0);
 
-    // The fold is right, not only agreed: each board's soldiers as its roster last had them.
-    for (const std::string& tag : world.tags()) {
-        if (tag == world.hub()) {
-            continue;
+    // Each damaged file in the quarantine of the board it reached, and the two forged ones; the
+    // old season's packet dropped.
+    void expect_set_aside() {
+        std::size_t quarantined = 0;
+        for (const std::string& tag : world_.tags()) {
+            quarantined += files_in(world_.board(tag).game->path() / "league" / "quarantine");
         }
-        std::map<std::string, double> standing;
-        for (const league::SoldierScore& soldier :
-             league::standing_soldiers(expected.boards.at(tag))) {
-            standing[soldier.alias] = soldier.wealth;
-        }
-        std::map<std::string, double> roster;
-        for (const RosterEntry& entry : play.at(tag).roster()) {
-            roster[entry.alias] = wealth_of(entry);
-        }
-        EXPECT_EQ(standing, roster) << tag;
+        EXPECT_EQ(quarantined, static_cast<std::size_t>(mailer_.corrupted) + 2);
+        EXPECT_EQ(files_in(world_.board("BRAVO").game->path() / "league" / "dropped"), 1u);
+        EXPECT_GT(import_failures_["BRAVO"], 0);
     }
-    // And the door of each board reads the same standings.
-    const std::string view = file_text(world.board("CHARLIE").game->path() / "LEAGUE.DAT");
-    const std::optional<league::LeagueView> read = league::read_league_view(view);
-    ASSERT_TRUE(read);
-    EXPECT_EQ(read->standings.size(), [&] {
+
+    // The fold is right, not only agreed: each board's soldiers as its roster last had them,
+    // and the door's file holds every soldier of the league.
+    void expect_the_rosters_in(const league::LeagueState& expected) {
         std::size_t soldiers = 0;
-        for (const std::string& tag : world.tags()) {
-            soldiers += tag == world.hub() ? 0 : play.at(tag).roster().size();
+        for (const std::string& tag : world_.tags()) {
+            if (tag == world_.hub()) {
+                continue;
+            }
+            std::map<std::string, double> standing;
+            for (const league::SoldierScore& soldier :
+                 league::standing_soldiers(expected.boards.at(tag))) {
+                standing[soldier.alias] = soldier.wealth;
+            }
+            std::map<std::string, double> roster;
+            for (const RosterEntry& entry : play_.at(tag).roster()) {
+                roster[entry.alias] = wealth_of(entry);
+            }
+            EXPECT_EQ(standing, roster) << tag;
+            soldiers += roster.size();
         }
-        return soldiers;
-    }());
+        const std::optional<league::LeagueView> view = league::read_league_view(
+            file_text(world_.board("CHARLIE").game->path() / "LEAGUE.DAT"));
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->standings.size(), soldiers);
+    }
+
+    LeagueWorld world_{{"HUB", "ALPHA", "BRAVO", "CHARLIE"}, 2};
+    FaultyMailer mailer_{world_};
+    std::map<std::string, BoardPlay> play_;
+    std::filesystem::path stranger_key_ = world_.root() / "stranger.key";
+    std::map<std::string, int> import_failures_;
+};
+
+TEST_F(LeagueOverAFaultyMailer, EveryBoardEndsWithTheFoldOfEveryEvent) {
+    for (int day = 1; day <= days_in_all; ++day) {
+        world_.next_day();
+        mailer_.new_night();
+        if (day <= days_of_play) {
+            play_a_day();
+        }
+        put_in_forgeries(day);
+        night(day, day <= days_with_faults);
+    }
+    last_night();
+    // The mailer did all it can do to a file, more than once.
+    EXPECT_GT(mailer_.dropped, 3);
+    EXPECT_GT(mailer_.doubled, 3);
+    EXPECT_GT(mailer_.delayed, 3);
+    EXPECT_GT(mailer_.corrupted, 3);
+    const league::LeagueState expected = world_.fold_of_every_own_packet("SANDNET", 2);
+    expect_every_board_holds(expected);
+    expect_set_aside();
+    expect_the_rosters_in(expected);
 }
 
 }  // namespace

@@ -33,49 +33,58 @@ std::string digest(const league::LeagueState& state) {
     return league::sha256_hex(league::league_state_text(state));
 }
 
+// Draws of a season: whole numbers from `least` to `most`.
+class Dice {
+  public:
+    explicit Dice(std::mt19937& generator) : generator_(generator) {}
+    int operator()(int least, int most) {
+        return std::uniform_int_distribution<int>(least, most)(generator_);
+    }
+
+  private:
+    std::mt19937& generator_;
+};
+
+const std::vector<std::string> season_aliases = {"DUSTY", "BOB", "SAND RAT", "ANN", "KID"};
+
+// One event of a board's stream, of a kind drawn.
+league::LeagueEvent random_event(Dice& draw, const std::string& board, std::uint64_t seq) {
+    switch (draw(0, 5)) {
+        case 0:
+            return news(seq, board + " news " + std::to_string(seq));
+        case 1: {
+            std::vector<league::SoldierScore> soldiers;
+            for (const std::string& listed : season_aliases) {
+                if (draw(0, 1) == 0) {
+                    soldiers.push_back({listed, double(draw(0, 9000)), 1, true});
+                }
+            }
+            return snapshot(seq, soldiers);
+        }
+        case 2:
+            return heartbeat(seq, {{"ALPHA", incarnation(1, 'a'), seq, {}}},
+                             static_cast<std::uint64_t>(draw(1, 3)));
+        default:
+            return score(seq, season_aliases[static_cast<std::size_t>(draw(0, 4))], draw(0, 9000),
+                         draw(0, 3) != 0, draw(0, 5));
+    }
+}
+
 // A season of three boards: each writes a stream of random events cut into packets at random;
 // BRAVO begins its stream anew half way; CHARLIE, a broken board, writes two different packets
 // under the same numbers once.
-std::vector<league::Packet> random_season(std::mt19937& dice) {
+std::vector<league::Packet> random_season(std::mt19937& generator) {
+    Dice draw(generator);
     std::vector<league::Packet> packets;
-    const auto draw = [&](int least, int most) {
-        return std::uniform_int_distribution<int>(least, most)(dice);
-    };
-    const std::vector<std::string> aliases = {"DUSTY", "BOB", "SAND RAT", "ANN", "KID"};
     for (const std::string board : {"ALPHA", "BRAVO", "CHARLIE"}) {
-        for (std::uint64_t generation = 1; generation <= (board == "BRAVO" ? 2u : 1u);
-             ++generation) {
+        const std::uint64_t generations = board == "BRAVO" ? 2 : 1;
+        for (std::uint64_t generation = 1; generation <= generations; ++generation) {
             const league::Incarnation stream = incarnation(generation, board[0] == 'A' ? 'a' : 'b');
-            std::uint64_t seq = 1;
-            const int length = draw(40, 90);
-            while (seq <= static_cast<std::uint64_t>(length)) {
+            const auto length = static_cast<std::uint64_t>(draw(40, 90));
+            for (std::uint64_t seq = 1; seq <= length;) {
                 std::vector<league::LeagueEvent> events;
-                for (int count = draw(1, 6); count > 0; --count, ++seq) {
-                    const std::string& alias =
-                        aliases[static_cast<std::size_t>(draw(0, 4))];
-                    switch (draw(0, 5)) {
-                        case 0:
-                            events.push_back(news(seq, board + " news " + std::to_string(seq)));
-                            break;
-                        case 1: {
-                            std::vector<league::SoldierScore> soldiers;
-                            for (const std::string& listed : aliases) {
-                                if (draw(0, 1) == 0) {
-                                    soldiers.push_back({listed, double(draw(0, 9000)), 1, true});
-                                }
-                            }
-                            events.push_back(snapshot(seq, soldiers));
-                            break;
-                        }
-                        case 2:
-                            events.push_back(heartbeat(
-                                seq, {{"ALPHA", incarnation(1, 'a'), seq, {}}},
-                                static_cast<std::uint64_t>(draw(1, 3))));
-                            break;
-                        default:
-                            events.push_back(
-                                score(seq, alias, draw(0, 9000), draw(0, 3) != 0, draw(0, 5)));
-                    }
+                for (int count = draw(1, 6); count > 0; --count) {
+                    events.push_back(random_event(draw, board, seq++));
                 }
                 packets.push_back(packet_of(board, stream, std::move(events)));
             }
@@ -100,8 +109,8 @@ TEST(LeagueFold, AnyOrderAndAnyDuplicatesGiveOneState) {
                     0, packets.size() - 1)(dice)]);
             }
             std::shuffle(delivered.begin(), delivered.end(), dice);
-            ASSERT_EQ(digest(fold(delivered)), expected) << "season " << season << ", order "
-                                                         << order;
+            ASSERT_EQ(digest(fold(delivered)), expected)
+                << "season " << season << ", order " << order;
         }
     }
 }
@@ -119,8 +128,7 @@ TEST(LeagueFold, TheStatesFileReadsBackAsTheState) {
 
 std::vector<std::string> standing(const league::LeagueState& state, const std::string& board) {
     std::vector<std::string> shown;
-    for (const league::SoldierScore& soldier :
-         league::standing_soldiers(state.boards.at(board))) {
+    for (const league::SoldierScore& soldier : league::standing_soldiers(state.boards.at(board))) {
         shown.push_back(soldier.alias + " " + std::to_string(static_cast<int>(soldier.wealth)));
     }
     return shown;
@@ -131,8 +139,7 @@ TEST(LeagueFold, TheHighestNumberWinsWhicheverComesFirst) {
     const league::Packet newer = packet_of("ALPHA", incarnation(1), {score(7, "Dusty", 250)});
     EXPECT_EQ(standing(fold({older, newer}), "ALPHA"), std::vector<std::string>{"Dusty 250"});
     EXPECT_EQ(standing(fold({newer, older}), "ALPHA"), std::vector<std::string>{"Dusty 250"});
-    const league::Packet gone =
-        packet_of("ALPHA", incarnation(1), {score(9, "DUSTY", 250, false)});
+    const league::Packet gone = packet_of("ALPHA", incarnation(1), {score(9, "DUSTY", 250, false)});
     EXPECT_TRUE(standing(fold({gone, newer, older}), "ALPHA").empty());
 }
 

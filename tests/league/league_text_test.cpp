@@ -60,11 +60,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ShownCase{"PLAIN TEXT", "PLAIN TEXT"},
                       ShownCase{"RED\x1b[1;31mALERT", "REDALERT"},
                       ShownCase{"CLEAR\x1b[2J\x1b[HSCREEN", "CLEARSCREEN"},
-                      ShownCase{"TITLE\x1b]0;owned\x07" "END", "TITLEEND"},
+                      ShownCase{"TITLE\x1b]0;owned\x07"
+                                "END",
+                                "TITLEEND"},
                       ShownCase{"TITLE\x1b]0;owned\x1b\\END", "TITLEEND"},
-                      ShownCase{"TWO\x1b" "cRESET", "TWORESET"},
-                      ShownCase{"BELL\x07\x08\x7f\r\nEND", "BELLEND"},
-                      ShownCase{"CUT\x1b[", "CUT"},
+                      ShownCase{"TWO\x1b"
+                                "cRESET",
+                                "TWORESET"},
+                      ShownCase{"BELL\x07\x08\x7f\r\nEND", "BELLEND"}, ShownCase{"CUT\x1b[", "CUT"},
                       ShownCase{"PC \xb0\xdb\x80 CHARACTERS", "PC \xb0\xdb\x80 CHARACTERS"},
                       ShownCase{"A TEXT LONGER THAN TWENTY", "A TEXT LONGER THAN T"}));
 

@@ -38,7 +38,9 @@ TEST(LeagueView, AFileFromElsewhereIsReadAsFarAsItCanBe) {
         "standing ALPHA 1e16 1 TOO%20RICH\n"
         "standing ALPHA 5 12 NO%20SUCH%20ARMY\n"
         "standing ALPHA 5 1\n"
-        "news ALPHA " + std::string(1000, 'N') + "\n"
+        "news ALPHA " +
+        std::string(1000, 'N') +
+        "\n"
         "member ALPHA asleep 1 - NAME\n"
         "\n"
         "no such line\n");
@@ -51,10 +53,10 @@ TEST(LeagueView, AFileFromElsewhereIsReadAsFarAsItCanBe) {
 }
 
 TEST(LeagueView, IsNoViewWithoutItsFirstLineItsLeagueAndItsBoard) {
-    for (const char* bytes : {"", "SANDMYRE LEAGUE VIEW 2\nleague A 1\nboard A\n",
-                              "SANDMYRE LEAGUE VIEW 1\nboard A\n",
-                              "SANDMYRE LEAGUE VIEW 1\nleague A 1\n",
-                              "SANDMYRE LEAGUE VIEW 1\r\nleague A 1\r\nboard A\r\n"}) {
+    for (const char* bytes :
+         {"", "SANDMYRE LEAGUE VIEW 2\nleague A 1\nboard A\n", "SANDMYRE LEAGUE VIEW 1\nboard A\n",
+          "SANDMYRE LEAGUE VIEW 1\nleague A 1\n",
+          "SANDMYRE LEAGUE VIEW 1\r\nleague A 1\r\nboard A\r\n"}) {
         EXPECT_FALSE(league::read_league_view(bytes)) << bytes;
     }
 }

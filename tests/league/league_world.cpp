@@ -52,8 +52,7 @@ LeagueWorld::LeagueWorld(const std::vector<std::string>& tags, std::uint64_t sea
     : tags_(tags), today_(start) {
     coordinator_key_ = root() / "coordinator.key";
     member_list_ = root() / "members.txt";
-    expect_success(sandtool_in(root(), {"league", "keygen", coordinator_key_.string()}),
-                   "keygen");
+    expect_success(sandtool_in(root(), {"league", "keygen", coordinator_key_.string()}), "keygen");
     expect_success(sandtool_in(root(), {"league", "create", "--league", "SANDNET", "--season",
                                         std::to_string(season), "--key", coordinator_key_.string(),
                                         "--members", member_list_.string()}),
@@ -72,20 +71,20 @@ LeagueWorld::LeagueWorld(const std::vector<std::string>& tags, std::uint64_t sea
         const CommandRun key = sandtool_in(root(), {"league", "keygen", files.key.string()});
         expect_success(key, "keygen " + tag);
         expect_success(
-            sandtool_in(root(), {"league", "member", "add", tag,
-                                 league::ftn_address_text(files.address), printed_key(key),
-                                 tag + " Base", "--key", coordinator_key_.string(), "--members",
-                                 member_list_.string()}),
+            sandtool_in(root(),
+                        {"league", "member", "add", tag, league::ftn_address_text(files.address),
+                         printed_key(key), tag + " Base", "--key", coordinator_key_.string(),
+                         "--members", member_list_.string()}),
             "member add " + tag);
         ++node;
     }
     for (const std::string& tag : tags_) {
         LeagueBoardFiles& files = boards_[tag];
         expect_success(
-            sandtool(tag, {"league", "join", "--members", member_list_.string(), "--board", tag,
-                           "--hub", hub(), "--key", files.key.string(), "--transport",
-                           "directory", "--outbound", files.outbound.string(), "--inbound",
-                           files.inbound.string()}),
+            sandtool(tag,
+                     {"league", "join", "--members", member_list_.string(), "--board", tag, "--hub",
+                      hub(), "--key", files.key.string(), "--transport", "directory", "--outbound",
+                      files.outbound.string(), "--inbound", files.inbound.string()}),
             "join " + tag);
     }
 }
@@ -137,8 +136,7 @@ std::vector<std::pair<std::string, std::filesystem::path>> LeagueWorld::outgoing
     return files;
 }
 
-void LeagueWorld::deliver(const std::string& tag, const std::string& name,
-                          std::string_view bytes) {
+void LeagueWorld::deliver(const std::string& tag, const std::string& name, std::string_view bytes) {
     const std::filesystem::path inbound = board(tag).inbound;
     std::filesystem::path target = inbound / name;
     for (int copy = 1; std::filesystem::exists(target); ++copy) {
@@ -150,8 +148,8 @@ void LeagueWorld::deliver(const std::string& tag, const std::string& name,
 }
 
 league::LeagueState LeagueWorld::state_of(const std::string& tag) {
-    const std::optional<league::LeagueState> state = league::read_league_state(
-        file_text(board(tag).game->path() / "league" / "state"));
+    const std::optional<league::LeagueState> state =
+        league::read_league_state(file_text(board(tag).game->path() / "league" / "state"));
     if (!state) {
         throw std::runtime_error("no state on " + tag);
     }
@@ -179,10 +177,8 @@ league::LeagueState LeagueWorld::fold_of_every_own_packet(const std::string& lea
     return state;
 }
 
-std::string LeagueWorld::packet_of(const league::Packet& packet,
-                                   const std::filesystem::path& key) const {
-    const league::SigningKey signing =
-        league::read_signing_key(posix_file_system(), key);
+std::string LeagueWorld::packet_of(const league::Packet& packet, const std::filesystem::path& key) {
+    const league::SigningKey signing = league::read_signing_key(posix_file_system(), key);
     return league::signed_packet(packet, signing);
 }
 

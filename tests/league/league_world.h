@@ -67,7 +67,7 @@ class LeagueWorld {
     league::LeagueState fold_of_every_own_packet(const std::string& league_id,
                                                  std::uint64_t season);
     // A packet as a board would write it, signed by `key` (a board's own, or another's).
-    std::string packet_of(const league::Packet& packet, const std::filesystem::path& key) const;
+    static std::string packet_of(const league::Packet& packet, const std::filesystem::path& key);
 
   private:
     TemporaryDirectory directory_;

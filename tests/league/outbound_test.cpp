@@ -69,8 +69,8 @@ TEST_F(OutboundTest, ALineTheMailerLostIsNamedAgainAndOneItMarkedDoneIsNot) {
     outbound().queue(hub_, "one.lgp", "ONE");
     ASSERT_TRUE(outbound().attach(hub_));
     // The mailer rewrote the flow file: the line marked as sent, though the file is still there.
-    std::ofstream(config_.outbound / "00010064.flo") << "~^" << attached("one.lgp").string()
-                                                     << "\n";
+    std::ofstream(config_.outbound / "00010064.flo")
+        << "~^" << attached("one.lgp").string() << "\n";
     ASSERT_TRUE(outbound().attach(hub_));
     EXPECT_THAT(file_text(config_.outbound / "00010064.flo"),
                 HasSubstr("\n^" + attached("one.lgp").string() + "\n"));

@@ -13,8 +13,8 @@
 namespace sandmyre::testing {
 namespace {
 
-using ::testing::HasSubstr;
 using league::Refusal;
+using ::testing::HasSubstr;
 
 const league::ReadPacket& read_back(const std::variant<league::ReadPacket, league::Refused>& read) {
     if (const league::Refused* refused = std::get_if<league::Refused>(&read)) {
@@ -30,10 +30,10 @@ TEST(PacketFormat, WhatIsWrittenReadsBackTheSameAndItsSignatureHolds) {
     const league::ReadPacket& packet = read_back(read);
     EXPECT_EQ(packet.packet, written);
     EXPECT_EQ(packet.signed_bytes, bytes.substr(0, bytes.rfind("signature ")));
-    EXPECT_TRUE(league::signature_holds(alpha_key().public_key(), packet.signed_bytes,
-                                        packet.signature));
-    EXPECT_FALSE(league::signature_holds(bravo_key().public_key(), packet.signed_bytes,
-                                         packet.signature));
+    EXPECT_TRUE(
+        league::signature_holds(alpha_key().public_key(), packet.signed_bytes, packet.signature));
+    EXPECT_FALSE(
+        league::signature_holds(bravo_key().public_key(), packet.signed_bytes, packet.signature));
     // Texts are tokens: a blank, a percent sign and a PC character cannot end a field.
     EXPECT_THAT(bytes, HasSubstr("score 42 gone 0 0 %80LOW%25BLANK%20\n"));
 }
@@ -78,7 +78,7 @@ std::string replaced(std::string text, std::string_view from, std::string_view t
     return text.replace(at, from.size(), to);
 }
 
-const auto replacing = [](std::string from, std::string to) {
+const auto replacing = [](const std::string& from, const std::string& to) {
     return [from, to](std::string body) { return replaced(std::move(body), from, to); };
 };
 
@@ -105,14 +105,13 @@ const MalformedPacket malformed_packets[] = {
      "the origin is not a board's tag and address"},
     {"generation 0", replacing("incarnation 2.", "incarnation 0."), Refusal::malformed,
      "not an incarnation"},
-    {"a range from 0", replacing("range 41 45", "range 0 45"), Refusal::malformed,
-     "starts at 0"},
+    {"a range from 0", replacing("range 41 45", "range 0 45"), Refusal::malformed, "starts at 0"},
     {"a range backwards", replacing("range 41 45", "range 45 41"), Refusal::malformed,
      "the range is empty"},
     {"a number with a leading zero", replacing("season 1", "season 01"), Refusal::malformed,
      "the season is not a whole number"},
-    {"a number too large", replacing("season 1", "season 18446744073709551616"),
-     Refusal::malformed, "the season is not a whole number"},
+    {"a number too large", replacing("season 1", "season 18446744073709551616"), Refusal::malformed,
+     "the season is not a whole number"},
     {"an event missing", replacing("news 43", "news 44"), Refusal::malformed,
      "event 44 where 43 belongs"},
     {"events ending early", replacing("range 41 45", "range 41 46"), Refusal::malformed,
@@ -125,9 +124,8 @@ const MalformedPacket malformed_packets[] = {
      "the wealth is not a number"},
     {"an army of 10", replacing("12345.5 1 DUSTY", "12345.5 10 DUSTY"), Refusal::malformed,
      "the army is not 0 to 9"},
-    {"an alias of 31 characters",
-     replacing("DUSTY%20THE%20KID\n", std::string(31, 'A') + "\n"), Refusal::malformed,
-     "the alias is longer than 30 bytes"},
+    {"an alias of 31 characters", replacing("DUSTY%20THE%20KID\n", std::string(31, 'A') + "\n"),
+     Refusal::malformed, "the alias is longer than 30 bytes"},
     {"a broken escape", replacing("%80LOW", "%8LOW"), Refusal::malformed,
      "the alias is not a text token"},
     {"an escaped letter", replacing("%80LOW", "%4C%80OW"), Refusal::malformed,
@@ -158,8 +156,7 @@ class MalformedPacketIsRefused : public ::testing::TestWithParam<MalformedPacket
 
 TEST_P(MalformedPacketIsRefused, WithItsReason) {
     SCOPED_TRACE(GetParam().name);
-    const std::string body =
-        GetParam().damage(league::packet_body(every_kind_of_event()));
+    const std::string body = GetParam().damage(league::packet_body(every_kind_of_event()));
     const auto read = league::read_packet(league::signed_text(body, alpha_key()));
     const league::Refused* refused = std::get_if<league::Refused>(&read);
     ASSERT_NE(refused, nullptr);
@@ -171,24 +168,27 @@ INSTANTIATE_TEST_SUITE_P(Forms, MalformedPacketIsRefused, ::testing::ValuesIn(ma
 
 struct BrokenFrame {
     const char* name;
-    std::function<std::string(std::string signed_text)> damage;
+    std::function<std::string(const std::string& signed_text)> damage;
     Refusal refusal;
     const char* reason;
 };
 
 const BrokenFrame broken_frames[] = {
-    {"empty", [](std::string) { return std::string(); }, Refusal::not_ours, "not a file"},
-    {"another program's file", [](std::string) { return std::string("HELLO\n"); },
+    {"empty", [](const std::string&) { return std::string(); }, Refusal::not_ours, "not a file"},
+    {"another program's file", [](const std::string&) { return std::string("HELLO\n"); },
      Refusal::not_ours, "not a file"},
-    {"no signature", [](std::string text) { return text.substr(0, text.rfind("signature")); },
+    {"no signature",
+     [](const std::string& text) { return text.substr(0, text.rfind("signature")); },
      Refusal::malformed, "no signature line"},
-    {"bytes after the signature", [](std::string text) { return text + "more\n"; },
+    {"bytes after the signature", [](const std::string& text) { return text + "more\n"; },
      Refusal::malformed, "bytes follow the signature"},
-    {"a signature cut short", [](std::string text) { return text.substr(0, text.size() - 3) + "\n"; },
+    {"a signature cut short",
+     [](const std::string& text) { return text.substr(0, text.size() - 3) + "\n"; },
      Refusal::malformed, "not 128 hex digits"},
-    {"no last line feed", [](std::string text) { return text.substr(0, text.size() - 1); },
+    {"no last line feed", [](const std::string& text) { return text.substr(0, text.size() - 1); },
      Refusal::malformed, "does not end with a line feed"},
-    {"too large", [](std::string text) { return text + std::string(4 * 1024 * 1024, 'x'); },
+    {"too large",
+     [](const std::string& text) { return text + std::string(std::size_t{4} * 1024 * 1024, 'x'); },
      Refusal::malformed, "larger than 4194304 bytes"},
 };
 
@@ -218,23 +218,25 @@ struct VerdictCase {
 const VerdictCase verdict_cases[] = {
     {"a member's packet", [](league::Packet&, league::MemberList&) {}, alpha_key(),
      league::Verdict::accepted, ""},
-    {"another league's", [](league::Packet& packet, league::MemberList&) {
-         packet.header.league = "OTHERNET";
-     }, alpha_key(), league::Verdict::dropped, "another league, OTHERNET"},
+    {"another league's",
+     [](league::Packet& packet, league::MemberList&) { packet.header.league = "OTHERNET"; },
+     alpha_key(), league::Verdict::dropped, "another league, OTHERNET"},
     {"an old season's", [](league::Packet&, league::MemberList& members) { members.season = 2; },
      alpha_key(), league::Verdict::dropped, "season 1, before this one (2)"},
-    {"a season not begun here", [](league::Packet& packet, league::MemberList&) {
-         packet.header.season = 2;
-     }, alpha_key(), league::Verdict::kept_aside, "season 2, which has not begun here"},
-    {"a board not yet listed", [](league::Packet&, league::MemberList& members) {
+    {"a season not begun here",
+     [](league::Packet& packet, league::MemberList&) { packet.header.season = 2; }, alpha_key(),
+     league::Verdict::kept_aside, "season 2, which has not begun here"},
+    {"a board not yet listed",
+     [](league::Packet&, league::MemberList& members) {
          members.members.erase(members.members.begin());
-     }, alpha_key(), league::Verdict::kept_aside, "not in member list 3"},
-    {"a retired board's", [](league::Packet&, league::MemberList& members) {
-         members.members.front().active = false;
-     }, alpha_key(), league::Verdict::dropped, "who has retired"},
-    {"from another node", [](league::Packet& packet, league::MemberList&) {
-         packet.header.address.node = 199;
-     }, alpha_key(), league::Verdict::quarantined, "the member list has 21:1/101"},
+     },
+     alpha_key(), league::Verdict::kept_aside, "not in member list 3"},
+    {"a retired board's",
+     [](league::Packet&, league::MemberList& members) { members.members.front().active = false; },
+     alpha_key(), league::Verdict::dropped, "who has retired"},
+    {"from another node",
+     [](league::Packet& packet, league::MemberList&) { packet.header.address.node = 199; },
+     alpha_key(), league::Verdict::quarantined, "the member list has 21:1/101"},
     {"signed by another board", [](league::Packet&, league::MemberList&) {}, bravo_key(),
      league::Verdict::quarantined, "the signature is not ALPHA's"},
 };
@@ -248,8 +250,7 @@ TEST_P(PacketVerdict, FollowsTheMemberList) {
     GetParam().change(packet, members);
     const std::string bytes = league::signed_packet(packet, GetParam().key);
     const auto read = league::read_packet(bytes);
-    const league::Verification verification =
-        league::verify_packet(read_back(read), members);
+    const league::Verification verification = league::verify_packet(read_back(read), members);
     EXPECT_EQ(verification.verdict, GetParam().verdict) << verification.reason;
     EXPECT_THAT(verification.reason, HasSubstr(GetParam().reason));
 }

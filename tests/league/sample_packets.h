@@ -66,8 +66,7 @@ inline league::LeagueEvent heartbeat(std::uint64_t seq, std::vector<league::Hold
 
 // A packet of `origin` of these events, numbered as they are.
 inline league::Packet packet_of(std::string origin, league::Incarnation stream,
-                                std::vector<league::LeagueEvent> events,
-                                std::uint64_t season = 1) {
+                                std::vector<league::LeagueEvent> events, std::uint64_t season = 1) {
     league::Packet packet;
     packet.header.league = "SANDNET";
     packet.header.season = season;
@@ -83,14 +82,12 @@ inline league::Packet packet_of(std::string origin, league::Incarnation stream,
 
 // ALPHA's packet with one event of each kind.
 inline league::Packet every_kind_of_event() {
-    return packet_of(
-        "ALPHA", incarnation(2, 'c'),
-        {score(41, "DUSTY THE KID", 12345.5),
-         score(42, "\x80LOW%BLANK ", 0, false, 0),
-         news(43, "12-07-2026 DUSTY fought BOB !! DUSTY WON THE BATTLE"),
-         snapshot(44, {{"DUSTY THE KID", 12345.5, 1, true}, {"BOB", -20, 5, true}}),
-         heartbeat(45, {{"ALPHA", incarnation(2, 'c'), 44, {}},
-                        {"BRAVO", incarnation(1, 'b'), 90, {{3, 5}, {9, 9}}}})});
+    return packet_of("ALPHA", incarnation(2, 'c'),
+                     {score(41, "DUSTY THE KID", 12345.5), score(42, "\x80LOW%BLANK ", 0, false, 0),
+                      news(43, "12-07-2026 DUSTY fought BOB !! DUSTY WON THE BATTLE"),
+                      snapshot(44, {{"DUSTY THE KID", 12345.5, 1, true}, {"BOB", -20, 5, true}}),
+                      heartbeat(45, {{"ALPHA", incarnation(2, 'c'), 44, {}},
+                                     {"BRAVO", incarnation(1, 'b'), 90, {{3, 5}, {9, 9}}}})});
 }
 
 inline league::MemberList sample_members() {
