@@ -122,36 +122,12 @@ class StateLine {
     const std::vector<std::string_view>& fields_;
 };
 
-std::optional<std::vector<SeqRange>> ranges_of(std::string_view field) {
-    std::vector<SeqRange> ranges;
-    if (field == "-") {
-        return ranges;
-    }
-    for (std::size_t start = 0; start <= field.size();) {
-        std::size_t end = field.find(',', start);
-        if (end == std::string_view::npos) {
-            end = field.size();
-        }
-        const std::string_view part = field.substr(start, end - start);
-        const std::size_t dash = part.find('-');
-        const std::optional<std::uint64_t> first = whole_number_field(part.substr(0, dash));
-        const std::optional<std::uint64_t> last =
-            dash == std::string_view::npos ? first : whole_number_field(part.substr(dash + 1));
-        if (!first || !last || *last < *first) {
-            return std::nullopt;
-        }
-        ranges.push_back({*first, *last});
-        start = end + 1;
-    }
-    return ranges;
-}
-
 // One line of a board's part of the state file.
 bool read_board_line(const std::vector<std::string_view>& fields, BoardStream& stream) {
     const StateLine line(fields);
     const std::string_view kind = fields.front();
     if (kind == "held" && fields.size() == 2) {
-        const std::optional<std::vector<SeqRange>> ranges = ranges_of(fields[1]);
+        const std::optional<std::vector<SeqRange>> ranges = ranges_of_text(fields[1]);
         stream.held = SeqRanges(ranges.value_or(std::vector<SeqRange>{}));
         return ranges.has_value();
     }
@@ -176,7 +152,7 @@ bool read_board_line(const std::vector<std::string_view>& fields, BoardStream& s
     if (kind == "holds" && fields.size() == 5) {
         Holding holding;
         const std::optional<Incarnation> incarnation = incarnation_of(fields[2]);
-        const std::optional<std::vector<SeqRange>> holes = ranges_of(fields[4]);
+        const std::optional<std::vector<SeqRange>> holes = ranges_of_text(fields[4]);
         if (!incarnation || !holes || !line.number(3, holding.highest)) {
             return false;
         }

@@ -164,34 +164,22 @@ class PacketReader {
     }
 
     bool holes(std::string_view field, std::uint64_t highest, std::vector<SeqRange>& holes) {
-        if (field == "-") {
-            return true;
+        std::optional<std::vector<SeqRange>> read = ranges_of_text(field);
+        if (!read) {
+            return refuse("the holes are not ranges of whole numbers");
         }
+        // Apart, in order, within the highest, not too many.
         std::uint64_t next_free = 1;
-        for (std::size_t start = 0; start <= field.size();) {
-            std::size_t end = field.find(',', start);
-            if (end == std::string_view::npos) {
-                end = field.size();
-            }
-            const std::string_view part = field.substr(start, end - start);
-            const std::size_t dash = part.find('-');
-            SeqRange range;
-            if (!number(part.substr(0, dash), "a hole", range.first)) {
-                return false;
-            }
-            range.last = range.first;
-            if (dash != std::string_view::npos &&
-                !number(part.substr(dash + 1), "a hole", range.last)) {
-                return false;
-            }
-            if (range.first < next_free || range.last < range.first || range.last > highest ||
-                holes.size() == most_holes) {
+        for (const SeqRange& range : *read) {
+            if (range.first < next_free || range.last > highest) {
                 return refuse("the holes are out of order, overlap or pass the highest");
             }
-            holes.push_back(range);
             next_free = range.last + 2;
-            start = end + 1;
         }
+        if (read->size() > most_holes) {
+            return refuse("more than " + std::to_string(most_holes) + " holes");
+        }
+        holes = std::move(*read);
         return true;
     }
 
@@ -369,6 +357,27 @@ std::string ranges_text(const std::vector<SeqRange>& ranges) {
         }
     }
     return text;
+}
+
+std::optional<std::vector<SeqRange>> ranges_of_text(std::string_view text) {
+    std::vector<SeqRange> ranges;
+    if (text == "-") {
+        return ranges;
+    }
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        const std::string_view part = text.substr(start, end - start);
+        const std::size_t dash = part.find('-');
+        const std::optional<std::uint64_t> first = whole_number_field(part.substr(0, dash));
+        const std::optional<std::uint64_t> last =
+            dash == std::string_view::npos ? first : whole_number_field(part.substr(dash + 1));
+        if (!first || !last || *last < *first) {
+            return std::nullopt;
+        }
+        ranges.push_back({*first, *last});
+        start = end + 1;
+    }
+    return ranges;
 }
 
 std::string packet_body(const Packet& packet) {

@@ -136,7 +136,9 @@ std::variant<ReadPacket, Refused> read_packet(std::string_view bytes);
 bool is_league_id(std::string_view text);
 bool is_board_tag(std::string_view text);
 
-// Ranges as packets and the state write them: "-" for none, else "5-7,9".
+// Ranges as packets and the state write them: "-" for none, else "5-7,9"; and back, each range
+// read as it stands (nothing when one does not read, or runs backwards).
 std::string ranges_text(const std::vector<SeqRange>& ranges);
+std::optional<std::vector<SeqRange>> ranges_of_text(std::string_view text);
 
 }  // namespace sandmyre::league

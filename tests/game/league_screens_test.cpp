@@ -12,6 +12,13 @@
 namespace sandmyre::testing {
 namespace {
 
+// V and the pause after each of its three pages.
+void read_the_league(PlayingCall& session) {
+    for (const char* line : {"V", "", "", ""}) {
+        session.type(line);
+    }
+}
+
 using ::testing::HasSubstr;
 using ::testing::Not;
 
@@ -57,10 +64,7 @@ TEST(LeagueScreens, ShowTheStandingsTheRankTheNewsAndTheBoards) {
     PlayingCall session;
     session.game.write("LEAGUE.DAT", league::league_view_text(twelve_soldiers_view()));
     session.type("?");
-    session.type("V");
-    session.type("");
-    session.type("");
-    session.type("");
+    read_the_league(session);
     session.quit();
     session.play();
     const std::string text = session.received_text();
@@ -110,10 +114,7 @@ TEST(LeagueScreens, ATextFromOutsideNeverReachesTheCallerRaw) {
                        "standing BRAVO not-a-number 1 LOST\n"
                        "garbage that is no line of a view\n"
                        "news BRAVO RING%07%07%1B[6nBELL\n");
-    session.type("V");
-    session.type("");
-    session.type("");
-    session.type("");
+    read_the_league(session);
     session.quit();
     session.play();
     const std::string& received = session.received();

@@ -1,6 +1,8 @@
 // binkd started, waited for and stopped; ports; waiting on a folder.
 #include "tests/league/binkd_node.h"
 
+#include "tests/league/league_files.h"
+
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
@@ -11,19 +13,11 @@
 
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <stdexcept>
 
 namespace sandmyre::testing {
 
 namespace {
-
-std::string text_of(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
 
 std::string node_text(const league::FtnAddress& address) {
     return league::ftn_address_text(address) + "@sandnet";
@@ -74,11 +68,11 @@ bool BinkdNode::start(std::chrono::milliseconds patience) {
     const bool listening = wait_in_folder(
         folder_,
         [&] {
-            const std::string text = text_of(log());
+            const std::string text = file_text(log());
             return text.size() > from && text.find("listen on", from) != std::string::npos;
         },
         patience);
-    log_seen_ = text_of(log()).size();
+    log_seen_ = file_text(log()).size();
     return listening;
 }
 
@@ -90,7 +84,7 @@ void BinkdNode::stop() {
     int status = 0;
     waitpid(process_, &status, 0);
     process_ = -1;
-    log_seen_ = text_of(log()).size();
+    log_seen_ = file_text(log()).size();
 }
 
 int free_loopback_port() {

@@ -49,15 +49,6 @@ std::filesystem::path league_file(LeagueWorld& world, const std::string& tag,
     return world.board(tag).game->path() / "league" / name;
 }
 
-std::vector<std::string> names_in(const std::filesystem::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        names.push_back(file.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 TEST(LeagueKeys, AreTheirOwnersAloneAndNeverOverwritten) {
     TemporaryDirectory directory;
     LeagueWorld world({"HUB"});
@@ -144,20 +135,20 @@ TEST(LeagueImport, TakesOnlyTheLeaguesFilesAndTheNonSecureInboundOnlyWhenTold) {
     const std::filesystem::path nonsecure = world.root() / "nonsecure";
     std::filesystem::create_directory(nonsecure);
     std::filesystem::copy_file(league_file(world, "HUB", "packets") /
-                                   names_in(league_file(world, "HUB", "packets")).front(),
+                                   file_names(league_file(world, "HUB", "packets")).front(),
                                nonsecure / "from-a-stranger.lgp");
     std::ofstream(world.board("ALPHA").game->path() / "LEAGUE.CFG", std::ios::app)
         << "inbound-nonsecure " << nonsecure.string() << "\n";
     const CommandRun import = world.sandtool("ALPHA", {"league", "import"});
     EXPECT_EQ(import.status, 0) << import.errors;
-    EXPECT_EQ(names_in(inbound),
+    EXPECT_EQ(file_names(inbound),
               (std::vector<std::string>{"0000abcd.pkt", "SANDMYRE LEAGUE folder", "notes.txt"}));
-    EXPECT_EQ(names_in(nonsecure), std::vector<std::string>{"from-a-stranger.lgp"});
+    EXPECT_EQ(file_names(nonsecure), std::vector<std::string>{"from-a-stranger.lgp"});
     std::ofstream(world.board("ALPHA").game->path() / "LEAGUE.CFG", std::ios::app)
         << "accept-nonsecure yes\n";
     const CommandRun accepted = world.sandtool("ALPHA", {"league", "import"});
     EXPECT_EQ(accepted.status, 0) << accepted.errors;
-    EXPECT_TRUE(names_in(nonsecure).empty());
+    EXPECT_TRUE(file_names(nonsecure).empty());
     EXPECT_THAT(accepted.output, HasSubstr("1 duplicate"));
 }
 
@@ -196,7 +187,7 @@ TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
     const CommandRun early = world.sandtool("ALPHA", {"league", "import"});
     EXPECT_EQ(early.status, 0);
     EXPECT_THAT(early.output, HasSubstr("a packet of DELTA, who is not in member list 3"));
-    EXPECT_EQ(names_in(league_file(world, "ALPHA", "later")).size(), 2u);
+    EXPECT_EQ(file_names(league_file(world, "ALPHA", "later")).size(), 2u);
     // The hub takes the new list and passes it on.
     ASSERT_EQ(
         world.sandtool("HUB", {"league", "join", "--members", world.member_list().string()}).status,
@@ -208,7 +199,7 @@ TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
     EXPECT_EQ(later.status, 0) << later.errors;
     EXPECT_THAT(later.output, HasSubstr("member list 4 is in force"));
     EXPECT_THAT(later.output, HasSubstr("applied DELTA 1-2: 2 new events"));
-    EXPECT_TRUE(names_in(league_file(world, "ALPHA", "later")).empty());
+    EXPECT_TRUE(file_names(league_file(world, "ALPHA", "later")).empty());
     EXPECT_THAT(file_text(world.board("ALPHA").game->path() / "LEAGUE.DAT"),
                 HasSubstr("standing DELTA 700 1 DELTA%20FORCE\n"));
 }
@@ -218,7 +209,7 @@ TEST(LeagueSeason, ANewSeasonBeginsAfreshAndTheOldOnesPacketsAreDropped) {
     world.board("ALPHA").game->write_roster({roster_entry("DUSTY", "JOE", 900)});
     night(world);
     night(world);
-    const std::string old_packet = names_in(league_file(world, "ALPHA", "packets")).front();
+    const std::string old_packet = file_names(league_file(world, "ALPHA", "packets")).front();
     const std::string old_bytes = file_text(league_file(world, "ALPHA", "packets/" + old_packet));
     const CommandRun season =
         world.sandtool_in(world.root(), {"league", "create", "--league", "SANDNET", "--season", "2",
@@ -236,7 +227,7 @@ TEST(LeagueSeason, ANewSeasonBeginsAfreshAndTheOldOnesPacketsAreDropped) {
     night(world);
     EXPECT_TRUE(std::filesystem::exists(league_file(world, "ALPHA", "season-1/" + old_packet)));
     const std::optional<league::StoredPacket> fresh =
-        league::stored_packet_of_name(names_in(league_file(world, "ALPHA", "packets")).front());
+        league::stored_packet_of_name(file_names(league_file(world, "ALPHA", "packets")).front());
     ASSERT_TRUE(fresh);
     EXPECT_EQ(fresh->range.first, 1u);
     EXPECT_EQ(fresh->incarnation.generation,

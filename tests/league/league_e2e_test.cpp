@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "tests/league/binkd_node.h"
+#include "tests/league/league_files.h"
 #include "tests/support/pty_program.h"
 #include "tests/temporary_directory.h"
 
@@ -25,21 +26,6 @@ constexpr auto patience = 30s;
 const std::filesystem::path sandtool_program = SANDTOOL_PROGRAM;
 const std::filesystem::path sandinit_program = SANDINIT_PROGRAM;
 const std::filesystem::path door_program = SANDMYRE_PROGRAM;
-
-std::string text_of(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
-std::size_t league_files_in(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        count += file.path().extension() == ".lgp" ? 1 : 0;
-    }
-    return count;
-}
 
 struct Board {
     std::string tag;
@@ -107,7 +93,7 @@ class LeagueOverBinkd : public ::testing::Test {
         }
         for (auto& [tag, board] : boards_) {
             ASSERT_TRUE(board.mailer->start(patience))
-                << tag << ": " << text_of(board.mailer->log());
+                << tag << ": " << file_text(board.mailer->log());
         }
     }
 
@@ -128,7 +114,7 @@ class LeagueOverBinkd : public ::testing::Test {
     bool received(const std::string& tag, std::size_t count) {
         const std::filesystem::path inbound = boards_.at(tag).mailer->inbound();
         return wait_in_folder(
-            inbound, [&] { return league_files_in(inbound) >= count; }, patience);
+            inbound, [&] { return files_ending(inbound, ".lgp") >= count; }, patience);
     }
 
     TemporaryDirectory directory_;
@@ -152,15 +138,15 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
     ASSERT_EQ(exported.status, 0) << exported.errors;
     EXPECT_THAT(exported.output, HasSubstr("a snapshot of 1 soldier"));
     EXPECT_THAT(
-        text_of(boards_.at("ALPHA").mailer->outbound() / "00010064.flo"),
+        file_text(boards_.at("ALPHA").mailer->outbound() / "00010064.flo"),
         HasSubstr("^" + (boards_.at("ALPHA").game / "league" / "attached" / "HUB").string()));
-    ASSERT_TRUE(received("HUB", 1)) << text_of(boards_.at("ALPHA").mailer->log());
+    ASSERT_TRUE(received("HUB", 1)) << file_text(boards_.at("ALPHA").mailer->log());
     const ProgramRun hub_import = sandtool("HUB", {"league", "import"});
     EXPECT_EQ(hub_import.status, 0) << hub_import.errors;
     EXPECT_THAT(hub_import.output, HasSubstr("applied ALPHA 1-2: 2 new events"));
     const ProgramRun relayed = sandtool("HUB", {"league", "relay"});
     EXPECT_THAT(relayed.output, HasSubstr("relayed 1 packet in 1 copy"));
-    ASSERT_TRUE(received("BRAVO", 1)) << text_of(boards_.at("HUB").mailer->log());
+    ASSERT_TRUE(received("BRAVO", 1)) << file_text(boards_.at("HUB").mailer->log());
     const ProgramRun bravo_import = sandtool("BRAVO", {"league", "import"});
     EXPECT_EQ(bravo_import.status, 0) << bravo_import.errors;
     EXPECT_THAT(bravo_import.output, HasSubstr("applied ALPHA 1-2"));
@@ -199,20 +185,20 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
     ASSERT_EQ(sandtool("HUB", {"league", "relay"}).status, 0);
     const ProgramRun waiting = sandtool("HUB", {"league", "status"});
     EXPECT_THAT(waiting.output, ::testing::ContainsRegex("\nBRAVO .* silent   1, oldest "));
-    EXPECT_EQ(league_files_in(boards_.at("BRAVO").mailer->inbound()), 0u);
+    EXPECT_EQ(files_ending(boards_.at("BRAVO").mailer->inbound(), ".lgp"), 0u);
 
     // Back: the hub's mailer calls again and BRAVO catches up.
     ASSERT_TRUE(boards_.at("BRAVO").mailer->start(patience));
-    ASSERT_TRUE(received("BRAVO", 1)) << text_of(boards_.at("HUB").mailer->log());
+    ASSERT_TRUE(received("BRAVO", 1)) << file_text(boards_.at("HUB").mailer->log());
     const ProgramRun caught_up = sandtool("BRAVO", {"league", "import"});
     EXPECT_EQ(caught_up.status, 0) << caught_up.errors;
     EXPECT_THAT(caught_up.output, HasSubstr("applied ALPHA 3-4"));
-    EXPECT_THAT(text_of(boards_.at("BRAVO").game / "LEAGUE.DAT"),
+    EXPECT_THAT(file_text(boards_.at("BRAVO").game / "LEAGUE.DAT"),
                 HasSubstr("standing ALPHA 4900 3 ROCKY\n"));
 
     // A packet of ALPHA's whose signature was tampered with.
     const std::filesystem::path archive = boards_.at("BRAVO").game / "league" / "packets";
-    std::string forged = text_of(*std::filesystem::directory_iterator(archive));
+    std::string forged = file_text(*std::filesystem::directory_iterator(archive));
     forged[forged.size() - 2] = forged[forged.size() - 2] == '0' ? '1' : '0';
     std::ofstream(boards_.at("BRAVO").mailer->inbound() / "forged.lgp") << forged;
     const ProgramRun quarantined = sandtool("BRAVO", {"league", "import"});

@@ -156,12 +156,9 @@ league::Packet packet_claiming(const LeagueWorld& world, const std::string& orig
     return packet;
 }
 
-std::size_t files_in(const std::filesystem::path& folder) {
-    std::size_t count = 0;
-    for (const auto& file : std::filesystem::directory_iterator(folder)) {
-        count += file.path().extension() == ".why" ? 0 : 1;
-    }
-    return count;
+// The files set aside in a folder, without the reasons beside them.
+std::size_t set_aside_in(const std::filesystem::path& folder) {
+    return file_names(folder).size() - files_ending(folder, ".why");
 }
 
 // A packet put in on the way, and what the board it reaches says of it.
@@ -284,10 +281,10 @@ class LeagueOverAFaultyMailer : public ::testing::Test {
     void expect_set_aside() {
         std::size_t quarantined = 0;
         for (const std::string& tag : world_.tags()) {
-            quarantined += files_in(world_.board(tag).game->path() / "league" / "quarantine");
+            quarantined += set_aside_in(world_.board(tag).game->path() / "league" / "quarantine");
         }
         EXPECT_EQ(quarantined, static_cast<std::size_t>(mailer_.corrupted) + 2);
-        EXPECT_EQ(files_in(world_.board("BRAVO").game->path() / "league" / "dropped"), 1u);
+        EXPECT_EQ(set_aside_in(world_.board("BRAVO").game->path() / "league" / "dropped"), 1u);
         EXPECT_GT(import_failures_["BRAVO"], 0);
     }
 

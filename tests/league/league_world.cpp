@@ -40,13 +40,6 @@ int days_in_month(int year, int month) {
 
 }  // namespace
 
-std::string file_text(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return contents.str();
-}
-
 LeagueWorld::LeagueWorld(const std::vector<std::string>& tags, std::uint64_t season,
                          LocalTime start)
     : tags_(tags), today_(start) {

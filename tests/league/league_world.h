@@ -16,6 +16,7 @@
 #include "league/packet.h"
 #include "league/signature.h"
 #include "platform/clock.h"
+#include "tests/league/league_files.h"
 #include "tests/support/test_game.h"
 #include "tests/temporary_directory.h"
 #include "tests/tool/tool_fixture.h"
@@ -77,7 +78,5 @@ class LeagueWorld {
     std::filesystem::path member_list_;
     LocalTime today_;
 };
-
-std::string file_text(const std::filesystem::path& path);
 
 }  // namespace sandmyre::testing
