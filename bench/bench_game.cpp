@@ -13,15 +13,6 @@ namespace {
 const std::filesystem::path door_program = SANDMYRE_PROGRAM;
 constexpr std::size_t test_screen_size = 64;  // TestGame's stand-ins are shorter than that
 
-std::string drop_file() {
-    std::string drop;
-    for (int line = 1; line <= 30; ++line) {
-        drop += line == 1 ? "JOE CALLER" : line == 6 ? "COLOR" : line == 29 ? "COM1" : "";
-        drop += "\r\n";
-    }
-    return drop;
-}
-
 // A tracer's command line runs the door; without one the door runs itself.
 std::filesystem::path started_program(const std::vector<std::string>& tracer) {
     return tracer.empty() ? door_program : std::filesystem::path(tracer.front());
@@ -50,7 +41,7 @@ BenchGame::BenchGame() {
     }
     // 250 turns are more than the day's moves need, so no warning of the last turns shows.
     game_.write("DOOR.CFG", "BENCH BBS\r\nSYSOP\r\nunused\r\nDOOR.SYS\r\n2400\r\n250\r\n60\r\n");
-    game_.write("DOOR.SYS", drop_file());
+    game_.write("DOOR.SYS", testing::door_sys_text("JOE CALLER", "COLOR"));
     SectorRecord start = testing::blank_sector(1);
     start.paths = {2, 0, 0, 0};
     start.depot = "YES";

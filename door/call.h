@@ -15,6 +15,7 @@
 #include "platform/files.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
+#include "records/alias_hold.h"
 #include "records/desert.h"
 #include "records/game_title.h"
 #include "records/roster.h"
@@ -131,6 +132,8 @@ struct Call {
     OpponentCopy opponent;
     // The entry of a soldier who enlisted in this call stays out of the file until it is saved.
     bool enlisted_unsaved = false;
+    // His alias meanwhile, held against other nodes' enlistments until the call ends.
+    std::optional<AliasHold> alias_hold;
 
     std::optional<DesertFile> desert;
     SectorRecord sector;

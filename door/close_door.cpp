@@ -4,6 +4,7 @@
 #include "door/caller_output.h"
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 
 namespace sandmyre {
@@ -11,25 +12,20 @@ namespace sandmyre {
 namespace {
 
 void store_records(Call& call) {
-    print_line(call);
-    print_in_colour(call, "                         Updating Records...", Colour::white);
-    print_line(call);
+    print_markup(call, "\n{white}                         Updating Records...\n");
     store_current_soldier(call);
     sort_roster(call);
     save_roster(call);
 }
 
 void offer_scores(Call& call) {
-    print_line(call);
-    print_in_colour(call, "     Do you wish to see the score's (Y) / N : ", Colour::white);
+    print_markup(call, "\n{white}     Do you wish to see the score's (Y) / N : ");
     read_line(call);
     if (call.input_line != "N") {
         call.hooks.show_scores(call);
         return;
     }
-    print_line(call);
-    print_in_colour(call, "     See you later...", Colour::white);
-    print_lines(call, 2);
+    print_markup(call, "\n{white}     See you later...\n\n");
 }
 
 }  // namespace

@@ -2,28 +2,15 @@
 // caller on a line the door cannot serve.
 #include "door/door32_sys.h"
 
-#include <filesystem>
 #include <optional>
 
 #include "door/drop_file_text.h"
+#include "door/setting_lines.h"
 #include "platform/door_error.h"
 #include "records/number_text.h"
 #include "records/text.h"
 
 namespace sandmyre {
-
-namespace {
-
-// A value the door cannot use: the drop file does not say what the door needs, which the error
-// table calls input past end, as for a drop file too short to read.
-[[noreturn]] void throw_bad_line(std::string_view file_name, int line, std::string_view field,
-                                 std::string_view found, std::string_view expected) {
-    throw DoorError(error_number::input_past_end, std::string(file_name),
-                    "line " + std::to_string(line) + " (" + std::string(field) + ") holds " +
-                        found_text(found) + ", not " + std::string(expected));
-}
-
-}  // namespace
 
 Door32Info read_door32_sys(std::string_view file_name, std::string_view bytes) {
     const DropLines line(bytes);
@@ -48,13 +35,14 @@ Door32Info read_door32_sys(std::string_view file_name, std::string_view bytes) {
         info.caller_name = trim_both(line[7]);
     }
     info.minutes_left = to_count(read_number(line[9]));
-    info.graphics_mode = read_number(line[10]) >= 1 ? "COLOR" : "MONO";
+    // A writer may leave the line out, which is a plain terminal; one that is there is a number.
+    const bool emulation_given = !trim_both(line[10]).empty();
+    info.graphics_mode =
+        emulation_given && setting_number(file_name, 10, "the emulation", line[10], 0, 32767) >= 1
+            ? "COLOR"
+            : "MONO";
     info.node_number = to_count(read_number(line[11]));
     return info;
-}
-
-bool names_door32_sys(std::string_view path) {
-    return upper_case(std::filesystem::path(path).filename().string()) == "DOOR32.SYS";
 }
 
 }  // namespace sandmyre

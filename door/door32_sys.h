@@ -14,7 +14,8 @@
 //   11    node number
 //
 // Writers differ: CR LF or LF alone, blanks after a value, the last lines left out. Texts are
-// trimmed; a line the file lacks is empty; a number that does not read is 0.
+// trimmed; a line the file lacks is empty; the numbers the door does not use that do not read
+// are 0, while an emulation that is there and is no number is an error.
 #pragma once
 
 #include <string>
@@ -44,8 +45,5 @@ struct Door32Info {
 // number where the caller's line needs one, throw a DoorError (62) naming the file (`file_name`),
 // the line and the text found there.
 Door32Info read_door32_sys(std::string_view file_name, std::string_view bytes);
-
-// True when the last part of `path` is DOOR32.SYS, in capitals or small letters.
-bool names_door32_sys(std::string_view path);
 
 }  // namespace sandmyre

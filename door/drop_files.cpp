@@ -2,12 +2,17 @@
 #include "door/drop_files.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "door/drop_file_text.h"
+#include "door/drop_file_type.h"
 #include "door/error_handler.h"
 #include "door/output.h"
+#include "door/setting_lines.h"
 #include "platform/door_error.h"
 #include "platform/files.h"
 #include "records/number_text.h"
@@ -51,6 +56,7 @@ DropFileInfo read_pcb(std::string_view bytes) {
     info.port_text = port >= '1' && port <= '4' ? std::string(1, port) : std::string();
     info.port_place = "byte 125";
     info.port_found = std::string(1, port);
+    info.port_expected = "1 to 4";
     return info;
 }
 
@@ -71,45 +77,43 @@ std::optional<HandedLine> line_handed_over_in(std::string_view text) {
     return std::nullopt;
 }
 
-DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes) {
+DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes,
+                              std::string_view file_name) {
     const DropLines line(bytes);
     DropFileInfo info;
-    // The line that names the port, for every format.
-    const auto port_line = [&](std::size_t number) -> const std::string& {
+    // The line that names the port, for every format, and what belongs there.
+    const auto port_line = [&](std::size_t number,
+                               std::string_view expected) -> const std::string& {
         info.port_place = "line " + std::to_string(number);
         info.port_found = line[number];
+        info.port_expected = expected;
         return line[number];
     };
     if (bbs_type == "QBBS") {
         info.caller_name = trim_both(line[7]) + " " + trim_both(line[8]);
         info.graphics_mode = trim_leading(line[10]) == "0" ? "MONO" : "COLOR";
         info.local_logon = line[4] == "COM0";
-        info.port_text = com_port_text(port_line(4), "");
+        info.port_text = com_port_text(port_line(4, "COM0 to COM4"), "");
     } else if (bbs_type == "SPITFIRE") {
         info.caller_name = trim_both(line[2]);
         info.graphics_mode = line[10] == "TRUE" ? "COLOR" : "MONO";
-        info.local_logon = read_number(line[5]) == 0;
-        info.port_text = numbered_port_text(read_number(port_line(6)));
+        info.local_logon = setting_number(file_name, 5, "the connection speed", line[5], 0,
+                                          std::numeric_limits<int>::max()) == 0;
+        info.port_text = numbered_port_text(read_number(port_line(6, "1 to 4")));
     } else if (bbs_type == "GAP") {
         info.caller_name = trim_both(line[10]);
         info.graphics_mode = upper_case(trim_both(line[20])) == "GR" ? "COLOR" : "MONO";
         info.local_logon = line[1] == "COM0:";
-        info.port_text = com_port_text(port_line(1), ":");
+        info.port_text =
+            com_port_text(port_line(1, "COM0: to COM4:, COM0:STDIO or COM0:SOCKETn"), ":");
         info.handed_line = line_handed_over_in(line[1]);
     } else {
         info.caller_name = trim_both(line[1]);
         info.graphics_mode = line[6];
         info.local_logon = line[28] == "LOCAL";
-        info.port_text = com_port_text(port_line(29), "");
+        info.port_text = com_port_text(port_line(29, "COM1 to COM4"), "");
     }
     return info;
-}
-
-// The five older formats by the names BOARD.TXT gives them; any other text means WILDCAT.
-bool names_older_format(const std::optional<std::string>& board_type) {
-    return board_type &&
-           (*board_type == "WILDCAT" || *board_type == "QBBS" || *board_type == "SPITFIRE" ||
-            *board_type == "GAP" || *board_type == "PCB");
 }
 
 // Where the port number came from: the drop file, or a port file that gave another.
@@ -117,6 +121,7 @@ struct PortSource {
     std::string file;
     std::string place;
     std::string found;
+    std::string expected;
 };
 
 // A port file: line 1 the port, line 2 the IRQ. A file of fewer lines is error 62.
@@ -126,25 +131,27 @@ PortSource read_port_file(Call& call, std::string_view name) {
         throw DoorError(error_number::input_past_end, std::string(name),
                         "the port file needs two lines, the port and the IRQ");
     }
-    call.setup.port_number = port_file_value(lines[0]);
-    call.setup.irq_number = port_file_value(lines[1]);
-    return {call.files.locate(name).string(), "line 1", lines[0]};
+    const std::string file = call.files.locate(name).string();
+    const std::optional<int> port = port_file_value(lines[0]);
+    const std::optional<int> irq = port_file_value(lines[1]);
+    constexpr std::string_view expected = "a number from 0 to 65535, or &H0 to &HFFFF";
+    if (!port) {
+        throw_bad_line(file, 1, "the port", lines[0], expected);
+    }
+    if (!irq) {
+        throw_bad_line(file, 2, "the IRQ", lines[1], expected);
+    }
+    call.setup.port_number = *port;
+    call.setup.irq_number = *irq;
+    return {file, "line 1", lines[0], "1 to 4, or a base address"};
 }
 
 }  // namespace
 
-std::string bbs_type_of(std::string_view board_text_first_line) {
-    return upper_case(board_text_first_line);
-}
-
-bool reads_as_door32(const std::optional<std::string>& board_type,
-                     std::string_view drop_file_path) {
-    return board_type == "DOOR32" ||
-           (!names_older_format(board_type) && names_door32_sys(drop_file_path));
-}
-
-DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes) {
-    DropFileInfo info = bbs_type == "PCB" ? read_pcb(bytes) : read_text_format(bbs_type, bytes);
+DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes,
+                                 std::string_view file_name) {
+    DropFileInfo info =
+        bbs_type == "PCB" ? read_pcb(bytes) : read_text_format(bbs_type, bytes, file_name);
     if (info.local_logon) {
         info.port_text = "0";
     }
@@ -182,14 +189,14 @@ DropFileInfo read_drop_file(Call& call) {
         if (lines.empty()) {
             throw DoorError(error_number::input_past_end, "BOARD.TXT", "the file is empty");
         }
-        board_type = bbs_type_of(lines.front());
+        board_type = board_type_named(lines.front());
     }
-    setup.bbs_type = board_type.value_or("WILDCAT");
     const std::string bytes = call.files.read(setup.drop_file_path, drop_file_size_limit);
-    DropFileInfo info = reads_as_door32(board_type, setup.drop_file_path)
-                            ? drop_file_info_of(read_door32_sys(
-                                  call.files.locate(setup.drop_file_path).string(), bytes))
-                            : read_drop_file_text(setup.bbs_type, bytes);
+    const std::string located = call.files.locate(setup.drop_file_path).string();
+    setup.bbs_type = board_type ? *board_type : drop_file_type(located, bytes);
+    DropFileInfo info = setup.bbs_type == "DOOR32"
+                            ? drop_file_info_of(read_door32_sys(located, bytes))
+                            : read_drop_file_text(setup.bbs_type, bytes, located);
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);
@@ -207,23 +214,27 @@ void choose_ansi_or_plain(Call& call) {
     }
 }
 
-int port_file_value(std::string_view text) {
-    text = text.substr(std::min(text.find_first_not_of(' '), text.size()));
-    if (text.size() >= 2 && text[0] == '&' && (text[1] == 'H' || text[1] == 'h')) {
-        int value = 0;
-        for (const char digit : text.substr(2)) {
-            const std::size_t place =
-                std::string_view("0123456789ABCDEF")
-                    .find(static_cast<char>(digit >= 'a' && digit <= 'f' ? digit - 'a' + 'A'
-                                                                         : digit));
-            if (place == std::string_view::npos || value > 0xFFFF) {
-                break;
-            }
-            value = value * 16 + static_cast<int>(place);
+std::optional<int> port_file_value(std::string_view text) {
+    constexpr int highest = 0xFFFF;
+    const std::string_view value = without_blanks(text, " \t");
+    if (value.starts_with("&H") || value.starts_with("&h")) {
+        const std::string_view digits = value.substr(2);
+        const bool all_hexadecimal = std::ranges::all_of(
+            digits, [](char digit) { return std::isxdigit(static_cast<unsigned char>(digit)); });
+        int number = 0;
+        if (digits.empty() || !all_hexadecimal ||
+            std::from_chars(digits.data(), digits.data() + digits.size(), number, 16).ec !=
+                std::errc() ||
+            number > highest) {
+            return std::nullopt;
         }
-        return std::min(value, 0xFFFF);
+        return number;
     }
-    return to_count(read_number(text));
+    const double number = is_number_text(value) ? round_half_even(read_number(value)) : -1;
+    if (number < 0 || number > highest) {
+        return std::nullopt;
+    }
+    return static_cast<int>(number);
 }
 
 void open_serial_port(Call& call, const DropFileInfo& drop) {
@@ -231,7 +242,7 @@ void open_serial_port(Call& call, const DropFileInfo& drop) {
     setup.port_number = to_count(read_number(setup.port_text));
     setup.irq_number = 0;
     PortSource source{call.files.locate(setup.drop_file_path).string(), drop.port_place,
-                      drop.port_found};
+                      drop.port_found, drop.port_expected};
     if (setup.port_number == 3 && call.files.exists("PORT3.TXT")) {
         source = read_port_file(call, "PORT3.TXT");
     }
@@ -241,7 +252,8 @@ void open_serial_port(Call& call, const DropFileInfo& drop) {
     if (setup.port_number == 0) {
         throw DoorError(error_number::input_past_end, source.file,
                         source.place + " holds " + found_text(source.found) +
-                            ", which names no port the door knows");
+                            ", which names no port the door knows (expected: " + source.expected +
+                            ")");
     }
     choose_ansi_or_plain(call);
     SerialSettings settings;

@@ -13,11 +13,11 @@
 // The text formats keep at most 60 lines of at most 255 bytes; a line the file lacks is empty.
 // PCB is one record of 128 bytes (offsets from 0); a shorter file reads as blanks beyond its end.
 //
-// DOOR32.SYS (door32_sys.h), the drop file of today's hosts, is read when BOARD.TXT names the type
-// DOOR32, and whenever the drop file's own name is DOOR32.SYS (in any case) and BOARD.TXT names
-// none of the five older types. Its comm type 1 or 2 hands over a serial device or a socket that
-// the host opened, on the descriptor of line 2. A GAP drop file (DOOR.SYS) hands one over on line
-// 1: COM0:STDIO for standard input and output, COM0:SOCKETn or COM0:HANDLEn for a socket.
+// Which format a drop file is in comes from BOARD.TXT, or from the file's name or shape
+// (drop_file_type.h). DOOR32.SYS (door32_sys.h), the drop file of today's hosts, hands over with
+// its comm type 1 or 2 a serial device or a socket that the host opened, on the descriptor of
+// line 2. A GAP drop file (DOOR.SYS) hands one over on line 1: COM0:STDIO for standard input and
+// output, COM0:SOCKETn or COM0:HANDLEn for a socket.
 #pragma once
 
 #include <optional>
@@ -54,17 +54,15 @@ struct DropFileInfo {
     // line the door does not know.
     std::string port_place;  // "line 29", "byte 125"
     std::string port_found;
+    std::string port_expected;  // "COM1 to COM4"
 };
 
-// The BBS type from the first line of BOARD.TXT, in capitals; "WILDCAT" when there is no file.
-std::string bbs_type_of(std::string_view board_text_first_line);
-
-// True when the drop file is a DOOR32.SYS: by the type BOARD.TXT names (nothing when there is no
-// BOARD.TXT), or by the file's own name.
-bool reads_as_door32(const std::optional<std::string>& board_type, std::string_view drop_file_path);
-
-// One of the five older formats, by the BBS type.
-DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes);
+// One of the five older formats, by the BBS type; any type but QBBS, SPITFIRE, GAP and PCB is
+// WILDCAT.
+// A number the door relies on that does not read (SPITFIRE's line 5) is error 62 naming
+// `file_name`.
+DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view bytes,
+                                 std::string_view file_name);
 
 // What a DOOR32.SYS says, in the terms of the other formats.
 DropFileInfo drop_file_info_of(const Door32Info& door32);
@@ -78,10 +76,12 @@ void choose_ansi_or_plain(Call& call);
 
 // The port from the port text, PORT3.TXT and PORT4.TXT; ANSI or plain output; then the line is
 // opened. A remote caller whose files name no port (port 0) is an error (62) naming the file, the
-// place and what stands there: he would receive nothing, and lose his day to the inactivity limit.
+// place, what stands there and what belongs there: he would receive nothing, and lose his day to
+// the inactivity limit.
 void open_serial_port(Call& call, const DropFileInfo& drop);
 
-// The value of a port file's line: decimal, or hexadecimal written &H3E8.
-int port_file_value(std::string_view text);
+// The value of a port file's line, the whole line but the blanks around it: decimal, or
+// hexadecimal written &H3E8; nothing when it is no number from 0 to 65535.
+std::optional<int> port_file_value(std::string_view text);
 
 }  // namespace sandmyre

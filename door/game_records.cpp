@@ -100,6 +100,17 @@ RosterEntry* own_roster_entry(Call& call) {
     return found == entries.end() ? nullptr : &*found;
 }
 
+bool claim_alias(Call& call, std::string_view alias, std::string_view real_name) {
+    // The alias given up goes first, so that its hold never refuses his own next choice.
+    call.alias_hold.reset();
+    inspect_roster(call.files, [&](std::string_view now) {
+        if (!alias_taken(roster_entries(now), alias, real_name)) {
+            call.alias_hold = AliasHold::take(call.files, alias);
+        }
+    });
+    return call.alias_hold.has_value();
+}
+
 bool load_opponent(Call& call, std::string_view alias) {
     std::optional<RosterEntry> unsaved_entry;
     if (call.enlisted_unsaved) {

@@ -27,6 +27,11 @@ void sort_roster(Call& call);
 // enlistment's words; a caller still on the line chooses another (the game's hook) and the save
 // is made again, otherwise the day is not stored.
 void save_roster(Call& call);
+// Settles a new soldier's alias, before he is placed anywhere: under the roster's lock it is
+// compared with the roster as it is now (records/roster.h, alias_taken) and with the aliases other
+// nodes hold for the soldiers they are enlisting (records/alias_hold.h); when it is free, the call
+// holds it until it ends. False when it is taken.
+bool claim_alias(Call& call, std::string_view alias, std::string_view real_name);
 // Refreshes the roster from the file and loads the soldier with that alias into the opponent
 // copy; false when no entry has that alias any more.
 bool load_opponent(Call& call, std::string_view alias);

@@ -8,6 +8,7 @@
 #include "door/caller_output.h"
 #include "door/close_door.h"
 #include "door/game_records.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/session_clock.h"
 #include "door/waiting.h"
@@ -22,11 +23,7 @@ constexpr char carriage_return = 13;
 
 [[noreturn]] void inactivity_time_out(Call& call) {
     clear_screen(call);
-    print_lines(call, 2);
-    print_in_colour(call, "No input in 3 minutes!", Colour::yellow);
-    print_lines(call, 2);
-    print_in_colour(call, "Exiting the game...", Colour::white);
-    print_line(call);
+    print_markup(call, "\n\n{yellow}No input in 3 minutes!\n\n{white}Exiting the game...\n");
     call.exit_reason = ExitReason::no_input;
     close_door(call);
 }
@@ -47,8 +44,23 @@ void erase_last_character(ScreenModel& screen) {
     screen.move_cursor(row, column);
 }
 
+// Where a piece comes from. A UTF-8 caller's line hands over the characters of the PC's set
+// beyond ASCII that he typed (é, £, ß), each made of a whole UTF-8 character; from a terminal of
+// the PC's set and from the console such bytes are dropped, as ever.
+enum class PieceSource { keys, utf8_caller };
+
+// A character the input line takes: ASCII's printable ones, and the PC's beyond them from a
+// UTF-8 caller.
+bool takes_character(std::string_view piece, PieceSource source) {
+    if (piece.size() != 1) {
+        return false;
+    }
+    const auto code = static_cast<unsigned char>(piece[0]);
+    return (code >= 32 && code <= 126) || (code >= 128 && source == PieceSource::utf8_caller);
+}
+
 // Handles one key or received character; true when it was Enter.
-bool handle_piece(Call& call, std::string piece) {
+bool handle_piece(Call& call, std::string piece, PieceSource source) {
     if (piece.size() == 1 && piece[0] == backspace && !call.input_line.empty()) {
         erase_last_character(call.screen());
         transmit(call, "\b \b");
@@ -64,8 +76,7 @@ bool handle_piece(Call& call, std::string piece) {
             character = static_cast<char>(character - 'a' + 'A');
         }
     }
-    const bool printable = piece.size() == 1 && piece[0] >= 32 && piece[0] <= 126;
-    if (printable && call.input_line.size() < input_line_limit) {
+    if (takes_character(piece, source) && call.input_line.size() < input_line_limit) {
         transmit(call, piece);
         call.screen().write(piece);
         call.input_line += piece;
@@ -101,13 +112,14 @@ void read_line(Call& call) {
     // The caller's keys: DEL erases, an arrow key's sequence goes whole, however the bytes come.
     // A new decoder each time: half a sequence sent before the prompt went with the type-ahead.
     KeyDecoder caller_keys(KeySource::caller_line);
+    const PieceSource caller = call.options.utf8 ? PieceSource::utf8_caller : PieceSource::keys;
     for (;;) {
         serve_events(call);
         if (start_minutes - call.session.minutes_left >= 3) {
             inactivity_time_out(call);
         }
         if (const std::optional<Key> key = call.platform.keyboard.read_key()) {
-            if (handle_piece(call, piece_of(*key))) {
+            if (handle_piece(call, piece_of(*key), PieceSource::keys)) {
                 return;
             }
             continue;
@@ -121,7 +133,7 @@ void read_line(Call& call) {
             const char received = static_cast<char>(call.line->read_character());
             caller_keys.feed(std::string_view(&received, 1));
             while (const std::optional<Key> key = caller_keys.next_key()) {
-                if (handle_piece(call, piece_of(*key))) {
+                if (handle_piece(call, piece_of(*key), caller)) {
                     return;
                 }
             }
@@ -130,9 +142,7 @@ void read_line(Call& call) {
 }
 
 void wait_for_enter(Call& call) {
-    print_in_colour(call, "                         Press [", Colour::white);
-    print_in_colour(call, "ENTER", Colour::red);
-    print_in_colour(call, "] to continue...", Colour::white);
+    print_markup(call, "{white}                         Press [{red}ENTER{white}] to continue...");
     read_line(call);
 }
 
@@ -165,9 +175,7 @@ void check_carrier(Call& call) {
 
 void game_complete(Call& call) {
     clear_screen(call);
-    print_line(call);
-    print_in_colour(call, "Game Complete...", Colour::white);
-    print_lines(call, 2);
+    print_markup(call, "\n{white}Game Complete...\n\n");
     call.exit_reason = ExitReason::game_complete;
     close_door(call);
 }

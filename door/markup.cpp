@@ -5,8 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "door/output.h"
-
 namespace sandmyre {
 
 namespace {
@@ -24,8 +22,13 @@ class Piece {
         colour_ = colour;
     }
 
+    // A line's end alone is print_line as it stands, which leaves the output line as it is.
     void end_line() {
         show_coloured();
+        if (text_.empty()) {
+            print_line(call_);
+            return;
+        }
         print_line(call_, text_);
         text_.clear();
     }
@@ -68,7 +71,7 @@ void print_markup_text(Call& call, std::string_view markup,
         if (name.empty()) {
             piece.add(values[next_value++]);
         } else {
-            const MarkupColour* colour = markup_colour_named(name);
+            const TextColour* colour = markup_colour_named(name);
             assert(colour != nullptr);  // the markup was checked as it was compiled
             piece.open(colour->colour);
         }

@@ -24,26 +24,13 @@
 #include <string_view>
 
 #include "door/call.h"
+#include "door/output.h"
 
 namespace sandmyre {
 
-struct MarkupColour {
-    std::string_view name;
-    Colour colour;
-};
-
-inline constexpr std::array<MarkupColour, 6> markup_colours = {{
-    {"blue", Colour::blue},
-    {"green", Colour::green},
-    {"cyan", Colour::cyan},
-    {"red", Colour::red},
-    {"yellow", Colour::yellow},
-    {"white", Colour::white},
-}};
-
 // The colour a markup names; none for a name it does not know.
-constexpr const MarkupColour* markup_colour_named(std::string_view name) {
-    for (const MarkupColour& known : markup_colours) {
+constexpr const TextColour* markup_colour_named(std::string_view name) {
+    for (const TextColour& known : text_colours) {
         if (known.name == name) {
             return &known;
         }

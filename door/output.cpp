@@ -3,6 +3,7 @@
 // the renderer paints it when the door next waits.
 #include "door/output.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "door/caller_output.h"
@@ -12,29 +13,12 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::size_t clear_entry = 6;
-
-std::size_t sequence_index(Colour colour) {
-    return static_cast<std::size_t>(colour);
-}
-
-int palette_number(Colour colour) {
-    switch (colour) {
-        case Colour::blue:
-            return pc_colour::light_blue;
-        case Colour::green:
-            return pc_colour::light_green;
-        case Colour::cyan:
-            return pc_colour::light_cyan;
-        case Colour::red:
-            return pc_colour::light_red;
-        case Colour::yellow:
-            return pc_colour::yellow;
-        case Colour::white:
-            return pc_colour::bright_white;
-    }
-    return pc_colour::bright_white;
-}
+// The sequence table holds the six colours' sequences, then the clear's.
+constexpr std::size_t clear_entry = text_colours.size();
+// DOS's ANSI driver and the BBS terminals home the cursor when they clear the screen; xterm-style
+// terminals (PuTTY, GNOME Terminal, tmux) clear where the cursor stands, so the home comes too.
+constexpr std::string_view erase_screen = "\x1b[2J";
+constexpr char erase_and_home[] = "\x1b[2J\x1b[H";
 
 // Steps shared by print_in_colour and clear_screen once the pending sequence is set. The carrier
 // is tested when the door waits, not here: the bytes only join the caller's output.
@@ -52,13 +36,19 @@ void set_ansi_colour(Call& call, bool on) {
         call.sequences.fill({});
         return;
     }
-    call.sequences = {"\x1b[1;34;40m", "\x1b[1;32;40m", "\x1b[1;36;40m", "\x1b[1;31;40m",
-                      "\x1b[1;33;40m", "\x1b[1;37;40m", "\x1b[2J"};
+    for (const TextColour& colour : text_colours) {
+        call.sequences[static_cast<std::size_t>(colour.colour)] = colour.ansi_sequence;
+    }
+    call.sequences[clear_entry] = erase_and_home;
+}
+
+bool ansi_output_on(const Call& call) {
+    return !call.sequences[clear_entry].empty();
 }
 
 void print_in_colour(Call& call, Colour colour) {
-    call.screen().set_attribute(pc_attribute(palette_number(colour), pc_colour::black));
-    call.pending_sequence = call.sequences[sequence_index(colour)];
+    call.screen().set_attribute(pc_attribute(text_colour(colour).palette_number, pc_colour::black));
+    call.pending_sequence = call.sequences[static_cast<std::size_t>(colour)];
     show_output_line(call);
     serve_events(call);
 }
@@ -96,11 +86,19 @@ void print_lines(Call& call, int count) {
     }
 }
 
-void print_block(Call& call, std::span<const ColouredText> block) {
-    for (const ColouredText& piece : block) {
-        print_in_colour(call, piece.text, piece.colour);
-        print_lines(call, piece.line_breaks);
+std::string with_homing_clears(std::string_view ansi) {
+    std::string homed;
+    for (std::size_t at = 0; at < ansi.size();) {
+        const std::size_t erase = std::min(ansi.find(erase_screen, at), ansi.size());
+        homed += ansi.substr(at, erase - at);
+        if (erase < ansi.size()) {
+            homed += erase_and_home;
+            at = erase + erase_screen.size();
+        } else {
+            at = erase;
+        }
     }
+    return homed;
 }
 
 void clear_screen(Call& call) {

@@ -21,15 +21,16 @@ void show_screen_file(Call& call) {
     clear_screen(call);
     const std::string bytes = call.files.read(call.screen_file_name, screen_file_size_limit);
     call.platform.console.ansi().feed(bytes);
-    transmit(call, bytes);
+    // A plain caller's terminal takes no ANSI: his file goes byte for byte.
+    transmit(call, ansi_output_on(call) ? with_homing_clears(bytes) : bytes);
     if (call.pause_after == "Y") {
         wait_for_enter(call);
         call.pause_after.clear();
     }
 }
 
-void show_screen(Call& call, std::string_view ansi_name, std::string_view plain_name) {
-    call.screen_file_name = call.setup.graphics_mode == "COLOR" ? ansi_name : plain_name;
+void show_screen(Call& call, const ScreenFile& screen) {
+    call.screen_file_name = call.setup.graphics_mode == "COLOR" ? screen.ansi : screen.plain;
     call.pause_after = "Y";
     show_screen_file(call);
 }

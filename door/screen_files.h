@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "door/call.h"
+#include "records/game_files.h"
 
 namespace sandmyre {
 
@@ -17,9 +18,9 @@ inline constexpr std::size_t screen_file_size_limit = std::size_t{1024} * 1024;
 // then empties pause_after.
 void show_screen_file(Call& call);
 
-// The way every caller of show_screen_file chooses the form: the ANSI name when graphics_mode is
-// exactly "COLOR", else the plain name, with the pause after it.
-void show_screen(Call& call, std::string_view ansi_name, std::string_view plain_name);
+// The way every caller of show_screen_file chooses the form: the ANSI one when graphics_mode is
+// exactly "COLOR", else the plain one, with the pause after it.
+void show_screen(Call& call, const ScreenFile& screen);
 
 // What show_text_file does with a file that does not exist: the instructions are installed
 // game data, while the news and the messages only exist once something has been written.

@@ -6,6 +6,7 @@
 #include "door/caller_output.h"
 #include "door/close_door.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "records/number_text.h"
 
@@ -160,10 +161,8 @@ void minute_tick(Call& call) {
 void sysop_return(Call& call) {
     HandlerGuard guard(call.session);
     clear_screen(call);
-    print_lines(call, 2);
-    print_in_colour(call, "Sysop has requested that you return to ", Colour::red);
-    print_in_colour(call, call.setup.bbs_name, Colour::yellow);
-    print_lines(call, 3);
+    print_markup(call, "\n\n{red}Sysop has requested that you return to {yellow}{}\n\n\n",
+                 call.setup.bbs_name);
     show_closing_lines(call, "", Colour::white);
     call.exit_reason = ExitReason::sysop_return;
     guard.leave();

@@ -2,6 +2,8 @@
 #include "door/start_up.h"
 
 #include <cassert>
+#include <cstdint>
+#include <limits>
 
 #include "door/caller_line.h"
 #include "door/caller_output.h"
@@ -11,8 +13,9 @@
 #include "door/error_handler.h"
 #include "door/game_records.h"
 #include "door/input.h"
-#include "door/output.h"
+#include "door/markup.h"
 #include "door/session_clock.h"
+#include "door/setting_lines.h"
 #include "records/number_text.h"
 #include "records/text.h"
 
@@ -36,13 +39,20 @@ void set_local_defaults(Call& call) {
     setup.port_text = "0";
 }
 
-// The door configuration file: seven lines, of which lines 2 and 3 are not used.
+// The door configuration file: seven lines, of which lines 2 and 3 are not used. Its numbers
+// are checked here, before any play: a turns line of "lots" would give every soldier no turns.
 void read_door_config(Call& call, std::string_view path) {
     const std::vector<std::string> lines = split_lines(call.files.read(path, config_size_limit));
     if (lines.size() < 7) {
         throw DoorError(error_number::input_past_end, std::string(path),
                         "the door configuration needs seven lines");
     }
+    const std::string file = call.files.locate(path).string();
+    setting_number(file, 5, "the connection speed", lines[4], 0, std::numeric_limits<int>::max());
+    setting_number(file, 6, "the turns of a day", lines[5], 0,
+                   std::numeric_limits<std::int16_t>::max());
+    setting_number(file, 7, "the minutes of a call", lines[6], 0,
+                   std::numeric_limits<std::int16_t>::max());
     DoorSetup& setup = call.setup;
     setup.bbs_name = lines[0];
     // --dropfile lets one configuration serve every node.
@@ -77,13 +87,11 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
 }
 
 void no_room(Call& call) {
-    print_line(call);
-    constexpr ColouredText no_room_text[] = {
-        {"                    Sorry, there is no room available in", Colour::cyan},
-        {"this game at the time.", Colour::cyan, 2},
-        {"                    Try again later...", Colour::yellow, 1},
-    };
-    print_block(call, no_room_text);
+    print_markup(call,
+                 "\n"
+                 "{cyan}                    Sorry, there is no room available in"
+                 "{cyan}this game at the time.\n\n"
+                 "{yellow}                    Try again later...\n");
     wait_for_enter(call);
     call.exit_reason = ExitReason::no_room;
     close_door(call);

@@ -4,6 +4,8 @@
 #
 #   fuzz/run_harnesses.sh BUILD-DIRECTORY SECONDS [HARNESS...]
 #
+# JOBS harnesses (the processors, by default) run side by side, each on one processor.
+#
 # Each harness starts from its seed corpus (fuzz/corpus/<name>/, never written to) and the inputs
 # earlier runs found (BUILD-DIRECTORY/fuzz/found/<name>/), with its dictionary when there is one.
 # Its log goes to BUILD-DIRECTORY/fuzz/logs/<name>.log, an input that failed to
@@ -34,25 +36,48 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
 fi
 
 mkdir -p "$build/fuzz/logs" "$build/fuzz/failures"
+
+# One harness on new inputs; its exit status goes beside its log.
+run_harness() {
+    local name=$1 program=$build/fuzz/${1}_fuzz
+    local found=$build/fuzz/found/$name log=$build/fuzz/logs/$name.log
+    rm -f "$log.status"
+    mkdir -p "$found"
+    local options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+                   -artifact_prefix="$build/fuzz/failures/$name-")
+    local dictionary=$source_dir/dictionaries/$name.dict
+    [ -f "$dictionary" ] && options+=(-dict="$dictionary")
+    "$program" "${options[@]}" "$found" "$source_dir/corpus/$name" > "$log" 2>&1
+    echo $? > "$log.status"
+}
+
 failed=()
+runnable=()
+for name in "${harnesses[@]}"; do
+    if [ -x "$build/fuzz/${name}_fuzz" ]; then
+        runnable+=("$name")
+    else
+        echo "$name: no program $build/fuzz/${name}_fuzz (make fuzz builds it)" >&2
+        failed+=("$name")
+    fi
+done
+jobs=${JOBS:-$(nproc)}
+running=0
+for name in "${runnable[@]}"; do
+    if ((running >= jobs)); then
+        wait -n
+        running=$((running - 1))
+    fi
+    run_harness "$name" &
+    running=$((running + 1))
+done
+wait
+
 printf '%-14s %12s %10s %8s %12s %8s %8s\n' harness executions "per second" edges instrumented \
     features corpus
-for name in "${harnesses[@]}"; do
-    program=$build/fuzz/${name}_fuzz
-    if [ ! -x "$program" ]; then
-        echo "$name: no program $program (make fuzz builds it)" >&2
-        failed+=("$name")
-        continue
-    fi
-    found=$build/fuzz/found/$name
-    mkdir -p "$found"
-    options=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
-             -artifact_prefix="$build/fuzz/failures/$name-")
-    dictionary=$source_dir/dictionaries/$name.dict
-    [ -f "$dictionary" ] && options+=(-dict="$dictionary")
+for name in "${runnable[@]}"; do
     log=$build/fuzz/logs/$name.log
-    "$program" "${options[@]}" "$found" "$source_dir/corpus/$name" > "$log" 2>&1
-    status=$?
+    status=$(cat "$log.status" 2> /dev/null || echo lost)
     executions=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
     speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
     last=$(grep -E '^#[0-9]+' "$log" | tail -n 1)
@@ -62,7 +87,7 @@ for name in "${harnesses[@]}"; do
     instrumented=$(sed -n 's/.*(\([0-9]*\) inline 8-bit counters.*/\1/p' "$log" | head -n 1)
     printf '%-14s %12s %10s %8s %12s %8s %8s\n' "$name" "${executions:--}" "${speed:--}" \
         "${edges:--}" "${instrumented:--}" "${features:--}" "${corpus:--}"
-    if ((status != 0)); then
+    if [ "$status" != 0 ]; then
         echo "$name failed (status $status); see $log" >&2
         grep -E '^(==[0-9]+==ERROR|SUMMARY|.*runtime error)' "$log" | head -n 5 >&2
         failed+=("$name")

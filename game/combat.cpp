@@ -392,7 +392,7 @@ void fight_battle(Call& call, BattleMode mode) {
 }  // namespace
 
 AfterCommand fight_command(Call& call) {
-    show_screen(call, "screen3.ans", "screen3.asc");
+    show_screen(call, screens::fight);
     clear_screen(call);
     call.soldier.turns -= 1;
     std::vector<std::string> names;

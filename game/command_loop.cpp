@@ -6,6 +6,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "game/bank.h"
@@ -26,13 +27,10 @@ namespace sandmyre {
 
 namespace {
 
-AfterCommand help_command(Call& call) {
-    show_help(call);
-    return AfterCommand::prompt;
-}
-
-AfterCommand change_army(Call& call) {
-    choose_army(call);
+// A command that only shows or asks something, and leaves the soldier at the prompt.
+template <void (*operation)(Call&)>
+AfterCommand then_prompt(Call& call) {
+    operation(call);
     return AfterCommand::prompt;
 }
 
@@ -42,18 +40,8 @@ AfterCommand reprint_sector(Call& call) {
     return AfterCommand::prompt;
 }
 
-AfterCommand list_soldiers(Call& call) {
-    show_all_soldiers(call);
-    return AfterCommand::prompt;
-}
-
-AfterCommand soldier_statistics(Call& call) {
-    show_soldier_statistics(call);
-    return AfterCommand::prompt;
-}
-
 AfterCommand instructions(Call& call) {
-    show_screen(call, "screen2.ans", "screen2.asc");
+    show_screen(call, screens::instructions);
     clear_screen(call);
     show_text_file(call, instructions_file_name, MissingTextFile::is_an_error);
     return AfterCommand::prompt;
@@ -65,22 +53,20 @@ AfterCommand quit_command(Call& call) {
 
 AfterCommand shop_command(Call& call) {
     if (upper_case(call.sector.depot.trimmed()) != "YES") {
-        print_line(call);
-        print_in_colour(call, " SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!", Colour::green);
-        print_lines(call, 2);
+        print_markup(call, "\n{green} SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!\n\n");
         return AfterCommand::sector_view;
     }
-    show_screen(call, "SCREEN7.ANS", "SCREEN7.ASC");
+    show_screen(call, screens::depot);
     return supply_depot(call);
 }
 
 AfterCommand post_command(Call& call) {
-    show_screen(call, "SCREEN8.ANS", "SCREEN8.ASC");
+    show_screen(call, screens::message);
     return post_message(call);
 }
 
 AfterCommand officers_gambling_hall(Call& call) {
-    show_screen(call, "SCREEN9.ANS", "SCREEN9.ASC");
+    show_screen(call, screens::officers_club);
     officers_club(call);
     return AfterCommand::sector_view;
 }
@@ -89,7 +75,7 @@ constexpr std::array commands = {
     Command{"M", " M - <M>ove to another Desert Sector", move_command},
     Command{"P", " P - <P>ick Up Money/Weapon left in Sector", pick_up_command},
     Command{"F", " F - <F>ight Other Soldier", fight_command},
-    Command{"Y", " Y - <Y>our Soldier Statistics", soldier_statistics},
+    Command{"Y", " Y - <Y>our Soldier Statistics", then_prompt<show_soldier_statistics>},
     Command{"B", " B - Set a Landmine to <B>low up next Soldier that enters sector",
             landmine_command},
     Command{"O", " O - Search for m<O>ney in fallen soldiers pockets", search_pockets_command},
@@ -97,9 +83,9 @@ constexpr std::array commands = {
     Command{"T", " T - <T>ry to take over an Enterprise", take_over_command},
     Command{"S", " S - <S>hop for Items in Silly Wazoo's Used Supply Depot", shop_command},
     Command{"W", " W - Deposit or <W>ithdraw from Swiss Bank Account", swiss_bank},
-    Command{"C", " C - <C>hange the Army you are aligned with", change_army},
+    Command{"C", " C - <C>hange the Army you are aligned with", then_prompt<choose_army>},
     Command{"R", " R - <R>eprint Current Desert Sector and Roads", reprint_sector},
-    Command{"L", " L - <L>ist Statistics of All Soldiers", list_soldiers},
+    Command{"L", " L - <L>ist Statistics of All Soldiers", then_prompt<show_all_soldiers>},
     Command{"N", " N - Read Desert <N>ews OR Public Messages", read_news_or_messages},
     Command{"I", " I - <I>nstructions (Basic Training!)", instructions},
     Command{"Q", " Q - <Q>uit For the Day!", quit_command},
@@ -108,15 +94,11 @@ constexpr std::array commands = {
     Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
     Command{"V", " V - <V>iew the League: Standings, News and Boards", league_screens, in_a_league},
-    Command{"?", "", help_command},
+    Command{"?", "", then_prompt<show_help>},
 };
 
 void show_prompt(Call& call) {
-    print_line(call);
-    constexpr ColouredText prompt[] = {
-        {" Your Command ", Colour::white}, {"(", Colour::red}, {"?", Colour::cyan},
-        {" for Help", Colour::white},      {")", Colour::red}, {" => ", Colour::red}};
-    print_block(call, prompt);
+    print_markup(call, "\n{white} Your Command {red}({cyan}?{white} for Help{red}){red} => ");
 }
 
 bool is_offered(Call& call, const Command& command) {
@@ -155,8 +137,7 @@ void show_help(Call& call) {
     print_line(call);
     for (const Command& command : commands) {
         if (!command.help_line.empty() && is_offered(call, command)) {
-            print_in_colour(call, command.help_line, Colour::cyan);
-            print_line(call);
+            print_markup(call, "{cyan}{}\n", command.help_line);
         }
     }
 }
@@ -167,7 +148,7 @@ void quit_game(Call& call) {
     if (call.phase == CallPhase::in_desert) {
         park_soldier(call);
     }
-    show_screen(call, "screen5.ans", "screen5.asc");
+    show_screen(call, screens::game_complete);
     game_complete(call);
 }
 

@@ -110,10 +110,29 @@ void screen_head(Call& call, std::string_view title) {
     print_markup(call, "{yellow}{}\n{white}{}\n{yellow}{}\n\n\n", rule(76), title, rule(76));
 }
 
-// A refused quantity: the message in red, three line breaks and the pause.
-void refuse_purchase(Call& call, std::string_view message) {
-    print_markup(call, "\n{red}{}\n\n\n", message);
+// A purchase of counted goods as a store reckons it: the quantity as typed, what it costs and
+// the count it would leave the soldier with.
+struct Purchase {
+    double typed;
+    double cost;
+    double new_count;
+};
+
+// Shows why a purchase is refused, and pauses; false when it goes through.
+bool refused(Call& call, const Purchase& purchase) {
+    std::string_view refusal;
+    if (purchase.typed < 1) {
+        refusal = " NO NEGATIVE NUMBERS!";
+    } else if (purchase.cost > call.soldier.money) {
+        refusal = " YOU DON'T HAVE THAT MUCH MONEY ON HAND!";
+    } else if (purchase.new_count > largest_count) {
+        refusal = " YOU CAN'T CARRY THAT MANY!";
+    } else {
+        return false;
+    }
+    print_markup(call, "\n{red}{}\n\n\n", refusal);
     wait_for_enter(call);
+    return true;
 }
 
 DepotStep depot_menu(Call& call) {
@@ -304,19 +323,15 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
         }
         // The count is raised by the rounded sum; the price is paid on the quantity as typed.
         const double quantity = read_number(call.input_line);
-        const double new_count = round_half_even(soldier.*goods.count + quantity);
-        if (quantity < 1) {
-            refuse_purchase(call, " NO NEGATIVE NUMBERS!");
-        } else if (quantity * goods.price > soldier.money) {
-            refuse_purchase(call, " YOU DON'T HAVE THAT MUCH MONEY ON HAND!");
-        } else if (new_count > largest_count) {
-            refuse_purchase(call, " YOU CAN'T CARRY THAT MANY!");
-        } else {
-            soldier.*goods.count = static_cast<int>(new_count);
-            soldier.money -= quantity * goods.price;
-            print_markup(call, goods.bought, number_text(soldier.*goods.count));
-            return DepotStep::leave;
+        const Purchase purchase{quantity, quantity * goods.price,
+                                round_half_even(soldier.*goods.count + quantity)};
+        if (refused(call, purchase)) {
+            continue;
         }
+        soldier.*goods.count = static_cast<int>(purchase.new_count);
+        soldier.money -= purchase.cost;
+        print_markup(call, goods.bought, number_text(soldier.*goods.count));
+        return DepotStep::leave;
     }
 }
 
@@ -354,24 +369,20 @@ DepotStep defensive_mart(Call& call) {
         if (call.input_line.size() > longest_quantity) {
             continue;
         }
+        // Here the quantity is rounded first, and the price paid on the rounded one.
         const double typed = read_number(call.input_line);
         const double quantity = round_half_even(typed);
-        const double cost = quantity * defensive_price;
-        if (typed < 1) {
-            refuse_purchase(call, " NO NEGATIVE NUMBERS!");
-        } else if (cost > soldier.money) {
-            refuse_purchase(call, " YOU DON'T HAVE THAT MUCH MONEY ON HAND!");
-        } else if (soldier.*count + quantity > largest_count) {
-            refuse_purchase(call, " YOU CAN'T CARRY THAT MANY!");
-        } else {
-            soldier.*count += static_cast<int>(quantity);
-            soldier.money -= cost;
-            print_markup(call,
-                         "\n\n{white} OK SOLDIER! YOU NOW HAVE {red}{}{white} GAS MASK(S) AND "
-                         "{red}{}{white} PATRIOT MISSLE(S)!\n\n",
-                         number_text(soldier.gas_masks), number_text(soldier.patriots));
-            return DepotStep::leave;
+        const Purchase purchase{typed, quantity * defensive_price, soldier.*count + quantity};
+        if (refused(call, purchase)) {
+            continue;
         }
+        soldier.*count += static_cast<int>(quantity);
+        soldier.money -= purchase.cost;
+        print_markup(call,
+                     "\n\n{white} OK SOLDIER! YOU NOW HAVE {red}{}{white} GAS MASK(S) AND "
+                     "{red}{}{white} PATRIOT MISSLE(S)!\n\n",
+                     number_text(soldier.gas_masks), number_text(soldier.patriots));
+        return DepotStep::leave;
     }
 }
 

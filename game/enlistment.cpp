@@ -9,6 +9,7 @@
 #include "door/close_door.h"
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "records/number_text.h"
@@ -23,60 +24,37 @@ constexpr std::size_t longest_alias = 20;
 constexpr double starting_money = 50;
 
 void greet_returning_soldier(Call& call) {
-    print_line(call);
-    print_in_colour(call, " WELCOME BACK TO THE WAR " + call.soldier.alias + "!!!", Colour::yellow);
-    print_lines(call, 2);
+    print_markup(call, "\n{yellow} WELCOME BACK TO THE WAR {}!!!\n\n", call.soldier.alias);
     wait_for_enter(call);
 }
 
-bool alias_in_roster_file(Call& call, std::string_view alias) {
-    const std::vector<RosterFileEntry> entries = read_roster_file(roster_file_bytes(call));
-    return std::any_of(entries.begin(), entries.end(), [&](const RosterFileEntry& read) {
-        return same_alias(read.entry.alias, alias);
-    });
-}
-
 bool wants_alias(Call& call) {
-    constexpr ColouredText alias_question[] = {
-        {" YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!", Colour::yellow, 1},
-        {" WOULD YOU LIKE TO USE AN ALIAS", Colour::yellow},
-        {" (", Colour::blue},
-        {"[", Colour::white},
-        {"Y", Colour::red},
-        {"]/", Colour::white},
-        {"N", Colour::red},
-        {")", Colour::blue},
-        {"? ", Colour::white},
-    };
-    print_block(call, alias_question);
+    print_markup(call,
+                 "{yellow} YOU MUST BE A NEW SOLDIER SINCE YOUR NAME WAS NOT FOUND!\n"
+                 "{yellow} WOULD YOU LIKE TO USE AN ALIAS"
+                 "{blue} ({white}[{red}Y{white}]/{red}N{blue}){white}? ");
     read_line(call);
     return call.input_line != "N";
 }
 
-// Asks until the typed alias has a fitting length and can be stored; empty when it is taken.
+// Asks until the typed alias, the blanks at its ends removed, has a fitting length and can be
+// stored.
 std::string typed_alias(Call& call) {
     print_line(call);
     for (;;) {
-        print_in_colour(call, " What Alias do you wish to use", Colour::white);
-        print_in_colour(call, "? ", Colour::red);
+        print_markup(call, "{white} What Alias do you wish to use{red}? ");
         read_line(call);
-        const std::string& alias = call.input_line;
+        std::string alias = alias_as_chosen(call.input_line);
         if (alias.size() > longest_alias) {
-            print_in_colour(call, " Tooooo long a name! Try again!", Colour::white);
+            print_markup(call, "{white} Tooooo long a name! Try again!\n\n");
         } else if (alias.size() < shortest_alias) {
-            print_in_colour(call, " Tooooo short a name! Try again!", Colour::white);
+            print_markup(call, "{white} Tooooo short a name! Try again!\n\n");
         } else if (alias.find('"') != std::string::npos) {
             // The roster file cannot carry a double quote.
-            print_in_colour(call, " No quotes in a name! Try again!", Colour::white);
-        } else if (alias_in_roster_file(call, alias)) {
-            print_line(call);
-            print_in_colour(call, " SORRY BUT THAT ALIAS IS ALREADY BEING USED!", Colour::red);
-            print_lines(call, 2);
-            return {};
+            print_markup(call, "{white} No quotes in a name! Try again!\n\n");
         } else {
             return alias;
         }
-        print_lines(call, 2);
     }
 }
 
@@ -95,30 +73,29 @@ void take_own_place(PlayerRoster& roster, const RosterEntry& entry) {
     *first = entry;
 }
 
-std::string chosen_alias(Call& call) {
+// The alias of the soldier of `real_name`, typed or his BBS name, settled: one that would pass for
+// another soldier's is refused, whichever way it was chosen, and the question comes again.
+std::string chosen_alias(Call& call, std::string_view real_name) {
     for (;;) {
-        if (!wants_alias(call)) {
-            // A BBS name may be longer than the desert's fields: the alias is what they hold.
-            return std::string(stored_alias(call.setup.caller_name));
-        }
-        if (std::string alias = typed_alias(call); !alias.empty()) {
+        // A BBS name may be longer than the desert's fields: the alias is what they hold.
+        std::string alias =
+            wants_alias(call) ? typed_alias(call) : alias_as_chosen(call.setup.caller_name);
+        if (claim_alias(call, alias, real_name)) {
             return alias;
         }
+        print_markup(call, "\n{red} SORRY BUT THAT ALIAS IS ALREADY BEING USED!\n\n");
     }
 }
 
 }  // namespace
 
 void welcome(Call& call) {
-    show_screen(call, "SCREEN1.ANS", "SCREEN1.ASC");
+    show_screen(call, screens::welcome);
     clear_screen(call);
-    constexpr ColouredText welcome_text[] = {
-        {"                SANDMYRES!!!!! ", Colour::red},
-        {"THE TERROR CONTINUES!", Colour::white, 4},
-        {" YOUR MOTHER TOLD YOU NOT TO SIGN UP BUT YOU DIDN'T LISTEN!", Colour::cyan, 2},
-        {" YOU ARE NOW IN THE MIDDLE OF THE DESERT DODGING BULLETS!", Colour::white, 3},
-    };
-    print_block(call, welcome_text);
+    print_markup(call,
+                 "{red}                SANDMYRES!!!!! {white}THE TERROR CONTINUES!\n\n\n\n"
+                 "{cyan} YOUR MOTHER TOLD YOU NOT TO SIGN UP BUT YOU DIDN'T LISTEN!\n\n"
+                 "{white} YOU ARE NOW IN THE MIDDLE OF THE DESERT DODGING BULLETS!\n\n\n");
     if (!call.soldier.alias.empty()) {
         greet_returning_soldier(call);
     } else {
@@ -129,12 +106,12 @@ void welcome(Call& call) {
 
 void enlist(Call& call) {
     print_lines(call, 2);
-    const std::string alias = chosen_alias(call);
     CurrentSoldier& soldier = call.soldier;
     // An entry of his without an alias is his own enlistment, left unfinished (by another program
     // or by hand): he enlists into it, under the name it holds, as a new soldier.
     const bool unfinished = !soldier.real_name.empty();
     const std::string real_name = unfinished ? soldier.real_name : call.setup.caller_name;
+    const std::string alias = chosen_alias(call, real_name);
     soldier = CurrentSoldier{};
     soldier.alias = alias;
     soldier.real_name = real_name;
@@ -149,7 +126,7 @@ void enlist(Call& call) {
 }
 
 void choose_alias_again(Call& call) {
-    call.soldier.alias = chosen_alias(call);
+    call.soldier.alias = chosen_alias(call, call.soldier.real_name);
     if (RosterEntry* own = own_roster_entry(call)) {
         own->alias = call.soldier.alias;
     }
@@ -158,14 +135,12 @@ void choose_alias_again(Call& call) {
 void daily_entry(Call& call) {
     CurrentSoldier& soldier = call.soldier;
     if (call.today() == soldier.last_played) {
-        print_line(call);
-        constexpr ColouredText once_a_day[] = {
-            {"                                  SORRY!!!!", Colour::yellow, 1},
-            {"                        You can only play this door", Colour::white, 1},
-            {"                        once a day.", Colour::white, 2},
-            {"                        SEE YOU AGAIN TOMORROW!", Colour::red, 3},
-        };
-        print_block(call, once_a_day);
+        print_markup(call,
+                     "\n"
+                     "{yellow}                                  SORRY!!!!\n"
+                     "{white}                        You can only play this door\n"
+                     "{white}                        once a day.\n\n"
+                     "{red}                        SEE YOU AGAIN TOMORROW!\n\n\n");
         wait_for_enter(call);
         call.exit_reason = ExitReason::played_today;
         close_door(call);
@@ -181,20 +156,14 @@ void daily_entry(Call& call) {
 void choose_army(Call& call) {
     for (;;) {
         call.soldier.turns -= 1;
-        print_line(call);
-        print_in_colour(call, "                            DESERT FORCES", Colour::white);
-        print_line(call);
-        print_in_colour(call, "                            ------------- ", Colour::red);
-        print_line(call);
+        print_markup(call,
+                     "\n{white}                            DESERT FORCES\n"
+                     "{red}                            ------------- \n");
         for (std::size_t i = 0; i < army_names.size(); ++i) {
-            print_in_colour(call,
-                            "                         " + std::to_string(i + 1) + ". " +
-                                std::string(army_names[i]),
-                            Colour::yellow);
-            print_line(call);
+            print_markup(call, "{yellow}                         {}. {}\n", std::to_string(i + 1),
+                         army_names[i]);
         }
-        print_lines(call, 2);
-        print_in_colour(call, "Which Military do you wish to be affiliated with? ", Colour::white);
+        print_markup(call, "\n\n{white}Which Military do you wish to be affiliated with? ");
         read_line(call);
         const std::string& answer = call.input_line;
         if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '5') {

@@ -7,6 +7,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "door/screen_files.h"
 #include "records/text_records.h"
@@ -21,23 +22,20 @@ constexpr std::size_t longest_message_line = 78;
 // One try at a text line; nothing when it is too long. The length is that of the reply as
 // typed: the message file stores a double quote as an apostrophe, one character for one.
 std::optional<std::string> typed_message_line(Call& call) {
-    print_in_colour(call, "=>", Colour::red);
+    print_markup(call, "{red}=>");
     read_line(call);
     if (call.input_line.size() <= longest_message_line) {
         return call.input_line;
     }
-    print_in_colour(call, "LINE TOO LONG! TRY AGAIN!", Colour::cyan);
-    print_line(call);
+    print_markup(call, "{cyan}LINE TOO LONG! TRY AGAIN!\n");
     return std::nullopt;
 }
 
 // A refused first line brings back the instruction above it as well.
 std::string first_message_line(Call& call) {
     for (;;) {
-        print_in_colour(call,
-                        "<TYPE IN UP TO TWO 78 CHARACTER LINES OF TEXT-PRESS ENTER AFTER EACH>",
-                        Colour::white);
-        print_line(call);
+        print_markup(
+            call, "{white}<TYPE IN UP TO TWO 78 CHARACTER LINES OF TEXT-PRESS ENTER AFTER EACH>\n");
         if (std::optional<std::string> line = typed_message_line(call)) {
             return *line;
         }
@@ -56,28 +54,24 @@ std::string second_message_line(Call& call) {
 std::string recipient(Call& call) {
     for (;;) {
         clear_screen(call);
-        print_line(call);
-        print_in_colour(call, "WHO DO YOU WISH TO SEND THE MESSAGE TO? ", Colour::yellow);
+        print_markup(call, "\n{yellow}WHO DO YOU WISH TO SEND THE MESSAGE TO? ");
         read_line(call);
         if (call.input_line.size() <= longest_recipient) {
             return call.input_line;
         }
-        print_in_colour(call, "NAME TOO LONG!", Colour::red);
-        print_line(call);
+        print_markup(call, "{red}NAME TOO LONG!\n");
     }
 }
 
 }  // namespace
 
 AfterCommand read_news_or_messages(Call& call) {
-    print_line(call);
-    constexpr ColouredText reading_menu[] = {
-        {"WHICH DO YOU WISH TO READ? ", Colour::cyan, 1},
-        {"1. DESERT NEWS", Colour::white, 1},
-        {"2. PUBLIC MESSAGE POSTINGS", Colour::white, 1},
-        {"=>", Colour::white},
-    };
-    print_block(call, reading_menu);
+    print_markup(call,
+                 "\n"
+                 "{cyan}WHICH DO YOU WISH TO READ? \n"
+                 "{white}1. DESERT NEWS\n"
+                 "{white}2. PUBLIC MESSAGE POSTINGS\n"
+                 "{white}=>");
     read_line(call);
     std::string_view file_name;
     if (call.input_line == "1") {
@@ -105,8 +99,7 @@ AfterCommand post_message(Call& call) {
     posting.first_line = first_message_line(call);
     posting.second_line = second_message_line(call);
     append_messages(call, posting_records(posting));
-    print_in_colour(call, "MESSAGE HAS BEEN POSTED!", Colour::green);
-    print_lines(call, 2);
+    print_markup(call, "{green}MESSAGE HAS BEEN POSTED!\n\n");
     return AfterCommand::prompt;
 }
 

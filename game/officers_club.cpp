@@ -4,6 +4,7 @@
 #include <array>
 
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "records/number_text.h"
 #include "records/text.h"
@@ -15,20 +16,24 @@ namespace {
 constexpr double odds = 10;
 constexpr int lotto_match_prize = 20;
 
+// What the lotto says of no match, one, two and three.
+constexpr std::array<Markup<0>, 4> lotto_results = {
+    "{green}Sorry, you didn't match any numbers!\n",
+    "{blue}You matched one number and win $20!\n",
+    "{blue}You matched two numbers and win $40!\n",
+    "{blue}You matched all three for $60!!!\n",
+};
+
 // A bet question until the stake fits the cash on hand; false when the soldier leaves.
 bool place_bet(Call& call, double& stake) {
     for (;;) {
-        print_lines(call, 2);
-        constexpr ColouredText bet_offer[] = {
-            {"FEELING LUCKY? THE ODDS ARE A TEN TO ONE PAYOFF!", Colour::green, 1},
-            {"PLACE YOUR BETS ON THE ROLL OF THE DICE!", Colour::yellow},
-            {" (E TO EXIT!)", Colour::white, 1},
-        };
-        print_block(call, bet_offer);
-        print_in_colour(call, "YOU HAVE " + trim_both(number_text(call.soldier.money)) + " BUCKS!",
-                        Colour::cyan);
-        print_line(call);
-        print_in_colour(call, "BET => ", Colour::white);
+        print_markup(call,
+                     "\n\n"
+                     "{green}FEELING LUCKY? THE ODDS ARE A TEN TO ONE PAYOFF!\n"
+                     "{yellow}PLACE YOUR BETS ON THE ROLL OF THE DICE!{white} (E TO EXIT!)\n"
+                     "{cyan}YOU HAVE {} BUCKS!\n"
+                     "{white}BET => ",
+                     trim_both(number_text(call.soldier.money)));
         read_line(call);
         if (call.input_line == "E") {
             return false;
@@ -38,11 +43,9 @@ bool place_bet(Call& call, double& stake) {
         // take more than the soldier has.
         stake = round_half_even(bet);
         if (stake > call.soldier.money) {
-            print_in_colour(call, "YOU DON'T HAVE THAT MUCH!", Colour::red);
-            print_line(call);
+            print_markup(call, "{red}YOU DON'T HAVE THAT MUCH!\n");
         } else if (bet < 1) {
-            print_in_colour(call, "NO NEGATIVE BETS!", Colour::red);
-            print_line(call);
+            print_markup(call, "{red}NO NEGATIVE BETS!\n");
         } else {
             return true;
         }
@@ -54,22 +57,18 @@ void throw_dice(Call& call, double stake) {
     double guess = 0;
     do {
         roll = random_whole_number(call.platform.random, 6);
-        print_in_colour(call, "WHAT WILL THE DICE ROLL BE ( 1 - 6) ? ", Colour::white);
+        print_markup(call, "{white}WHAT WILL THE DICE ROLL BE ( 1 - 6) ? ");
         read_line(call);
         guess = read_number(call.input_line);
     } while (guess > 6 || guess < 1);
     const double prize = odds * stake;
     if (roll == guess) {
-        print_in_colour(call, "YOU WON! AT 10 TO ONE ODDS YOU GRAB $", Colour::white);
-        print_in_colour(call, trim_both(number_text(prize)), Colour::red);
-        print_in_colour(call, " !", Colour::white);
-        print_line(call);
+        print_markup(call, "{white}YOU WON! AT 10 TO ONE ODDS YOU GRAB ${red}{}{white} !\n",
+                     trim_both(number_text(prize)));
         call.soldier.money += prize;
     } else {
-        print_in_colour(call, "NOPE, IT WAS A ", Colour::white);
-        print_in_colour(call, trim_both(number_text(roll)), Colour::red);
-        print_in_colour(call, " !", Colour::white);
-        print_line(call);
+        print_markup(call, "{white}NOPE, IT WAS A {red}{}{white} !\n",
+                     trim_both(number_text(roll)));
         call.soldier.money -= stake;
     }
 }
@@ -77,16 +76,13 @@ void throw_dice(Call& call, double stake) {
 bool wants_lotto(Call& call) {
     for (;;) {
         clear_screen(call);
-        print_lines(call, 3);
-        constexpr ColouredText lotto_offer[] = {
-            {"Since theres not much to do in the desert except sweat and drink water",
-             Colour::yellow, 1},
-            {"how about a little wager? Lets bet on what the next draft card numbers",
-             Colour::yellow, 1},
-            {"to be called up will be!", Colour::yellow, 2},
-            {"Would you like to bet on the draft card lotto today? ([Y]/n)? ", Colour::cyan},
-        };
-        print_block(call, lotto_offer);
+        print_markup(
+            call,
+            "\n\n\n"
+            "{yellow}Since theres not much to do in the desert except sweat and drink water\n"
+            "{yellow}how about a little wager? Lets bet on what the next draft card numbers\n"
+            "{yellow}to be called up will be!\n\n"
+            "{cyan}Would you like to bet on the draft card lotto today? ([Y]/n)? ");
         read_line(call);
         if (call.input_line.size() <= 1) {
             return call.input_line != "N";
@@ -96,8 +92,7 @@ bool wants_lotto(Call& call) {
 
 std::string lotto_pick(Call& call) {
     for (;;) {
-        print_line(call);
-        print_in_colour(call, "Pick three numbers? (Ex. 346) => ", Colour::white);
+        print_markup(call, "\n{white}Pick three numbers? (Ex. 346) => ");
         read_line(call);
         if (call.input_line.size() <= 3 && read_number(call.input_line) >= 111) {
             return call.input_line;
@@ -109,18 +104,16 @@ std::string lotto_pick(Call& call) {
 
 void officers_club(Call& call) {
     clear_screen(call);
-    print_in_colour(call, "                   WELCOME TO THE OFFICERS CLUB!", Colour::cyan);
-    print_line(call);
-    print_in_colour(call, "                   -----------------------------", Colour::blue);
-    print_line(call);
+    print_markup(call,
+                 "{cyan}                   WELCOME TO THE OFFICERS CLUB!\n"
+                 "{blue}                   -----------------------------\n");
     for (;;) {
         double stake = 0;
         if (!place_bet(call, stake)) {
             return;
         }
         throw_dice(call, stake);
-        print_line(call);
-        print_in_colour(call, "CARE TO BE AGAIN (Y/N) ? ", Colour::cyan);
+        print_markup(call, "\n{cyan}CARE TO BE AGAIN (Y/N) ? ");
         read_line(call);
         if (call.input_line != "Y") {
             return;
@@ -151,24 +144,11 @@ void draft_lotto(Call& call) {
     }
     call.soldier.money += lotto_prize;
     print_line(call);
-    switch (lotto_prize) {
-        case 0:
-            print_in_colour(call, "Sorry, you didn't match any numbers!", Colour::green);
-            break;
-        case 20:
-            print_in_colour(call, "You matched one number and win $20!", Colour::blue);
-            break;
-        case 40:
-            print_in_colour(call, "You matched two numbers and win $40!", Colour::blue);
-            break;
-        case 60:
-            print_in_colour(call, "You matched all three for $60!!!", Colour::blue);
-            break;
-        default:
-            break;
-    }
-    if (lotto_prize <= 60) {
-        print_line(call);
+    // A prize past three matches (a number drawn or picked twice matches more than once) is paid
+    // without a word.
+    if (lotto_prize < static_cast<int>(lotto_results.size()) * lotto_match_prize) {
+        print_markup(call,
+                     lotto_results[static_cast<std::size_t>(lotto_prize / lotto_match_prize)]);
     }
     print_line(call);
 }

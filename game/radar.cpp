@@ -5,6 +5,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "game/sector_view.h"
 #include "platform/random.h"
@@ -20,7 +21,7 @@ constexpr int sectors_per_move = 3;
 // Only a sector of the desert other than the soldier's own leaves the question.
 int ask_target(Call& call) {
     for (;;) {
-        print_in_colour(call, " What Desert Sector would you like to try to go to? ", Colour::cyan);
+        print_markup(call, "{cyan} What Desert Sector would you like to try to go to? ");
         read_line(call);
         const double typed = read_number(call.input_line);
         if (call.input_line.size() > longest_target_entry || typed < 1 || typed > desert_sectors) {
@@ -30,8 +31,7 @@ int ask_target(Call& call) {
         if (target != call.soldier.sector) {
             return target;
         }
-        print_in_colour(call, "Get real! Your already here!", Colour::red);
-        print_line(call);
+        print_markup(call, "{red}Get real! Your already here!\n");
     }
 }
 
@@ -42,31 +42,24 @@ AfterCommand radar_command(Call& call) {
     print_line(call);
     soldier.turns -= 1;
     if (random_whole_number(call.platform.random, 2) == 1) {
-        print_in_colour(call, " Sorry! Directional Radar is knocked out. Try again later!",
-                        Colour::red);
-        print_lines(call, 2);
+        print_markup(call, "{red} Sorry! Directional Radar is knocked out. Try again later!\n\n");
         return AfterCommand::prompt;
     }
-    print_in_colour(call, " The Directional Radar System is Now Functioning!", Colour::white);
-    print_line(call);
+    print_markup(call, "{white} The Directional Radar System is Now Functioning!\n");
     const int target = ask_target(call);
     int moves = std::abs(target - soldier.sector) / sectors_per_move;
     if (soldier.turns < moves) {
-        print_line(call);
-        print_in_colour(call, "Sorry! You don't have enough turns left to get there!", Colour::red);
-        print_lines(call, 2);
+        print_markup(call, "\n{red}Sorry! You don't have enough turns left to get there!\n\n");
         return AfterCommand::prompt;
     }
     // A neighbouring number still costs a move, and only after the test above.
     if (moves <= 0) {
         moves = 1;
     }
-    print_in_colour(call, " I can get you there in ", Colour::blue);
-    print_in_colour(call, number_text(moves), Colour::cyan);
-    print_in_colour(call, " Moves!", Colour::blue);
-    print_line(call);
-    print_in_colour(call, " Do you want to proceed? ", Colour::green);
-    print_in_colour(call, "(Y/N)", Colour::white);
+    print_markup(call,
+                 "{blue} I can get you there in {cyan}{}{blue} Moves!\n"
+                 "{green} Do you want to proceed? {white}(Y/N)",
+                 number_text(moves));
     read_line(call);
     if (call.input_line != "Y") {
         return AfterCommand::prompt;

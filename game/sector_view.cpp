@@ -24,6 +24,19 @@ constexpr std::size_t longest_move_entry = 4;
 // An empty entry reads as 0, and 0 must never match a missing road.
 constexpr double no_sector_typed = 99999;
 
+// The counts of turns left that a move warns of.
+struct TurnWarning {
+    int turns;
+    Markup<0> text;
+};
+
+constexpr std::array<TurnWarning, 4> turn_warnings = {{
+    {20, "\n{red}Warning! You only have{white} 20{red} turns left today!\n\n"},
+    {10, "\n{red}Warning! You only have {white}10{red} turns left today!\n\n"},
+    {5, "\n{red}Warning! You only have {white}5{red} turns left today!\n\n"},
+    {1, "\n{red}Warning! You only have {white}1{red} turn left today!\n\n"},
+}};
+
 bool valid_sector(int sector) {
     return sector >= 1 && sector <= desert_sectors;
 }
@@ -79,8 +92,7 @@ Trap landmine_for(std::string_view alias) {
 struct Hazard {
     std::string_view name;
     std::string_view news_name;
-    std::string_view ansi_screen;
-    std::string_view plain_screen;
+    ScreenFile screen;
     Markup<0> warning;
     Markup<0> hit;
     Markup<0> stopped;
@@ -88,12 +100,12 @@ struct Hazard {
 };
 
 constexpr std::array<Hazard, 2> hazards = {{
-    {"SCUD", "SCUD", "SCREEN4.ANS", "SCREEN4.ASC",
+    {"SCUD", "SCUD", screens::missile,
      "\n{red} THE ENEMY HAS LAUNCHED A S.C.U.D. MISSILE RIGHT AT YOU!\n",
      "{white} It lands and you are blown up! You should have bought a Patriot!\n",
      "{white} Your Patriot Missle ingites and intercepts the S.C.U.D!\n",
      &CurrentSoldier::patriots},
-    {"GAS", "GAS ATTACK", "SCREEN6.ANS", "SCREEN6.ASC", "\n{red} UH OH, incoming GAS!\n",
+    {"GAS", "GAS ATTACK", screens::gas, "\n{red} UH OH, incoming GAS!\n",
      "{white} The Gas chokes you up! You should have bought some Gas Masks!\n",
      "{white} You grab your Gas Mask and continue the war!\n", &CurrentSoldier::gas_masks},
 }};
@@ -131,7 +143,7 @@ void lose_turns_and_cash(Call& call) {
 
 // True when the hazard got through the soldier's defences.
 bool strike(Call& call, const Hazard& hazard) {
-    show_screen(call, hazard.ansi_screen, hazard.plain_screen);
+    show_screen(call, hazard.screen);
     clear_screen(call);
     print_markup(call, hazard.warning);
     int& defences = call.soldier.*hazard.defence;
@@ -221,23 +233,11 @@ void show_sector(Call& call) {
 
 bool warn_low_turns(Call& call) {
     CurrentSoldier& soldier = call.soldier;
-    switch (soldier.turns) {
-        case 20:
-            print_markup(call,
-                         "\n{red}Warning! You only have{white} 20{red} turns left today!\n\n");
-            break;
-        case 10:
-            print_markup(call,
-                         "\n{red}Warning! You only have {white}10{red} turns left today!\n\n");
-            break;
-        case 5:
-            print_markup(call, "\n{red}Warning! You only have {white}5{red} turns left today!\n\n");
-            break;
-        case 1:
-            print_markup(call, "\n{red}Warning! You only have {white}1{red} turn left today!\n\n");
-            break;
-        default:
-            break;
+    const auto* const warning =
+        std::find_if(turn_warnings.begin(), turn_warnings.end(),
+                     [&](const TurnWarning& known) { return known.turns == soldier.turns; });
+    if (warning != turn_warnings.end()) {
+        print_markup(call, warning->text);
     }
     if (soldier.turns >= 0) {
         return false;

@@ -5,6 +5,7 @@
 
 #include "door/game_records.h"
 #include "door/input.h"
+#include "door/markup.h"
 #include "door/output.h"
 #include "records/money_text.h"
 #include "records/number_text.h"
@@ -18,9 +19,7 @@ constexpr std::string_view statistics_rule = "                    ______________
 
 void show_ranking_line(Call& call, int place) {
     const RosterEntry& entry = call.roster.entries[place - 1];
-    print_in_colour(call, ranking_columns(place, entry), Colour::white);
-    print_in_colour(call, entry.last_played, Colour::white);
-    print_line(call);
+    print_markup(call, "{white}{}{white}{}\n", ranking_columns(place, entry), entry.last_played);
 }
 
 }  // namespace
@@ -31,16 +30,12 @@ void show_soldier_statistics(Call& call) {
     const RosterEntry* own = own_roster_entry(call);
     const int level =
         own != nullptr ? mission_level_of(*own) : mission_level_for(soldier.money + soldier.bank);
-    print_line(call);
-    constexpr ColouredText heading[] = {
-        {"                        > ", Colour::red},
-        {"Your Soldier Statistics", Colour::white},
-        {" <", Colour::red, 1},
-        {statistics_rule, Colour::red, 2},
-    };
-    print_block(call, heading);
-    print_in_colour(call, "                      " + soldier.alias, Colour::white);
-    print_line(call);
+    print_markup(call,
+                 "\n"
+                 "{red}                        > {white}Your Soldier Statistics{red} <\n"
+                 "{red}{}\n\n"
+                 "{white}                      {}\n",
+                 statistics_rule, soldier.alias);
     const std::pair<std::string_view, std::string> lines[] = {
         {"                      Mission Level = ", number_text(level)},
         {"                      Sector = ", number_text(soldier.sector)},
@@ -59,25 +54,19 @@ void show_soldier_statistics(Call& call) {
          soldier.last_played.empty() ? std::string("Today !!!") : soldier.last_played},
     };
     for (const auto& [label, value] : lines) {
-        print_in_colour(call, std::string(label) + value, Colour::white);
-        print_line(call);
+        print_markup(call, "{white}{}{}\n", label, value);
     }
-    print_in_colour(call, statistics_rule, Colour::red);
-    print_lines(call, 2);
+    print_markup(call, "{red}{}\n\n", statistics_rule);
 }
 
 void show_all_soldiers(Call& call) {
     store_current_soldier(call);
     sort_roster(call);
     clear_screen(call);
-    print_line(call);
-    print_in_colour(call, ranking_title, Colour::white);
-    print_line(call);
-    print_in_colour(call, std::string(ranking_rule_width, '-'), Colour::red);
-    print_line(call);
+    print_markup(call, "\n{white}{}\n{red}{}\n", ranking_title,
+                 std::string(ranking_rule_width, '-'));
     for (std::string_view head : ranking_column_heads) {
-        print_in_colour(call, head, Colour::white);
-        print_line(call);
+        print_markup(call, "{white}{}\n", head);
     }
     for (int place = 1; place <= call.roster.count(); ++place) {
         show_ranking_line(call, place);

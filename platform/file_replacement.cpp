@@ -1,17 +1,16 @@
-// replace_file and what it needs: the link's target, the new file beside it, the directory flush.
+// FileReplacement and what it needs: the link's target, the new file beside it, the directory
+// flush.
 #include "platform/file_replacement.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/door_error.h"
-#include "platform/open_file.h"
 
 namespace sandmyre {
 
@@ -24,78 +23,109 @@ std::filesystem::path directory_of(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// The temporaries of one target: beside it so that the rename stays in one file system, named
-// after the process so that two programs never share one.
+// The temporaries of one target: beside it so that the rename stays in one file system.
 std::string temporary_prefix(const std::filesystem::path& target) {
     return "." + target.filename().string() + ".";
 }
 constexpr std::string_view temporary_suffix = ".tmp";
 
-std::filesystem::path temporary_name(const std::filesystem::path& target) {
-    return directory_of(target) /
-           (temporary_prefix(target) + std::to_string(::getpid()) + std::string(temporary_suffix));
+// Named after the process, so that two programs never share one.
+std::filesystem::path process_temporary(const std::filesystem::path& target) {
+    return temporary_name(target, std::to_string(::getpid()));
 }
 
-// The file that will take the target's place: unnamed while it is written where it can be.
-struct NewFile {
-    OpenFile file;
-    std::optional<std::filesystem::path> name;  // set once it has one
-};
-
-NewFile create_new_file(FileSystem& file_system, const std::filesystem::path& target) {
-    const std::filesystem::path directory = directory_of(target);
-    bool unnamed = true;
-    const std::filesystem::path name = temporary_name(target);
+// Opens a new file through the seam, carrying on after an interruption; -1 with errno set.
+int open_new(FileSystem& file_system, const std::filesystem::path& path, int flags) {
     for (;;) {
-        const int descriptor = unnamed ? file_system.open(directory, O_TMPFILE | O_WRONLY, 0666)
-                                       : file_system.open(name, O_WRONLY | O_CREAT | O_EXCL, 0666);
-        if (descriptor >= 0) {
-            // Failures name the file being replaced, whatever the new one is called meanwhile.
-            return {OpenFile(file_system, descriptor, target),
-                    unnamed ? std::nullopt : std::optional(name)};
-        }
-        if (unnamed && (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)) {
-            unnamed = false;
-            // Left by an earlier process that had our number and was killed before its rename.
-            file_system.unlink(name);
-        } else if (errno != EINTR) {
-            throw_errno_error(errno, (unnamed ? directory : name).string());
+        const int descriptor = file_system.open(path, flags, 0666);
+        if (descriptor >= 0 || errno != EINTR) {
+            return descriptor;
         }
     }
+}
+
+// The new file, unnamed where the file system allows; its name when it has one. Its failures
+// name the file being replaced, whatever the new one is called meanwhile.
+OpenFile create_unnamed_file(FileSystem& file_system, const std::filesystem::path& target,
+                             std::optional<std::filesystem::path>& name) {
+    const std::filesystem::path directory = directory_of(target);
+    int descriptor = open_new(file_system, directory, O_TMPFILE | O_WRONLY);
+    if (descriptor < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+        throw_errno_error(errno, directory.string());
+    }
+    if (descriptor < 0) {
+        name = process_temporary(target);
+        // Left by an earlier process that had our number and was killed before its rename.
+        file_system.unlink(*name);
+        descriptor = open_new(file_system, *name, O_WRONLY | O_CREAT | O_EXCL);
+        if (descriptor < 0) {
+            throw_errno_error(errno, name->string());
+        }
+    }
+    return OpenFile(file_system, descriptor, target);
+}
+
+OpenFile create_named_file(FileSystem& file_system, const std::filesystem::path& target,
+                           const std::filesystem::path& name) {
+    // Left by a program that was killed before it could install or remove it.
+    file_system.unlink(name);
+    const int descriptor = open_new(file_system, name, O_WRONLY | O_CREAT | O_EXCL);
+    if (descriptor < 0) {
+        throw_errno_error(errno, name.string());
+    }
+    return OpenFile(file_system, descriptor, target);
 }
 
 // Gives an unnamed new file its temporary name.
-void name_new_file(FileSystem& file_system, NewFile& new_file) {
-    if (new_file.name) {
+void name_new_file(FileSystem& file_system, OpenFile& file,
+                   std::optional<std::filesystem::path>& name) {
+    if (name) {
         return;
     }
-    const std::filesystem::path name = temporary_name(new_file.file.path());
+    const std::filesystem::path temporary = process_temporary(file.path());
     bool cleared = false;
-    while (file_system.link_descriptor(new_file.file.descriptor(), name) != 0) {
+    while (file_system.link_descriptor(file.descriptor(), temporary) != 0) {
         if (errno == EEXIST && !cleared) {
             // Left by an earlier process that had our number; once, lest a name that cannot be
             // removed keeps the door here.
-            file_system.unlink(name);
+            file_system.unlink(temporary);
             cleared = true;
         } else if (errno != EINTR) {
-            new_file.file.fail(errno);
+            file.fail(errno);
         }
     }
-    new_file.name = name;
+    name = temporary;
 }
 
-void sync_directory(FileSystem& file_system, const std::filesystem::path& directory) {
-    OpenFile opened = OpenFile::open(file_system, directory, O_RDONLY | O_DIRECTORY);
-    // Some file systems cannot flush a directory; the rename is then as durable as they allow.
-    while (file_system.fsync(opened.descriptor()) != 0) {
-        if (errno == EINVAL || errno == EROFS) {
-            break;
+// The old file's status, when there is one. A file the sysop made read-only stays as it is.
+std::optional<struct stat> writable_old_file(FileSystem& file_system,
+                                             const std::filesystem::path& target) {
+    struct stat old_file {};
+    if (file_system.stat(target, old_file) != 0) {
+        if (errno != ENOENT) {
+            throw_errno_error(errno, target.string());
         }
-        if (errno != EINTR) {
-            opened.fail(errno);
-        }
+        return std::nullopt;
     }
-    opened.close();
+    OpenFile::open(file_system, target, O_WRONLY).close();
+    return old_file;
+}
+
+OpenFile create_new_file(FileSystem& file_system, const std::filesystem::path& target,
+                         const std::optional<std::string>& tag,
+                         std::optional<std::filesystem::path>& name) {
+    const std::optional<struct stat> old_file = writable_old_file(file_system, target);
+    OpenFile file = tag ? create_named_file(file_system, target, temporary_name(target, *tag))
+                        : create_unnamed_file(file_system, target, name);
+    if (tag) {
+        name = temporary_name(target, *tag);
+    }
+    if (old_file) {
+        // Failing to keep them is not worth losing the new contents.
+        file_system.fchmod(file.descriptor(), old_file->st_mode & 07777);
+        file_system.fchown(file.descriptor(), old_file->st_uid, old_file->st_gid);
+    }
+    return file;
 }
 
 }  // namespace
@@ -115,39 +145,85 @@ std::filesystem::path link_target(FileSystem& file_system, const std::filesystem
     throw_errno_error(ELOOP, path.string());
 }
 
+std::filesystem::path temporary_name(const std::filesystem::path& target, std::string_view tag) {
+    return directory_of(target) /
+           (temporary_prefix(target) + std::string(tag) + std::string(temporary_suffix));
+}
+
+FileReplacement::FileReplacement(FileSystem& file_system, const std::filesystem::path& path)
+    : file_system_(&file_system),
+      target_(link_target(file_system, path)),
+      file_(create_new_file(file_system, target_, std::nullopt, name_)) {}
+
+FileReplacement::FileReplacement(FileSystem& file_system, const std::filesystem::path& path,
+                                 std::string_view tag)
+    : file_system_(&file_system),
+      target_(link_target(file_system, path)),
+      file_(create_new_file(file_system, target_, std::string(tag), name_)) {}
+
+FileReplacement::FileReplacement(FileReplacement&& other) noexcept
+    : file_system_(other.file_system_),
+      target_(std::move(other.target_)),
+      name_(std::exchange(other.name_, std::nullopt)),
+      file_(std::move(other.file_)),
+      installed_(std::exchange(other.installed_, true)) {}
+
+FileReplacement::~FileReplacement() {
+    discard();
+}
+
+void FileReplacement::write(std::string_view bytes) {
+    file_.write_all(bytes);
+}
+
+void FileReplacement::sync() {
+    file_.sync();
+}
+
+void FileReplacement::install() {
+    name_new_file(*file_system_, file_, name_);
+    file_.close();
+    if (file_system_->rename(*name_, target_) != 0) {
+        throw_errno_error(errno, target_.string());
+    }
+    installed_ = true;
+}
+
+void FileReplacement::flush_directory() {
+    sync_directory(*file_system_, directory_of(target_));
+}
+
+void FileReplacement::commit() {
+    sync();
+    install();
+    flush_directory();
+}
+
+void FileReplacement::discard() {
+    if (!installed_ && name_) {
+        file_system_->unlink(*std::exchange(name_, std::nullopt));
+    }
+}
+
 void replace_file(FileSystem& file_system, const std::filesystem::path& path,
                   std::string_view bytes) {
-    const std::filesystem::path target = link_target(file_system, path);
-    struct stat old_file {};
-    const bool replacing = file_system.stat(target, old_file) == 0;
-    if (!replacing && errno != ENOENT) {
-        throw_errno_error(errno, target.string());
-    }
-    if (replacing) {
-        // A file the sysop made read-only stays as it is.
-        OpenFile::open(file_system, target, O_WRONLY).close();
-    }
-    NewFile new_file = create_new_file(file_system, target);
-    try {
-        new_file.file.write_all(bytes);
-        if (replacing) {
-            // Failing to keep them is not worth losing the new contents.
-            file_system.fchmod(new_file.file.descriptor(), old_file.st_mode & 07777);
-            file_system.fchown(new_file.file.descriptor(), old_file.st_uid, old_file.st_gid);
+    FileReplacement replacement(file_system, path);
+    replacement.write(bytes);
+    replacement.commit();
+}
+
+void sync_directory(FileSystem& file_system, const std::filesystem::path& directory) {
+    OpenFile opened = OpenFile::open(file_system, directory, O_RDONLY | O_DIRECTORY);
+    // Some file systems cannot flush a directory; the rename is then as durable as they allow.
+    while (file_system.fsync(opened.descriptor()) != 0) {
+        if (errno == EINVAL || errno == EROFS) {
+            break;
         }
-        new_file.file.sync();
-        name_new_file(file_system, new_file);
-        new_file.file.close();
-        if (file_system.rename(*new_file.name, target) != 0) {
-            throw_errno_error(errno, target.string());
+        if (errno != EINTR) {
+            opened.fail(errno);
         }
-    } catch (...) {
-        if (new_file.name) {
-            file_system.unlink(*new_file.name);
-        }
-        throw;
     }
-    sync_directory(file_system, directory_of(target));
+    opened.close();
 }
 
 void check_replaceable(FileSystem& file_system, const std::filesystem::path& path) {
@@ -167,9 +243,10 @@ void check_replaceable(FileSystem& file_system, const std::filesystem::path& pat
 void check_directory_takes(FileSystem& file_system, const std::filesystem::path& file,
                            std::string_view failing) {
     try {
-        NewFile trial = create_new_file(file_system, file);
-        if (trial.name) {
-            file_system.unlink(*trial.name);
+        std::optional<std::filesystem::path> name;
+        const OpenFile trial = create_unnamed_file(file_system, file, name);
+        if (name) {
+            file_system.unlink(*name);
         }
     } catch (const DoorError& error) {
         throw DoorError(
@@ -178,7 +255,8 @@ void check_directory_takes(FileSystem& file_system, const std::filesystem::path&
     }
 }
 
-void remove_stale_temporaries(FileSystem& file_system, const std::filesystem::path& target) {
+void remove_stale_temporaries(FileSystem& file_system, const std::filesystem::path& target,
+                              const std::function<bool(std::string_view tag)>& chosen) {
     const std::filesystem::path directory = directory_of(target);
     std::vector<std::string> names;
     if (file_system.list_directory(directory, names) != 0) {
@@ -186,8 +264,13 @@ void remove_stale_temporaries(FileSystem& file_system, const std::filesystem::pa
     }
     const std::string prefix = temporary_prefix(target);
     for (const std::string& name : names) {
-        if (name.size() > prefix.size() + temporary_suffix.size() && name.starts_with(prefix) &&
-            name.ends_with(temporary_suffix)) {
+        if (name.size() <= prefix.size() + temporary_suffix.size() || !name.starts_with(prefix) ||
+            !name.ends_with(temporary_suffix)) {
+            continue;
+        }
+        const std::string_view tag = std::string_view(name).substr(
+            prefix.size(), name.size() - prefix.size() - temporary_suffix.size());
+        if (!chosen || chosen(tag)) {
             file_system.unlink(directory / name);
         }
     }

@@ -31,6 +31,7 @@ class PosixFileSystem : public FileSystem {
         return ::pwrite(descriptor, bytes, size, offset);
     }
     int fsync(int descriptor) override { return ::fsync(descriptor); }
+    int ftruncate(int descriptor, off_t length) override { return ::ftruncate(descriptor, length); }
     int close(int descriptor) override { return ::close(descriptor); }
     int fstat(int descriptor, struct stat& status) override { return ::fstat(descriptor, &status); }
     int stat(const std::filesystem::path& path, struct stat& status) override {
@@ -52,13 +53,14 @@ class PosixFileSystem : public FileSystem {
         const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
         return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW);
     }
-    int lock_file(int descriptor, LockKind kind) override {
+    int lock_file(int descriptor, LockKind kind, LockWait wait) override {
         const int operation = kind == LockKind::unlock   ? LOCK_UN
-                              : kind == LockKind::shared ? LOCK_SH | LOCK_NB
-                                                         : LOCK_EX | LOCK_NB;
-        return ::flock(descriptor, operation);
+                              : kind == LockKind::shared ? LOCK_SH
+                                                         : LOCK_EX;
+        return ::flock(descriptor, wait == LockWait::none ? operation | LOCK_NB : operation);
     }
-    int lock_range(int descriptor, off_t start, off_t length, LockKind kind) override {
+    int lock_range(int descriptor, off_t start, off_t length, LockKind kind,
+                   LockWait wait) override {
         struct flock range {};
         range.l_type = static_cast<short>(kind == LockKind::unlock   ? F_UNLCK
                                           : kind == LockKind::shared ? F_RDLCK
@@ -66,7 +68,7 @@ class PosixFileSystem : public FileSystem {
         range.l_whence = SEEK_SET;
         range.l_start = start;
         range.l_len = length;
-        return ::fcntl(descriptor, F_OFD_SETLK, &range);
+        return ::fcntl(descriptor, wait == LockWait::none ? F_OFD_SETLK : F_OFD_SETLKW, &range);
     }
     int list_directory(const std::filesystem::path& path,
                        std::vector<std::string>& names) override {

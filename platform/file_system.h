@@ -15,6 +15,9 @@
 namespace sandmyre {
 
 enum class LockKind { shared, exclusive, unlock };
+// Whether taking a lock another program holds fails at once or sleeps in the kernel until the
+// holder lets go (or a signal interrupts the sleep: EINTR).
+enum class LockWait { none, blocking };
 
 class FileSystem {
   public:
@@ -26,6 +29,7 @@ class FileSystem {
     virtual ssize_t write(int descriptor, const void* bytes, std::size_t size) = 0;
     virtual ssize_t pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset) = 0;
     virtual int fsync(int descriptor) = 0;
+    virtual int ftruncate(int descriptor, off_t length) = 0;
     virtual int close(int descriptor) = 0;
     virtual int fstat(int descriptor, struct stat& status) = 0;
     // Follows symbolic links, as stat(2) does.
@@ -37,12 +41,13 @@ class FileSystem {
     virtual int make_directory(const std::filesystem::path& path, mode_t mode) = 0;
     // Gives a file opened with O_TMPFILE, which has no name yet, the name `path` (linkat(2)).
     virtual int link_descriptor(int descriptor, const std::filesystem::path& path) = 0;
-    // Takes or drops a lock on the whole file (flock(2)) without waiting: EWOULDBLOCK while
+    // Takes or drops a lock on the whole file (flock(2)); without waiting, EWOULDBLOCK while
     // another holds it. The kernel drops it when the last descriptor of its opening closes.
-    virtual int lock_file(int descriptor, LockKind kind) = 0;
+    virtual int lock_file(int descriptor, LockKind kind, LockWait wait) = 0;
     // The same for bytes [start, start + length) with an open-file-description lock
-    // (F_OFD_SETLK): EAGAIN while another holds a conflicting one.
-    virtual int lock_range(int descriptor, off_t start, off_t length, LockKind kind) = 0;
+    // (F_OFD_SETLK, F_OFD_SETLKW); without waiting, EAGAIN while another holds a conflicting one.
+    virtual int lock_range(int descriptor, off_t start, off_t length, LockKind kind,
+                           LockWait wait) = 0;
     // The names in a directory, "." and ".." left out.
     virtual int list_directory(const std::filesystem::path& path,
                                std::vector<std::string>& names) = 0;

@@ -136,6 +136,14 @@ void OpenFile::sync() {
     }
 }
 
+void OpenFile::truncate(off_t length) {
+    while (file_system_->ftruncate(descriptor_, length) != 0) {
+        if (errno != EINTR) {
+            fail(errno);
+        }
+    }
+}
+
 struct stat OpenFile::status() {
     struct stat status {};
     if (file_system_->fstat(descriptor_, status) != 0) {
@@ -148,6 +156,22 @@ void OpenFile::close() {
     // On Linux the descriptor is gone even when close reports EINTR.
     if (file_system_->close(std::exchange(descriptor_, -1)) != 0 && errno != EINTR) {
         fail(errno);
+    }
+}
+
+std::optional<OpenFile> open_if_present(FileSystem& file_system, const std::filesystem::path& path,
+                                        int flags) {
+    for (;;) {
+        const int descriptor = file_system.open(path, flags, 0);
+        if (descriptor >= 0) {
+            return OpenFile(file_system, descriptor, path);
+        }
+        if (errno == ENOENT) {
+            return std::nullopt;
+        }
+        if (errno != EINTR) {
+            throw_errno_error(errno, path.string());
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -38,6 +39,8 @@ class OpenFile {
     void write_all(std::string_view bytes);
     void write_at(std::span<const std::uint8_t> bytes, off_t offset);
     void sync();
+    // Cuts the file (or lengthens it with zeros) to `length` bytes.
+    void truncate(off_t length);
     struct stat status();
     // Closes now and reports the error, which a write-back file system may only give here.
     void close();
@@ -52,6 +55,10 @@ class OpenFile {
     int descriptor_ = -1;
     std::filesystem::path path_;
 };
+
+// The file opened, or nothing when there is no file of that name; any other failure throws.
+std::optional<OpenFile> open_if_present(FileSystem& file_system, const std::filesystem::path& path,
+                                        int flags);
 
 // Whether a file is there (its links followed). Not being able to tell is an error, so that a
 // failing disk is never taken for a missing file.

@@ -40,10 +40,10 @@
 #include "platform/files.h"
 #include "platform/open_file.h"
 #include "records/fixed_text.h"
+#include "records/game_files.h"
 
 namespace sandmyre {
 
-inline constexpr std::string_view desert_file_name = "SANDMYRE.DAT";
 inline constexpr std::size_t sector_record_size = 313;
 inline constexpr int desert_sectors = 1000;
 

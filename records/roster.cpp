@@ -171,6 +171,14 @@ void store_opponent(PlayerRoster& roster, const OpponentCopy& opponent) {
     }
 }
 
+bool alias_taken(const std::vector<RosterEntry>& entries, std::string_view alias,
+                 std::string_view real_name) {
+    const std::string reading = alias_reading(alias);
+    return std::any_of(entries.begin(), entries.end(), [&](const RosterEntry& entry) {
+        return entry.real_name != real_name && alias_reading(entry.alias) == reading;
+    });
+}
+
 void sort_roster(PlayerRoster& roster) {
     std::vector<double> wealth;
     for (const RosterEntry& entry : roster.entries) {

@@ -37,9 +37,9 @@
 #include <variant>
 #include <vector>
 
-namespace sandmyre {
+#include "records/game_files.h"
 
-inline constexpr std::string_view roster_file_name = "USER.DAT";
+namespace sandmyre {
 
 // The game's roster holds 51 soldiers; a new caller is turned away when 51 entries exist.
 inline constexpr int roster_places = 51;
@@ -181,6 +181,11 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
 // Writes the opponent's values into every entry whose real_name equals his exactly, his own
 // last_played, Patriots and gas masks as loaded.
 void store_opponent(PlayerRoster& roster, const OpponentCopy& opponent);
+
+// Whether `alias` would pass for another soldier's: an entry of another real name holds an alias
+// of the same reading (alias_reading).
+bool alias_taken(const std::vector<RosterEntry>& entries, std::string_view alias,
+                 std::string_view real_name);
 
 // Richest first by money plus bank; an exchange sort, so entries of equal wealth keep their order.
 void sort_roster(PlayerRoster& roster);

@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <functional>
 
-#include "records/text.h"
-
 namespace sandmyre {
 
 namespace {
@@ -32,9 +30,7 @@ class FileEntries {
         }
     }
     bool alias_held_by_another(const RosterEntry& soldier) const {
-        return std::any_of(entries_.begin(), entries_.end(), [&](const RosterEntry& entry) {
-            return entry.real_name != soldier.real_name && same_alias(entry.alias, soldier.alias);
-        });
+        return alias_taken(entries_, soldier.alias, soldier.real_name);
     }
     void add_untaken(std::vector<RosterEntry>& merged) const {
         for (std::size_t index = 0; index < entries_.size(); ++index) {

@@ -48,4 +48,12 @@ bool same_alias(std::string_view first, std::string_view second) {
            upper_case(without_trailing_blanks(stored_alias(second)));
 }
 
+std::string alias_as_chosen(std::string_view text) {
+    return std::string(without_trailing_blanks(stored_alias(without_leading_blanks(text))));
+}
+
+std::string alias_reading(std::string_view alias) {
+    return upper_case(without_blanks(stored_alias(alias)));
+}
+
 }  // namespace sandmyre

@@ -30,4 +30,13 @@ std::string_view stored_alias(std::string_view alias);
 // case, trailing blanks removed.
 bool same_alias(std::string_view first, std::string_view second);
 
+// An alias as a new soldier takes it: without the blanks at its ends, and no longer than the
+// desert's fields hold.
+std::string alias_as_chosen(std::string_view text);
+
+// What an alias reads as in the news and on the scores: as the desert holds it, in capitals,
+// without the blanks at its ends. Two aliases of one reading would pass for one another, so a new
+// alias must not read as any that is held.
+std::string alias_reading(std::string_view alias);
+
 }  // namespace sandmyre

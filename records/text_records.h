@@ -18,11 +18,9 @@
 #include <string_view>
 #include <vector>
 
-namespace sandmyre {
+#include "records/game_files.h"
 
-inline constexpr std::string_view news_file_name = "SANDMYRE.NEW";
-inline constexpr std::string_view message_file_name = "MAIL.TXT";
-inline constexpr std::string_view instructions_file_name = "SANDMYRE.TXT";
+namespace sandmyre {
 
 // News and messages grow without end; nothing need hold more of them than this.
 inline constexpr std::size_t text_file_size_limit = std::size_t{64} * 1024 * 1024;

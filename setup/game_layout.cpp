@@ -22,8 +22,7 @@
 #include "platform/files.h"
 #include "platform/open_file.h"
 #include "records/desert.h"
-#include "records/roster.h"
-#include "records/text_records.h"
+#include "records/game_files.h"
 #include "setup/desert_generator.h"
 
 namespace sandmyre {
@@ -35,18 +34,6 @@ constexpr int usage_exit = 2;
 constexpr int failure_exit = 1;
 // Far above any screen file or instructions; a file this large is not one of ours.
 constexpr std::size_t data_file_limit = std::size_t{16} * 1024 * 1024;
-
-// The screen files, spelt as the game asks for them; with the instructions, the game's data.
-constexpr std::string_view screen_files[] = {
-    "SCREEN1.ANS", "SCREEN1.ASC", "screen2.ans", "screen2.asc", "screen3.ans", "screen3.asc",
-    "SCREEN4.ANS", "SCREEN4.ASC", "screen5.ans", "screen5.asc", "SCREEN6.ANS", "SCREEN6.ASC",
-    "SCREEN7.ANS", "SCREEN7.ASC", "SCREEN8.ANS", "SCREEN8.ASC", "SCREEN9.ANS", "SCREEN9.ASC"};
-
-std::vector<std::string_view> data_files() {
-    std::vector<std::string_view> names(std::begin(screen_files), std::end(screen_files));
-    names.push_back(instructions_file_name);
-    return names;
-}
 
 struct Options {
     std::filesystem::path directory;
@@ -103,7 +90,7 @@ struct Run {
 
 bool holds_data_files(const Run& run, const std::filesystem::path& directory) {
     const GameDirectory data(directory, run.file_system);
-    return std::ranges::all_of(data_files(),
+    return std::ranges::all_of(game_data_files,
                                [&](std::string_view name) { return data.exists(name); });
 }
 
@@ -200,10 +187,9 @@ void make_directories(FileSystem& file_system, const std::filesystem::path& dire
 int lay_out(const Run& run, const Options& options) {
     const std::filesystem::path data_path = data_directory(run, options);
     const GameDirectory data(data_path, run.file_system);
-    const std::vector<std::string_view> names = data_files();
     // Everything is read before anything is written, so a missing file leaves no half a game.
     std::vector<std::string> contents;
-    for (std::string_view name : names) {
+    for (std::string_view name : game_data_files) {
         if (!file_exists(run.file_system, data.locate(name))) {
             run.errors << "sandinit: the game data file " << name << " is missing from "
                        << data_path.string() << "\n";
@@ -218,9 +204,8 @@ int lay_out(const Run& run, const Options& options) {
         return failure_exit;
     }
     const GameDirectory game(options.directory, run.file_system);
-    std::vector<std::string_view> game_files = names;
-    game_files.insert(game_files.end(),
-                      {desert_file_name, roster_file_name, news_file_name, message_file_name});
+    std::vector<std::string_view> game_files(game_data_files.begin(), game_data_files.end());
+    game_files.insert(game_files.end(), game_record_files.begin(), game_record_files.end());
     std::vector<std::string> present;
     for (std::string_view name : game_files) {
         const std::filesystem::path found = game.locate(name);
@@ -238,8 +223,8 @@ int lay_out(const Run& run, const Options& options) {
     const std::string desert = desert_bytes(generate_desert(seed));
 
     make_directories(run.file_system, options.directory);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        game.replace(names[i], contents[i]);
+    for (std::size_t i = 0; i < game_data_files.size(); ++i) {
+        game.replace(game_data_files[i], contents[i]);
     }
     game.replace(roster_file_name, "");
     game.replace(desert_file_name, desert);

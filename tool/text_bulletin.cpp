@@ -72,7 +72,7 @@ class BulletinWriter {
   public:
     explicit BulletinWriter(TextStyle style) : style_(style) {
         if (style_ == TextStyle::ansi) {
-            text_ = "\x1b[2J";
+            text_ = "\x1b[2J\x1b[H";  // homed too, for xterm-style terminals
         }
     }
 

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <string_view>
 
 namespace sandmyre::testing_data {
 
@@ -13,7 +14,7 @@ inline std::string read_data_file(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
-inline std::filesystem::path data_path(const char* name) {
+inline std::filesystem::path data_path(std::string_view name) {
     return std::filesystem::path(SANDMYRE_DATA_DIR) / name;
 }
 

@@ -22,7 +22,7 @@ constexpr std::size_t visible_columns = 79;
 class Instructions : public testing::Test {
   protected:
     void SetUp() override {
-        bytes_ = read_data_file(data_path("SANDMYRE.TXT"));
+        bytes_ = read_data_file(data_path(instructions_file_name));
         ASSERT_FALSE(bytes_.empty());
         records_ = read_text_records(bytes_);
         ASSERT_FALSE(records_.empty());

@@ -4,36 +4,28 @@
 
 #include <cctype>
 #include <cstdint>
+#include <filesystem>
 #include <ostream>
+#include <set>
 #include <string>
 #include <string_view>
 
 #include "platform/ansi_interpreter.h"
 #include "platform/screen_model.h"
+#include "records/game_files.h"
 #include "records/text.h"
 #include "tests/data/data_file.h"
 
 namespace sandmyre {
+
+void PrintTo(const ScreenFile& files, std::ostream* out) {
+    *out << files.ansi << " / " << files.plain;
+}
+
 namespace {
 
 using testing_data::data_path;
 using testing_data::read_data_file;
-
-struct ScreenFiles {
-    const char* ansi;
-    const char* plain;
-};
-
-void PrintTo(const ScreenFiles& files, std::ostream* out) {
-    *out << files.ansi << " / " << files.plain;
-}
-
-// The spelling the door asks for: screens 2, 3 and 5 in small letters.
-constexpr ScreenFiles screens[] = {
-    {"SCREEN1.ANS", "SCREEN1.ASC"}, {"screen2.ans", "screen2.asc"}, {"screen3.ans", "screen3.asc"},
-    {"SCREEN4.ANS", "SCREEN4.ASC"}, {"screen5.ans", "screen5.asc"}, {"SCREEN6.ANS", "SCREEN6.ASC"},
-    {"SCREEN7.ANS", "SCREEN7.ASC"}, {"SCREEN8.ANS", "SCREEN8.ASC"}, {"SCREEN9.ANS", "SCREEN9.ASC"},
-};
 
 constexpr int screen_file_rows = 22;
 constexpr std::size_t visible_columns = 79;
@@ -61,7 +53,7 @@ std::string first_line_shown(std::string_view bytes) {
     return trim_trailing(shown);
 }
 
-class AnsiScreen : public testing::TestWithParam<ScreenFiles> {};
+class AnsiScreen : public testing::TestWithParam<ScreenFile> {};
 
 TEST_P(AnsiScreen, StaysInsideRowsOneToTwentyTwoAndScrollsNothing) {
     const std::string bytes = read_data_file(data_path(GetParam().ansi));
@@ -132,7 +124,7 @@ TEST_P(AnsiScreen, IsSmallAndHoldsOnlyColoursAndCursorForward) {
     EXPECT_EQ(bytes.substr(last_sequence), "\x1b[0m\r\n") << "the file must end reset";
 }
 
-class PlainScreen : public testing::TestWithParam<ScreenFiles> {};
+class PlainScreen : public testing::TestWithParam<ScreenFile> {};
 
 TEST_P(PlainScreen, IsPrintableAsciiInCrLfLinesThatFit) {
     const std::string bytes = read_data_file(data_path(GetParam().plain));
@@ -155,12 +147,24 @@ TEST_P(PlainScreen, IsPrintableAsciiInCrLfLinesThatFit) {
     EXPECT_LE(lines, screen_file_rows);
 }
 
-std::string screen_name(const testing::TestParamInfo<ScreenFiles>& info) {
+std::string screen_name(const testing::TestParamInfo<ScreenFile>& info) {
     return "Screen" + std::to_string(info.index + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(AllScreens, AnsiScreen, testing::ValuesIn(screens), screen_name);
-INSTANTIATE_TEST_SUITE_P(AllScreens, PlainScreen, testing::ValuesIn(screens), screen_name);
+INSTANTIATE_TEST_SUITE_P(AllScreens, AnsiScreen, testing::ValuesIn(screen_files), screen_name);
+INSTANTIATE_TEST_SUITE_P(AllScreens, PlainScreen, testing::ValuesIn(screen_files), screen_name);
+
+// The data directory holds the game data of the table and nothing else beside its sources, so
+// that a screen drawn but never named, or named but never drawn, is seen.
+TEST(GameData, IsWhatTheTableOfTheGameFilesNames) {
+    std::set<std::string> held;
+    for (const auto& entry : std::filesystem::directory_iterator(SANDMYRE_DATA_DIR)) {
+        if (entry.is_regular_file() && entry.path().filename() != "CMakeLists.txt") {
+            held.insert(entry.path().filename().string());
+        }
+    }
+    EXPECT_EQ(held, std::set<std::string>(game_data_files.begin(), game_data_files.end()));
+}
 
 }  // namespace
 }  // namespace sandmyre

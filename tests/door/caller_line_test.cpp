@@ -116,14 +116,26 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"Door32ByNameIsNotWhenBoardNamesAnOlderType", "WILDCAT", "door32.sys",
                  door32("2", "6"), {}, true,
                  no_line_62 + "door32.sys: line 29 holds nothing, which names no port the door "
-                              "knows"},
+                              "knows (expected: COM1 to COM4)"},
+        LineCase{"DoorSysWithoutBoardTxt", "", "DOOR.SYS", door_sys("COM2:"), {}, true, "port 2"},
+        LineCase{"DoorSysInSmallLetters", "", "door.sys", door_sys("COM0:SOCKET7"), {}, true,
+                 "socket 7"},
+        LineCase{"DoorSysByNameBesideAnUnknownBoardType", "MYSTIC", "DOOR.SYS", door_sys("COM3:"),
+                 {}, true, "port 3"},
+        LineCase{"AnUnknownNameByItsShape", "", "NODE7.DRP", door_sys("COM4:"), {}, true,
+                 "port 4"},
+        LineCase{"AnUnknownFile", "", "NODE7.DRP", "JUNK\r\n", {}, true,
+                 no_line_62 + "NODE7.DRP: line 1 holds \"JUNK\", where a DOOR.SYS has COM0: to "
+                              "COM4: and a DOOR32.SYS 0, 1 or 2: the door knows the file neither "
+                              "by its name nor by its shape (the first line of BOARD.TXT may name "
+                              "its type: GAP, DOOR32, QBBS, WILDCAT, SPITFIRE or PCB)"},
         LineCase{"Door32CommTypeSeven", "", "door32.sys", door32("7", "5"), {}, true,
                  no_line_62 + "door32.sys: line 1 (the comm type) holds \"7\", not 0 (local), 1 "
                               "(serial) or 2 (telnet)"},
         LineCase{"Door32HandleInWords", "", "door32.sys", door32("2", "five"), {}, true,
                  no_line_62 + "door32.sys: line 2 (the comm handle) holds \"five\", not the "
                               "number of a descriptor"},
-        LineCase{"DoorSysStandardIo", "GAP", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
+        LineCase{"DoorSysStandardIo", "", "DOOR.SYS", door_sys("COM0:STDIO"), {}, true,
                  "standard I/O"},
         LineCase{"DoorSysSocket", "GAP", "DOOR.SYS", door_sys("COM0:SOCKET7"), {}, true,
                  "socket 7"},
@@ -137,6 +149,21 @@ INSTANTIATE_TEST_SUITE_P(
                  {"--socket", "9"}, true, "socket 9"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 // clang-format on
+
+// One game directory, without BOARD.TXT, for a node whose host writes DOOR32.SYS and a node whose
+// BBS writes DOOR.SYS: each node's configuration names its file, and each is read as its name
+// says.
+TEST(DropFileNodes, ADoor32NodeAndADoorSysNodeShareAGameDirectory) {
+    for (const auto& [node_drop, line] :
+         {std::pair{"door32.sys", "socket 5"}, std::pair{"DOOR.SYS", "port 2"}}) {
+        HostCall session(node_drop);
+        session.game.write("door32.sys", door32("2", "5"));
+        session.game.write("DOOR.SYS", door_sys("COM2:"));
+        session.hang_up();
+        session.run();
+        EXPECT_EQ(session.line_opened(), line) << node_drop;
+    }
+}
 
 TEST(Door32Call, TakesTheCallersNameAndColourFromTheFile) {
     HostCall session;
@@ -221,6 +248,58 @@ TEST(Utf8Call, SendsEveryByteAsItsCharacterInUtf8OnAnyLine) {
     EXPECT_NE(session.received().find("╔═╗ Aé\r\n"), std::string::npos)
         << ::testing::PrintToString(session.received());
 }
+
+// What a caller types beyond ASCII, as the alias he enlists with: from a UTF-8 terminal, each
+// character the PC's set has comes back as its byte, echoed and stored, and any other is dropped
+// without a word; a terminal of the PC's set gets the bytes beyond ASCII dropped, as ever.
+struct TypingCase {
+    const char* name;
+    bool utf8;
+    std::string typed;
+    std::string stored;  // CP437
+    std::string echoed;  // in the caller's character set
+};
+
+class TypedCharacters : public ::testing::TestWithParam<TypingCase> {};
+
+TEST_P(TypedCharacters, AreTheCharactersOfThePcsSetOrNone) {
+    const TypingCase& typing = GetParam();
+    HostCall session("DOOR.SYS");
+    session.call.options.utf8 = typing.utf8;
+    session.type("");
+    session.type("Y");
+    session.type_bytes(typing.typed + "\r");
+    session.type("1");
+    for (const std::string_view answer : {"N", "Q", "", "N"}) {
+        session.type(answer);
+    }
+    EXPECT_EQ(session.run(), 0);
+    ASSERT_EQ(session.game.roster().size(), 1u);
+    EXPECT_EQ(session.game.roster().at(0).alias, typing.stored);
+    EXPECT_NE(session.received().find(" What Alias do you wish to use? " + typing.echoed + "\r\n"),
+              std::string::npos)
+        << ::testing::PrintToString(session.received());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Callers, TypedCharacters,
+    ::testing::Values(
+        TypingCase{"AccentedLetters", true, "café, señor", "CAF\x82, SE\xa4OR", "CAFé, SEñOR"},
+        TypingCase{"PoundYenAndSharpS", true, "£5 ¥6 ß",
+                   "\x9c"
+                   "5 \x9d"
+                   "6 \xe1",
+                   "£5 ¥6 ß"},
+        TypingCase{"GreekAndSigns", true, "α±°½", "\xe0\xf1\xf8\xab", "α±°½"},
+        TypingCase{"ACharacterThePcSetLacks", true, "5€ ok", "5 OK", "5 OK"},
+        TypingCase{"AnEmoji", true, "ok\U0001F600ay", "OKAY", "OKAY"},
+        TypingCase{"AControlCodesGlyph", true,
+                   "\u263a"
+                   "abc",
+                   "ABC", "ABC"},
+        TypingCase{"MalformedSequences", true, "a\xc3(bc\xff\xbf", "A(BC", "A(BC"},
+        TypingCase{"ThePcsSetOnATerminalOfItsOwn", false, "caf\x82s", "CAFS", "CAFS"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(LineOnTheCommandLine, IsOpenedFirstSoThatAMissingConfigurationReachesTheCaller) {
     HostCall session;

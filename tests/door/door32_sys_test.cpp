@@ -139,16 +139,5 @@ INSTANTIATE_TEST_SUITE_P(
             std::string("line 2 (the comm handle) holds \"99999999999\"") + not_a_handle}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
-TEST(Door32FileName, IsDoor32SysInEitherCase) {
-    const std::pair<std::string_view, bool> names[] = {
-        {"DOOR32.SYS", true},       {"door32.sys", true},   {"/bbs/node1/Door32.Sys", true},
-        {"node2/door32.sys", true}, {"DOOR.SYS", false},    {"door32.sys.bak", false},
-        {"mydoor32.sys", false},    {"door32.sys/", false}, {"", false},
-    };
-    for (const auto& [name, is_door32] : names) {
-        EXPECT_EQ(names_door32_sys(name), is_door32) << name;
-    }
-}
-
 }  // namespace
 }  // namespace sandmyre

@@ -32,7 +32,7 @@ class DropFileFormats : public ::testing::TestWithParam<DropCase> {};
 
 TEST_P(DropFileFormats, YieldCallerGraphicsLogonAndPort) {
     const DropCase& drop = GetParam();
-    const DropFileInfo info = read_drop_file_text(bbs_type_of(drop.bbs_type), drop.file);
+    const DropFileInfo info = read_drop_file_text(drop.bbs_type, drop.file, "DROP.FILE");
     EXPECT_EQ(info.caller_name, drop.caller_name);
     EXPECT_EQ(info.graphics_mode, drop.graphics_mode);
     EXPECT_EQ(info.local_logon, drop.local_logon);
@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"Wildcat", "WILDCAT",
                  drop_lines({{1, "  JOE CALLER  "}, {6, "COLOR"}, {29, "COM2"}}), "JOE CALLER",
                  "COLOR", false, "2"},
-        DropCase{"WildcatColourWithTrailingBlankIsNeither", "",
+        DropCase{"WildcatColourWithTrailingBlankIsNeither", "WILDCAT",
                  drop_lines({{1, "JOE"}, {6, "COLOR "}, {29, "COM1"}}), "JOE", "COLOR ", false,
                  "1"},
         DropCase{"WildcatLocal", "WILDCAT",
@@ -53,7 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
                  "MONO", true, "0"},
         DropCase{"WildcatUnknownPortStays", "WILDCAT", drop_lines({{1, "JOE"}, {29, "COM9"}}),
                  "JOE", "", false, "COM9"},
-        DropCase{"QbbsLowerCaseBoard", "qbbs",
+        DropCase{"Qbbs", "QBBS",
                  drop_lines({{4, "COM3"}, {7, " JOE "}, {8, " CALLER "}, {10, "  1"}}),
                  "JOE CALLER", "COLOR", false, "3"},
         DropCase{"QbbsZeroIsMono", "QBBS",
@@ -62,9 +62,6 @@ INSTANTIATE_TEST_SUITE_P(
         DropCase{"QbbsComZeroIsLocalNameStillRead", "QBBS",
                  drop_lines({{4, "COM0"}, {7, "JOE"}, {8, "CALLER"}}), "JOE CALLER", "COLOR", true,
                  "0"},
-        DropCase{"QbbsWithTrailingBlankIsWildcat", "QBBS ",
-                 drop_lines({{1, "WILD ONE"}, {4, "COM1"}, {29, "COM4"}}), "WILD ONE", "", false,
-                 "4"},
         DropCase{"Spitfire", "SPITFIRE",
                  drop_lines({{2, " ANN "}, {5, "2400"}, {6, "4"}, {10, "TRUE"}}), "ANN", "COLOR",
                  false, "4"},
@@ -117,12 +114,18 @@ TEST(CallerNameCleaning, LeavesNothingATerminalWouldActOn) {
     }
 }
 
-TEST(PortFiles, ValuesAreDecimalOrHexadecimal) {
-    EXPECT_EQ(port_file_value("1000"), 1000);
-    EXPECT_EQ(port_file_value(" &H3E8"), 1000);
-    EXPECT_EQ(port_file_value("&h2e8"), 744);
-    EXPECT_EQ(port_file_value("&H2E8X"), 744);
-    EXPECT_EQ(port_file_value("COM"), 0);
+TEST(PortFiles, ValuesAreDecimalOrHexadecimalAndNothingElse) {
+    const std::pair<std::string_view, int> numbers[] = {
+        {"1000", 1000},    {" &H3E8 ", 1000}, {"&h2e8", 744}, {"65535", 65535},
+        {"&HFFFF", 65535}, {"0", 0},          {"3.5", 4},
+    };
+    for (const auto& [text, value] : numbers) {
+        EXPECT_EQ(port_file_value(text), value) << text;
+    }
+    for (const std::string_view text :
+         {"&H2E8X", "COM", "", "-1", "65536", "&H10000", "&H", "&H-1", "10 20"}) {
+        EXPECT_EQ(port_file_value(text), std::nullopt) << text;
+    }
 }
 
 }  // namespace

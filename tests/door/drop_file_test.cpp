@@ -64,6 +64,7 @@ TEST(OpenSerialPort, PortFileOfOneLineIsErrorSixtyTwo) {
 struct NoPortCase {
     const char* name;
     std::string board;  // BOARD.TXT, none when empty
+    std::string drop_name;
     std::string drop_file;
     std::string detail;  // the error log's detail line
 };
@@ -76,7 +77,8 @@ TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
     if (!GetParam().board.empty()) {
         session.game.write("BOARD.TXT", GetParam().board + "\r\n");
     }
-    session.game.write("DOOR.SYS", GetParam().drop_file);
+    session.call.options.drop_file_path = GetParam().drop_name;
+    session.game.write(GetParam().drop_name, GetParam().drop_file);
     session.game.write("PORT3.TXT", "0\r\n4\r\n");
     session.game.write_roster({roster_entry("DUSTY", "JOE CALLER")});
     const std::string roster = session.game.read("USER.DAT");
@@ -92,30 +94,51 @@ TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
                                        GetParam().detail});
 }
 
+// Laid out by hand: the file's name and the error's detail read best side by side.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Files, DropFileNamingNoPort,
     ::testing::Values(
-        NoPortCase{"WildcatComFive", "", drop_lines({{1, "JOE"}, {29, "COM5"}}),
-                   "DOOR.SYS: line 29 holds \"COM5\", which names no port the door knows"},
-        NoPortCase{"WildcatGapStylePort", "WILDCAT", drop_lines({{1, "JOE"}, {29, "COM1:"}}),
-                   "DOOR.SYS: line 29 holds \"COM1:\", which names no port the door knows"},
-        NoPortCase{"WildcatJunk", "", drop_lines({{1, "JOE"}, {29, "\x1b[5m??\x07"}}),
-                   "DOOR.SYS: line 29 holds \"??\", which names no port the door knows"},
-        NoPortCase{"OneLineFile", "", "JOE CALLER\r\n",
-                   "DOOR.SYS: line 29 holds nothing, which names no port the door knows"},
-        NoPortCase{"EmptyFile", "GAP", "",
-                   "DOOR.SYS: line 1 holds nothing, which names no port the door knows"},
-        NoPortCase{"QbbsComNine", "QBBS", drop_lines({{4, "COM9"}, {7, "JOE"}}),
-                   "DOOR.SYS: line 4 holds \"COM9\", which names no port the door knows"},
-        NoPortCase{"SpitfirePortSeven", "SPITFIRE", drop_lines({{2, "JOE"}, {5, "2400"}, {6, "7"}}),
-                   "DOOR.SYS: line 6 holds \"7\", which names no port the door knows"},
-        NoPortCase{"GapSocketWithoutNumber", "GAP", drop_lines({{1, "COM0:SOCKET"}, {10, "JOE"}}),
-                   "DOOR.SYS: line 1 holds \"COM0:SOCKET\", which names no port the door knows"},
-        NoPortCase{"ShortPcboardSys", "PCB", std::string(90, ' ') + "JOE",
-                   "DOOR.SYS: byte 125 holds \" \", which names no port the door knows"},
-        NoPortCase{"PortThreeFileNamingNone", "", drop_lines({{1, "JOE"}, {29, "COM3"}}),
-                   "PORT3.TXT: line 1 holds \"0\", which names no port the door knows"}),
+        NoPortCase{"WildcatComFive", "", "CALLINFO.BBS", drop_lines({{1, "JOE"}, {29, "COM5"}}),
+                   "CALLINFO.BBS: line 29 holds \"COM5\", which names no port the door knows "
+                   "(expected: COM1 to COM4)"},
+        NoPortCase{"WildcatByBoardGapStylePort", "WILDCAT", "DOOR.SYS",
+                   drop_lines({{1, "JOE"}, {29, "COM1:"}}),
+                   "DOOR.SYS: line 29 holds \"COM1:\", which names no port the door knows "
+                   "(expected: COM1 to COM4)"},
+        NoPortCase{"WildcatJunk", "", "callinfo.bbs",
+                   drop_lines({{1, "JOE"}, {29, "\x1b[5m??\x07"}}),
+                   "callinfo.bbs: line 29 holds \"??\", which names no port the door knows "
+                   "(expected: COM1 to COM4)"},
+        NoPortCase{"WildcatOneLineFile", "", "CALLINFO.BBS", "JOE CALLER\r\n",
+                   "CALLINFO.BBS: line 29 holds nothing, which names no port the door knows "
+                   "(expected: COM1 to COM4)"},
+        NoPortCase{"DoorSysEmpty", "", "DOOR.SYS", "",
+                   "DOOR.SYS: line 1 holds nothing, which names no port the door knows "
+                   "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
+        NoPortCase{"DoorSysOfAnotherShapeIsReadAsItsName", "", "DOOR.SYS",
+                   drop_lines({{1, "JOE"}, {29, "COM1"}}),
+                   "DOOR.SYS: line 1 holds \"JOE\", which names no port the door knows "
+                   "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
+        NoPortCase{"QbbsComNine", "", "DORINFO1.DEF", drop_lines({{4, "COM9"}, {7, "JOE"}}),
+                   "DORINFO1.DEF: line 4 holds \"COM9\", which names no port the door knows "
+                   "(expected: COM0 to COM4)"},
+        NoPortCase{"SpitfirePortSeven", "", "SFDOORS.DAT",
+                   drop_lines({{2, "JOE"}, {5, "2400"}, {6, "7"}}),
+                   "SFDOORS.DAT: line 6 holds \"7\", which names no port the door knows "
+                   "(expected: 1 to 4)"},
+        NoPortCase{"GapSocketWithoutNumber", "", "DOOR.SYS",
+                   drop_lines({{1, "COM0:SOCKET"}, {10, "JOE"}}),
+                   "DOOR.SYS: line 1 holds \"COM0:SOCKET\", which names no port the door knows "
+                   "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
+        NoPortCase{"ShortPcboardSys", "", "PCBOARD.SYS", std::string(90, ' ') + "JOE",
+                   "PCBOARD.SYS: byte 125 holds \" \", which names no port the door knows "
+                   "(expected: 1 to 4)"},
+        NoPortCase{"PortThreeFileNamingNone", "", "DOOR.SYS", drop_lines({{1, "COM3:"}, {10, "JOE"}}),
+                   "PORT3.TXT: line 1 holds \"0\", which names no port the door knows "
+                   "(expected: 1 to 4, or a base address)"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
+// clang-format on
 
 TEST(OpenSerialPort, NoticeOfThePortGoesToTheErrorLog) {
     OpeningCall session;
@@ -129,7 +152,7 @@ TEST(OpenSerialPort, NoticeOfThePortGoesToTheErrorLog) {
 TEST(RemoteStartUp, ConfigurationAndDropFileFillTheSetup) {
     OpeningCall session;
     session.game.write("DOOR.CFG", "MY BBS\r\nx\r\ny\r\nDOOR.SYS\r\n9600\r\n77\r\n45\r\n");
-    session.game.write("BOARD.TXT", "wildcat\r\n");
+    session.game.write("BOARD.TXT", "gap\r\n");
     session.open_with_port("COM1");
     const DoorSetup& setup = session.call.setup;
     EXPECT_EQ(setup.bbs_name, "MY BBS");
@@ -141,12 +164,12 @@ TEST(RemoteStartUp, ConfigurationAndDropFileFillTheSetup) {
     // happened yet.
     EXPECT_EQ(session.call.session.minutes_left, 45);
     // An ANSI caller: the status bar's clear screen came as an escape sequence.
-    EXPECT_EQ(session.received().substr(0, 4), "\x1b[2J");
+    EXPECT_EQ(session.received().substr(0, 7), "\x1b[2J\x1b[H");
 }
 
 TEST(RemoteStartUp, LocalLogonInTheDropFileNeitherOpensAPortNorTransmits) {
     OpeningCall session;
-    session.game.write("DOOR.SYS", drop_lines({{1, "SYSOP"}, {6, "COLOR"}, {28, "LOCAL"}}));
+    session.game.write("DOOR.SYS", drop_lines({{1, "COM0:"}, {10, "SYSOP"}, {20, "GR"}}));
     session.pause(std::chrono::minutes(5));
     session.run();
     EXPECT_TRUE(session.platform.serial_ports.opened().empty());

@@ -60,7 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OutputCase{"LocalSendsNothing", Mode::local, yellow_line, ""},
                       OutputCase{"EmptyLineIsCrLf", Mode::ansi, empty_line, "\r\n"},
                       OutputCase{"PlainClearSendsNothing", Mode::plain, cleared, ""},
-                      OutputCase{"AnsiClear", Mode::ansi, cleared, "\x1b[2J"},
+                      OutputCase{"AnsiClear", Mode::ansi, cleared, "\x1b[2J\x1b[H"},
                       OutputCase{"PrintLineKeepsColourAndAddsText", Mode::ansi, two_colours,
                                  "\x1b[1;31;40mA\x1b[1;37;40mBC\r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });

@@ -37,18 +37,56 @@ TEST(ScreenFiles, PlainCallerGetsThePlainFormByteForByte) {
     const std::string art = "\x1b[31mPLAIN\r\n\xdb\xdb\r\n";
     session.game.write("SCREEN1.ASC", art);
     session.type("");
-    show_screen(session.call, "SCREEN1.ANS", "SCREEN1.ASC");
+    show_screen(session.call, screens::welcome);
     EXPECT_EQ(session.received_once_sent().substr(0, art.size()), art);
     EXPECT_NE(session.received().find(pause_prompt), std::string::npos);
     EXPECT_EQ(session.call.pause_after, "");
 }
 
+// A sysop's own screen file may clear the screen inside it: a colour caller's cursor goes home
+// after each clear, as the local console's does; a plain caller's file goes as it is stored.
+struct ClearCase {
+    const char* name;
+    const char* graphics_mode;
+    std::string file;
+    std::string received;  // after the door's own clear
+};
+
+class ClearsInScreenFiles : public ::testing::TestWithParam<ClearCase> {};
+
+TEST_P(ClearsInScreenFiles, HomeTheColourCallersCursor) {
+    ScreenCall session(GetParam().graphics_mode);
+    session.game.write("SCREEN4.ANS", GetParam().file);
+    session.game.write("SCREEN4.ASC", GetParam().file);
+    session.call.screen_file_name =
+        GetParam().graphics_mode == std::string_view("COLOR") ? "SCREEN4.ANS" : "SCREEN4.ASC";
+    show_screen_file(session.call);
+    const std::string& received = session.received_once_sent();
+    const std::string own_clear =
+        GetParam().graphics_mode == std::string_view("COLOR") ? "\x1b[2J\x1b[H" : "";
+    EXPECT_EQ(received, own_clear + GetParam().received);
+    EXPECT_EQ(session.screen_row(1), "ART");
+    EXPECT_EQ(session.call.screen().cursor_row(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ClearsInScreenFiles,
+    ::testing::Values(
+        ClearCase{"ColourClearInTheMiddle", "COLOR", "OLD\r\n\x1b[2JART\r\n",
+                  "OLD\r\n\x1b[2J\x1b[HART\r\n"},
+        ClearCase{"ColourClearsOneAfterTheOther", "COLOR", "\x1b[2J\x1b[2JART\r\n",
+                  "\x1b[2J\x1b[H\x1b[2J\x1b[HART\r\n"},
+        ClearCase{"ColourOtherErasesStay", "COLOR", "X\x1b[J\x1b[0J\x1b[2JART\r\n\x1b[2K",
+                  "X\x1b[J\x1b[0J\x1b[2J\x1b[HART\r\n\x1b[2K"},
+        ClearCase{"PlainFileGoesAsItIs", "MONO", "OLD\r\n\x1b[2JART\r\n", "OLD\r\n\x1b[2JART\r\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
 TEST(ScreenFiles, ColourCallerGetsTheAnsiFormAfterAClearScreen) {
     ScreenCall session("COLOR");
     session.game.write("screen2.ans", "\x1b[1;33mART");
     session.type("");
-    show_screen(session.call, "screen2.ans", "screen2.asc");
-    EXPECT_EQ(session.received().substr(0, 14), "\x1b[2J\x1b[1;33mART");
+    show_screen(session.call, screens::instructions);
+    EXPECT_EQ(session.received().substr(0, 17), "\x1b[2J\x1b[H\x1b[1;33mART");
     // The local console's ANSI driver showed it in yellow.
     EXPECT_EQ(session.screen_row(1).substr(0, 3), "ART");
     EXPECT_EQ(session.call.screen().cell(1, 1).attribute,
@@ -59,9 +97,9 @@ TEST(ScreenFiles, EmptyFileStillClearsAndPauses) {
     ScreenCall session("COLOR");
     session.game.write("SCREEN9.ANS", "");
     session.type("");
-    show_screen(session.call, "SCREEN9.ANS", "SCREEN9.ASC");
+    show_screen(session.call, screens::officers_club);
     EXPECT_EQ(without_ansi(session.received_once_sent()), std::string(pause_prompt) + "\r\n");
-    EXPECT_EQ(session.received().substr(0, 4), "\x1b[2J");
+    EXPECT_EQ(session.received().substr(0, 7), "\x1b[2J\x1b[H");
 }
 
 TEST(ScreenFiles, WithoutPauseAfterThereIsNoPause) {
@@ -133,7 +171,7 @@ TEST(TextFiles, ColourCodesChooseRedOrWhiteAndAnyOtherShowsAnEmptyLine) {
     session.type("");
     show_text_file(session.call, "MAIL.TXT", MissingTextFile::shows_empty);
     EXPECT_EQ(session.received_once_sent(),
-              "\x1b[2J\x1b[1;31;40mRED, WITH A COMMA\r\n\x1b[1;37;40mWHITE\r\n\r\n"
+              "\x1b[2J\x1b[H\x1b[1;31;40mRED, WITH A COMMA\r\n\x1b[1;37;40mWHITE\r\n\r\n"
               "\x1b[1;37;40m                         Press [\x1b[1;31;40mENTER"
               "\x1b[1;37;40m] to continue...\r\n");
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "tests/e2e/remote_door.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/utf8_text.h"
 
 namespace sandmyre::testing {
@@ -122,41 +123,6 @@ TEST(StandardIoHost, HangingUpMidGameStoresTheDayAndParksTheSoldier) {
     EXPECT_EQ(game.roster().at(0).last_played, today());
     EXPECT_EQ(game.sector(1).occupants[0].trimmed(), "DUSTY");
 }
-
-// A loopback listener, as a telnet host has; the connection it accepts is inherited by the door.
-class LoopbackListener {
-  public:
-    LoopbackListener() : descriptor_(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (descriptor_ < 0 ||
-            ::bind(descriptor_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(descriptor_, 1) != 0 ||
-            ::getsockname(descriptor_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("cannot listen on the loopback address");
-        }
-        port_ = ntohs(address.sin_port);
-    }
-    ~LoopbackListener() { ::close(descriptor_); }
-    LoopbackListener(const LoopbackListener&) = delete;
-    LoopbackListener& operator=(const LoopbackListener&) = delete;
-
-    int port() const { return port_; }
-    // The next connection, inheritable; -1 when none comes in time.
-    int accept_connection(std::chrono::milliseconds timeout) const {
-        pollfd waiting{descriptor_, POLLIN, 0};
-        if (::poll(&waiting, 1, static_cast<int>(timeout.count())) != 1) {
-            return -1;
-        }
-        return ::accept(descriptor_, nullptr, nullptr);
-    }
-
-  private:
-    int descriptor_;
-    int port_ = 0;
-};
 
 TEST(SocketHost, ATelnetClientSeesTheDoorWithoutLocalEchoAndPlaysADay) {
     const std::optional<std::filesystem::path> telnet = program_on_path("telnet");

@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
+#include <string>
 
+#include "records/game_files.h"
+#include "tests/support/local_day.h"
 #include "tests/support/pty_program.h"
 #include "tests/temporary_directory.h"
 
@@ -22,11 +26,17 @@ TEST(InstalledGame, InstallsTheProgramsDataAndManPagesAndPlays) {
                                 SANDMYRE_BUILD_DIR + "' --prefix /usr/local > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
     for (const char* file :
-         {"bin/sandmyre", "bin/sandinit", "bin/sandtool", "share/sandmyre/SCREEN1.ANS",
-          "share/sandmyre/screen2.asc", "share/sandmyre/SANDMYRE.TXT", "share/man/man6/sandmyre.6",
+         {"bin/sandmyre", "bin/sandinit", "bin/sandtool", "share/man/man6/sandmyre.6",
           "share/man/man6/sandinit.6", "share/man/man8/sandtool.8"}) {
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
     }
+    // The install rule's list is the game's table of files.
+    std::set<std::string> installed_data;
+    for (const auto& entry : std::filesystem::directory_iterator(prefix / "share/sandmyre")) {
+        installed_data.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(installed_data,
+              std::set<std::string>(game_data_files.begin(), game_data_files.end()));
 
     const std::filesystem::path game = staging.path() / "game";
     const std::string lay_out =
@@ -35,21 +45,7 @@ TEST(InstalledGame, InstallsTheProgramsDataAndManPagesAndPlays) {
     EXPECT_EQ(std::filesystem::file_size(game / "SANDMYRE.DAT"), 313'000u);
 
     PtyProgram door(prefix / "bin/sandmyre", {"LOCAL"}, game);
-    for (const auto& [shown, typed] :
-         std::vector<std::pair<std::string, std::string>>{{"] to continue...", "\r"},
-                                                          {"WOULD YOU LIKE TO USE AN ALIAS", "N\r"},
-                                                          {"Which Military", "3\r"},
-                                                          {"draft card lotto", "N\r"},
-                                                          {"Your Command", "Q\r"},
-                                                          {"Press [ENTER]", "\r"},
-                                                          {"score's", "N\r"}}) {
-        ASSERT_TRUE(door.wait_for_screen(shown, patience)) << shown << "\n" << door.screen().text();
-        ASSERT_TRUE(door.wait_until_idle(patience));
-        door.send(typed);
-    }
-    ASSERT_EQ(door.wait_for_exit(patience), 0);
-    EXPECT_NE(door.screen().text().find("Closing the Door and Returning to DOS"),
-              std::string::npos);
+    play_a_local_day(door, patience);
 }
 
 }  // namespace

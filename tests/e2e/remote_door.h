@@ -24,21 +24,13 @@ inline std::string today() {
     return date_text(SystemClock().local_time());
 }
 
-// A game directory with a door configuration and a WILDCAT drop file for the remote caller
-// JOE CALLER on port 1.
+// A game directory with a door configuration and a DOOR.SYS for the remote caller JOE CALLER
+// on port 1.
 struct RemoteGame : TestGame {
     explicit RemoteGame(std::string_view graphics_mode, std::string_view baud_rate = "2400") {
         write("DOOR.CFG",
               "TEST BBS\r\nx\r\ny\r\nDOOR.SYS\r\n" + std::string(baud_rate) + "\r\n100\r\n60\r\n");
-        std::string drop;
-        for (int line = 1; line <= 30; ++line) {
-            drop += line == 1    ? "JOE CALLER"
-                    : line == 6  ? std::string(graphics_mode)
-                    : line == 29 ? "COM1"
-                                 : "";
-            drop += "\r\n";
-        }
-        write("DOOR.SYS", drop);
+        write("DOOR.SYS", door_sys_text("JOE CALLER", graphics_mode));
     }
     std::vector<std::string> door_arguments() const { return {(path() / "DOOR.CFG").string()}; }
 };

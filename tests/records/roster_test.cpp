@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/door_error.h"
+#include "records/text.h"
 
 namespace sandmyre {
 namespace {
@@ -407,6 +409,51 @@ TEST_F(LoadedRosterTest, StoreOpponentKeepsHisDatePatriotsAndGasMasks) {
     EXPECT_EQ(stored.patriots, " 2");
     EXPECT_EQ(stored.gas_masks, " 1");
     EXPECT_EQ(roster.entries[0], soldier("ALPHA", "RA", " 300"));
+}
+
+TEST(AliasTaken, AnAliasOfTheSameReadingAsAnothersIsTaken) {
+    const std::vector<RosterEntry> roster = {
+        soldier("DUSTY", "ANN OTHER", " 50"),
+        soldier(" BOB", "BOB CALLER", " 50"),
+        soldier("BARTHOLOMEW JEREMIAH FITZGERAL", "BART JONES", " 50"),
+    };
+    struct Case {
+        const char* alias;
+        const char* real_name;
+        bool taken;
+    };
+    const Case cases[] = {
+        {"DUSTY", "JOE CALLER", true},
+        {"dusty", "JOE CALLER", true},
+        {" DUSTY  ", "JOE CALLER", true},
+        {"DUSTY", "ANN OTHER", false},  // his own
+        {"DUSTY", "ann other", true},   // real names are exact
+        {"BOB", "JOE CALLER", true},
+        {"BOB ", "JOE CALLER", true},
+        {"BARTHOLOMEW JEREMIAH FITZGERALD-SMYTHE", "JOE CALLER", true},
+        {"DUST", "JOE CALLER", false},
+        {"DUSTY2", "JOE CALLER", false},
+        {"D USTY", "JOE CALLER", false},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(alias_taken(roster, test.alias, test.real_name), test.taken)
+            << '"' << test.alias << "\" of " << test.real_name;
+    }
+}
+
+TEST(AliasAsChosen, LosesTheBlanksAtItsEndsAndWhatTheDesertCannotHold) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"DUSTY", "DUSTY"},
+        {"  DUSTY ", "DUSTY"},
+        {" DUSTY JR ", "DUSTY JR"},
+        {"   ", ""},
+        {"  BARTHOLOMEW JEREMIAH FITZGERALD-SMYTHE", "BARTHOLOMEW JEREMIAH FITZGERAL"},
+        // The cut leaves a blank at the end, which goes too.
+        {std::string(29, 'A') + " B", std::string(29, 'A')},
+    };
+    for (const auto& [typed, chosen] : cases) {
+        EXPECT_EQ(alias_as_chosen(typed), chosen) << '"' << typed << '"';
+    }
 }
 
 TEST(SortRoster, RichestFirstTiesKeepTheirOrderAndNoEntryIsLost) {

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/reliability/node_call.h"
+#include "tests/support/node_call.h"
 #include "tests/support/test_game.h"
 
 namespace sandmyre::testing {

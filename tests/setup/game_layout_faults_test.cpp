@@ -19,8 +19,8 @@
 #include <utility>
 #include <vector>
 
+#include "records/game_files.h"
 #include "tests/count_of.h"
-#include "tests/setup/game_data_files.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/temporary_directory.h"
 
@@ -33,7 +33,7 @@ using testing::FileOperation;
 
 namespace fs = std::filesystem;
 
-const std::vector<std::string>& data_files = testing::game_data_files;
+const std::vector<std::string> data_files(game_data_files.begin(), game_data_files.end());
 
 struct Layout {
     int status = -1;

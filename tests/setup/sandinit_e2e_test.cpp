@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "records/desert.h"
-#include "tests/setup/game_data_files.h"
+#include "records/game_files.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre {
@@ -25,7 +25,7 @@ namespace {
 using ::testing::HasSubstr;
 using namespace std::string_literals;
 
-const std::vector<std::string>& data_files = testing::game_data_files;
+const std::vector<std::string> data_files(game_data_files.begin(), game_data_files.end());
 
 struct Outcome {
     int exit_code = -1;

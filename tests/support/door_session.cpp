@@ -34,18 +34,7 @@ void DoorSession::remote_caller(std::string_view caller_name, std::string_view g
     game.write("DOOR.CFG", "TEST BBS\r\nSYSOP NAME\r\nunused\r\nDOOR.SYS\r\n" +
                                std::string(baud_rate) + "\r\n" + std::string(daily_turns) + "\r\n" +
                                std::string(minutes_allowed) + "\r\n");
-    std::string drop;
-    for (int line = 1; line <= 40; ++line) {
-        if (line == 1) {
-            drop += caller_name;
-        } else if (line == 6) {
-            drop += graphics_mode;
-        } else if (line == 29) {
-            drop += "COM1";
-        }
-        drop += "\r\n";
-    }
-    game.write("DOOR.SYS", drop);
+    game.write("DOOR.SYS", door_sys_text(caller_name, graphics_mode));
 }
 
 void DoorSession::type(std::string_view line, std::chrono::milliseconds delay) {

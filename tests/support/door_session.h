@@ -22,8 +22,8 @@ class DoorSession {
   public:
     DoorSession();
 
-    // Makes the call a remote one: a door configuration file (DOOR.CFG) and a WILDCAT drop file
-    // for a caller of that name and graphics mode, on port 1.
+    // Makes the call a remote one: a door configuration file (DOOR.CFG) and a DOOR.SYS for a
+    // caller of that name and graphics mode (door_sys_text).
     void remote_caller(std::string_view caller_name, std::string_view graphics_mode = "MONO",
                        std::string_view minutes_allowed = "60",
                        std::string_view daily_turns = "100", std::string_view baud_rate = "2400");

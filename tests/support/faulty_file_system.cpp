@@ -115,6 +115,11 @@ int FaultyFileSystem::fsync(int descriptor) {
                         [&](bool) { return machine_.fsync(descriptor); });
 }
 
+int FaultyFileSystem::ftruncate(int descriptor, off_t length) {
+    return attempt<int>({"ftruncate", name_of(descriptor), true, false},
+                        [&](bool) { return machine_.ftruncate(descriptor, length); });
+}
+
 int FaultyFileSystem::close(int descriptor) {
     const std::string name = name_of(descriptor);
     open_files_.erase(descriptor);
@@ -164,14 +169,16 @@ int FaultyFileSystem::link_descriptor(int descriptor, const std::filesystem::pat
                         [&](bool) { return machine_.link_descriptor(descriptor, path); });
 }
 
-int FaultyFileSystem::lock_file(int descriptor, LockKind kind) {
+int FaultyFileSystem::lock_file(int descriptor, LockKind kind, LockWait wait) {
     return attempt<int>({"flock", name_of(descriptor), true, false},
-                        [&](bool) { return machine_.lock_file(descriptor, kind); });
+                        [&](bool) { return machine_.lock_file(descriptor, kind, wait); });
 }
 
-int FaultyFileSystem::lock_range(int descriptor, off_t start, off_t length, LockKind kind) {
-    return attempt<int>({"lock range", name_of(descriptor), true, false},
-                        [&](bool) { return machine_.lock_range(descriptor, start, length, kind); });
+int FaultyFileSystem::lock_range(int descriptor, off_t start, off_t length, LockKind kind,
+                                 LockWait wait) {
+    return attempt<int>({"lock range", name_of(descriptor), true, false}, [&](bool) {
+        return machine_.lock_range(descriptor, start, length, kind, wait);
+    });
 }
 
 int FaultyFileSystem::list_directory(const std::filesystem::path& path,

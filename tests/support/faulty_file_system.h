@@ -47,6 +47,7 @@ class FaultyFileSystem : public FileSystem {
     ssize_t write(int descriptor, const void* bytes, std::size_t size) override;
     ssize_t pwrite(int descriptor, const void* bytes, std::size_t size, off_t offset) override;
     int fsync(int descriptor) override;
+    int ftruncate(int descriptor, off_t length) override;
     int close(int descriptor) override;
     int fstat(int descriptor, struct stat& status) override;
     int stat(const std::filesystem::path& path, struct stat& status) override;
@@ -56,8 +57,9 @@ class FaultyFileSystem : public FileSystem {
     int unlink(const std::filesystem::path& path) override;
     int make_directory(const std::filesystem::path& path, mode_t mode) override;
     int link_descriptor(int descriptor, const std::filesystem::path& path) override;
-    int lock_file(int descriptor, LockKind kind) override;
-    int lock_range(int descriptor, off_t start, off_t length, LockKind kind) override;
+    int lock_file(int descriptor, LockKind kind, LockWait wait) override;
+    int lock_range(int descriptor, off_t start, off_t length, LockKind kind,
+                   LockWait wait) override;
     int list_directory(const std::filesystem::path& path, std::vector<std::string>& names) override;
     int read_link(const std::filesystem::path& path, std::string& target) override;
 

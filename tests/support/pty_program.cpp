@@ -477,7 +477,8 @@ bool PtyProgram::terminal_is_canonical() const {
 
 ProgramRun run_program(const std::filesystem::path& program,
                        const std::vector<std::string>& arguments,
-                       const std::filesystem::path& working_directory) {
+                       const std::filesystem::path& working_directory,
+                       const std::vector<std::pair<std::string, std::string>>& environment) {
     int output_pipe[2];
     int error_pipe[2];
     if (pipe2(output_pipe, O_CLOEXEC) != 0 || pipe2(error_pipe, O_CLOEXEC) != 0) {
@@ -489,7 +490,7 @@ ProgramRun run_program(const std::filesystem::path& program,
         dup2(error_pipe[1], 2);
         const int nothing = open("/dev/null", O_RDONLY);
         dup2(nothing, 0);
-        exec_child(program, arguments, working_directory, {});
+        exec_child(program, arguments, working_directory, environment);
     }
     close(output_pipe[1]);
     close(error_pipe[1]);

@@ -169,10 +169,12 @@ struct ProgramRun {
     int status = -1;     // the exit status, or 128 and the signal
 };
 
-// Runs a program to its end, standard input empty, standard output and standard error in files.
+// Runs a program to its end, standard input empty, standard output and standard error read back;
+// `environment` is set on top of the test's own.
 ProgramRun run_program(const std::filesystem::path& program,
                        const std::vector<std::string>& arguments,
-                       const std::filesystem::path& working_directory);
+                       const std::filesystem::path& working_directory,
+                       const std::vector<std::pair<std::string, std::string>>& environment = {});
 
 // The same; what it printed on standard output.
 std::string run_program_output(const std::filesystem::path& program,

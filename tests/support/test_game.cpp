@@ -10,14 +10,6 @@
 
 namespace sandmyre::testing {
 
-const std::vector<std::string>& screen_file_names() {
-    static const std::vector<std::string> names = {
-        "SCREEN1.ANS", "screen2.ans", "screen3.ans", "SCREEN4.ANS", "screen5.ans", "SCREEN6.ANS",
-        "SCREEN7.ANS", "SCREEN8.ANS", "SCREEN9.ANS", "SCREEN1.ASC", "screen2.asc", "screen3.asc",
-        "SCREEN4.ASC", "screen5.asc", "SCREEN6.ASC", "SCREEN7.ASC", "SCREEN8.ASC", "SCREEN9.ASC"};
-    return names;
-}
-
 SectorRecord blank_sector(int sector_no) {
     SectorRecord record;
     record.sector_no = static_cast<std::int16_t>(sector_no);
@@ -53,18 +45,35 @@ RosterEntry unfinished_entry(std::string_view real_name) {
     return entry;
 }
 
+std::string door_sys_text(std::string_view caller_name, std::string_view graphics_mode) {
+    std::string drop;
+    for (int line = 1; line <= 52; ++line) {
+        if (line == 1) {
+            drop += "COM1:";
+        } else if (line == 10) {
+            drop += caller_name;
+        } else if (line == 20) {
+            drop += graphics_mode == "COLOR" ? "GR" : "NG";
+        }
+        drop += "\r\n";
+    }
+    return drop;
+}
+
 TestGame::TestGame() {
     std::string desert;
     for (int number = 1; number <= desert_sectors; ++number) {
         const SectorBytes bytes = encode_sector(blank_sector(number));
         desert.append(bytes.begin(), bytes.end());
     }
-    write("SANDMYRE.DAT", desert);
-    write("USER.DAT", "");
-    for (const std::string& name : screen_file_names()) {
-        write(name, "<" + name + ">");
+    write(desert_file_name, desert);
+    write(roster_file_name, "");
+    for (const ScreenFile& screen : screen_files) {
+        for (const std::string_view name : {screen.ansi, screen.plain}) {
+            write(name, "<" + std::string(name) + ">");
+        }
     }
-    write("SANDMYRE.TXT",
+    write(instructions_file_name,
           text_records_file_text({{"BASIC TRAINING", "12"}, {"Move with M.", "15"}}));
 }
 

@@ -14,9 +14,6 @@
 
 namespace sandmyre::testing {
 
-// The screen files of the game by their spelling, ANSI forms first.
-const std::vector<std::string>& screen_file_names();
-
 // A sector with no roads and nothing in it.
 SectorRecord blank_sector(int sector_no);
 
@@ -26,6 +23,10 @@ RosterEntry roster_entry(std::string_view alias, std::string_view real_name, dou
 
 // An entry another program began for a caller and never finished: his name and nothing else.
 RosterEntry unfinished_entry(std::string_view real_name);
+
+// A DOOR.SYS for a caller on port 1: his name on line 10 and, on line 20, a colour terminal
+// ("GR") for the graphics mode "COLOR" and a plain one ("NG") for any other.
+std::string door_sys_text(std::string_view caller_name, std::string_view graphics_mode);
 
 class TestGame {
   public:

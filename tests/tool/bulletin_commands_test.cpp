@@ -30,7 +30,8 @@ std::string without_colours(std::string_view text) {
     std::string plain;
     for (std::size_t at = 0; at < text.size();) {
         if (text[at] == '\x1b') {
-            at = text.find_first_of("mJ", at) + 1;
+            // A sequence ends at its final byte, a letter.
+            at = text.find_first_of("HJm", at) + 1;
         } else {
             plain += text[at++];
         }
@@ -76,7 +77,8 @@ TEST(Scores, AnsiPagesFitTheScreenWithTheHeadingOnEach) {
     game.write("USER.DAT", roster);
     const CommandRun run = run_sandtool(game, {"scores", "--format", "ansi"});
     ASSERT_EQ(run.status, 0) << run.errors;
-    EXPECT_TRUE(run.output.starts_with("\x1b[2J\r\n\x1b[1;37;40m  ")) << run.output.substr(0, 20);
+    EXPECT_TRUE(run.output.starts_with("\x1b[2J\x1b[H\r\n\x1b[1;37;40m  "))
+        << run.output.substr(0, 20);
     EXPECT_TRUE(run.output.ends_with("\r\n\x1b[0m"));
     EXPECT_THAT(run.output, HasSubstr("\x1b[1;31;40m" + std::string(76, '-')));
     std::string plain = without_colours(run.output);

@@ -1,5 +1,5 @@
 // play_call: a Call over the fake machine and a real game directory.
-#include "tests/reliability/node_call.h"
+#include "tests/support/node_call.h"
 
 #include <chrono>
 #include <fstream>

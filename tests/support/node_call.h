@@ -1,6 +1,7 @@
 // A node of a BBS playing one call on a game directory that other nodes share: the door's own
 // code on the fake machine (a scripted caller, a virtual clock set to the call's day) over the
-// machine's real files. The reliability tests run many of them at once, and kill them.
+// machine's real files. The reliability tests run many of them at once, and kill them; a session
+// test plays one while its own call waits, as another node meanwhile.
 #pragma once
 
 #include <chrono>
