@@ -72,6 +72,7 @@ TEST(LeagueSettings, HaveDefaults) {
 }
 
 struct BadSetting {
+    const char* name;
     std::string settings;
     const char* message;
 };
@@ -100,32 +101,35 @@ TEST_P(BadSettingIsRefused, NamingTheFileAndTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Settings, BadSettingIsRefused,
     ::testing::Values(
-        BadSetting{with("colour blue\n"), "LEAGUE.CFG:8: no setting 'colour'"},
-        BadSetting{with("board BRAVO\n"), "LEAGUE.CFG:8: 'board' is set twice (first on line 1)"},
-        BadSetting{with("hub\n"), "LEAGUE.CFG:8: 'hub' wants a value"},
-        BadSetting{with("board alpha", "board ALPHA"),
+        BadSetting{"UnknownSetting", with("colour blue\n"), "LEAGUE.CFG:8: no setting 'colour'"},
+        BadSetting{"SetTwice", with("board BRAVO\n"),
+                   "LEAGUE.CFG:8: 'board' is set twice (first on line 1)"},
+        BadSetting{"NoValue", with("hub\n"), "LEAGUE.CFG:8: 'hub' wants a value"},
+        BadSetting{"TagInSmallLetters", with("board alpha", "board ALPHA"),
                    "LEAGUE.CFG:1: a board's tag is 1 to 8 capital letters and digits, not "
                    "'alpha'"},
-        BadSetting{with("address 21:1", "address 21:1/101"),
+        BadSetting{"AddressWithoutNode", with("address 21:1", "address 21:1/101"),
                    "LEAGUE.CFG:2: an address is zone:net/node or zone:net/node.point, not "
                    "'21:1'"},
-        BadSetting{with("address 0:1/101", "address 21:1/101"),
+        BadSetting{"ZoneZero", with("address 0:1/101", "address 21:1/101"),
                    "LEAGUE.CFG:2: an address is zone:net/node or zone:net/node.point, not "
                    "'0:1/101'"},
-        BadSetting{with("transport ftp", "transport directory"),
+        BadSetting{"UnknownTransport", with("transport ftp", "transport directory"),
                    "LEAGUE.CFG:5: transport is binkley, filebox or directory, not 'ftp'"},
-        BadSetting{with("flavour direct\n"),
+        BadSetting{"UnknownFlavour", with("flavour direct\n"),
                    "LEAGUE.CFG:8: flavour is normal, crash or hold, not 'direct'"},
-        BadSetting{with("silent-days 0\n"),
+        BadSetting{"SilentDaysZero", with("silent-days 0\n"),
                    "LEAGUE.CFG:8: silent-days is a whole number from 1 to 3650, not '0'"},
-        BadSetting{with("busy-wait 2s\n"),
+        BadSetting{"BusyWaitWithUnit", with("busy-wait 2s\n"),
                    "LEAGUE.CFG:8: busy-wait is a whole number from 0 to 600, not '2s'"},
-        BadSetting{with("silent-days 9\ndropped-days 9\n"),
+        BadSetting{"DroppedNotAfterSilent", with("silent-days 9\ndropped-days 9\n"),
                    "LEAGUE.CFG:9: dropped-days must be more than silent-days"},
-        BadSetting{with("accept-nonsecure yes\n"),
+        BadSetting{"NonSecureWithoutItsInbound", with("accept-nonsecure yes\n"),
                    "LEAGUE.CFG:8: accept-nonsecure yes wants an inbound-nonsecure line"},
-        BadSetting{with("", "inbound i\n"), "LEAGUE.CFG: no 'inbound' line; it is needed"},
-        BadSetting{"", "LEAGUE.CFG: no 'board' line; it is needed"}));
+        BadSetting{"InboundMissing", with("", "inbound i\n"),
+                   "LEAGUE.CFG: no 'inbound' line; it is needed"},
+        BadSetting{"EmptyFile", "", "LEAGUE.CFG: no 'board' line; it is needed"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(LeagueSettings, TheKeyFileIsItsOwnersAlone) {
     TemporaryDirectory directory;

@@ -45,6 +45,7 @@ TEST(LeagueFields, AreSeparatedBySingleBlanks) {
 }
 
 struct ShownCase {
+    const char* name;
     const char* from;
     const char* shown;
 };
@@ -57,19 +58,24 @@ TEST_P(ShownText, HasNoControlsAndNoEscapes) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, ShownText,
-    ::testing::Values(ShownCase{"PLAIN TEXT", "PLAIN TEXT"},
-                      ShownCase{"RED\x1b[1;31mALERT", "REDALERT"},
-                      ShownCase{"CLEAR\x1b[2J\x1b[HSCREEN", "CLEARSCREEN"},
-                      ShownCase{"TITLE\x1b]0;owned\x07"
-                                "END",
-                                "TITLEEND"},
-                      ShownCase{"TITLE\x1b]0;owned\x1b\\END", "TITLEEND"},
-                      ShownCase{"TWO\x1b"
-                                "cRESET",
-                                "TWORESET"},
-                      ShownCase{"BELL\x07\x08\x7f\r\nEND", "BELLEND"}, ShownCase{"CUT\x1b[", "CUT"},
-                      ShownCase{"PC \xb0\xdb\x80 CHARACTERS", "PC \xb0\xdb\x80 CHARACTERS"},
-                      ShownCase{"A TEXT LONGER THAN TWENTY", "A TEXT LONGER THAN T"}));
+    ::testing::Values(
+        ShownCase{"PlainText", "PLAIN TEXT", "PLAIN TEXT"},
+        ShownCase{"ColourSequence", "RED\x1b[1;31mALERT", "REDALERT"},
+        ShownCase{"ClearAndHome", "CLEAR\x1b[2J\x1b[HSCREEN", "CLEARSCREEN"},
+        ShownCase{"TitleEndedByBell",
+                  "TITLE\x1b]0;owned\x07"
+                  "END",
+                  "TITLEEND"},
+        ShownCase{"TitleEndedByStringTerminator", "TITLE\x1b]0;owned\x1b\\END", "TITLEEND"},
+        ShownCase{"ResetOfTwoBytes",
+                  "TWO\x1b"
+                  "cRESET",
+                  "TWORESET"},
+        ShownCase{"ControlCharacters", "BELL\x07\x08\x7f\r\nEND", "BELLEND"},
+        ShownCase{"SequenceCutShort", "CUT\x1b[", "CUT"},
+        ShownCase{"PcCharacters", "PC \xb0\xdb\x80 CHARACTERS", "PC \xb0\xdb\x80 CHARACTERS"},
+        ShownCase{"CutToTheLimit", "A TEXT LONGER THAN TWENTY", "A TEXT LONGER THAN T"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(SeqRanges, MergeTouchingRangesAndCountWhatIsNew) {
     league::SeqRanges held;

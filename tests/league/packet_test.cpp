@@ -83,79 +83,77 @@ const auto replacing = [](const std::string& from, const std::string& to) {
 };
 
 const MalformedPacket malformed_packets[] = {
-    {"a later major version", replacing("PACKET 1.0", "PACKET 2.0"), Refusal::later_version,
+    {"LaterMajorVersion", replacing("PACKET 1.0", "PACKET 2.0"), Refusal::later_version,
      "which a later version of sandtool reads"},
-    {"a kind of file not known", replacing("PACKET 1.0", "CHATTER 1.0"), Refusal::later_version,
+    {"KindOfFileNotKnown", replacing("PACKET 1.0", "CHATTER 1.0"), Refusal::later_version,
      "CHATTER 1.0"},
-    {"no version", replacing("PACKET 1.0", "PACKET one"), Refusal::malformed,
+    {"NoVersion", replacing("PACKET 1.0", "PACKET one"), Refusal::malformed,
      "names no kind and version"},
-    {"line ends of CR LF", replacing("season 1\n", "season 1\r\n"), Refusal::malformed,
+    {"LineEndsOfCRLF", replacing("season 1\n", "season 1\r\n"), Refusal::malformed,
      "line 3: holds a control character"},
-    {"two blanks", replacing("range 41 45", "range 41  45"), Refusal::malformed,
+    {"TwoBlanks", replacing("range 41 45", "range 41  45"), Refusal::malformed,
      "line 6: empty, or blanks out of place"},
-    {"an empty line", replacing("season 1\n", "season 1\n\n"), Refusal::malformed,
+    {"EmptyLine", replacing("season 1\n", "season 1\n\n"), Refusal::malformed,
      "line 4: empty, or blanks out of place"},
-    {"header out of order", replacing("league SANDNET\nseason 1", "season 1\nleague SANDNET"),
+    {"HeaderOutOfOrder", replacing("league SANDNET\nseason 1", "season 1\nleague SANDNET"),
      Refusal::malformed, "line 2: 'league' expected"},
-    {"a league id with a bad character", replacing("league SANDNET", "league SAND!NET"),
+    {"LeagueIdWithABadCharacter", replacing("league SANDNET", "league SAND!NET"),
      Refusal::malformed, "not a league id"},
-    {"a tag in small letters", replacing("origin ALPHA", "origin alpha"), Refusal::malformed,
+    {"TagInSmallLetters", replacing("origin ALPHA", "origin alpha"), Refusal::malformed,
      "the origin is not a board's tag and address"},
-    {"an address without its node", replacing("21:1/101", "21:1"), Refusal::malformed,
+    {"AddressWithoutItsNode", replacing("21:1/101", "21:1"), Refusal::malformed,
      "the origin is not a board's tag and address"},
-    {"generation 0", replacing("incarnation 2.", "incarnation 0."), Refusal::malformed,
+    {"Generation0", replacing("incarnation 2.", "incarnation 0."), Refusal::malformed,
      "not an incarnation"},
-    {"a range from 0", replacing("range 41 45", "range 0 45"), Refusal::malformed, "starts at 0"},
-    {"a range backwards", replacing("range 41 45", "range 45 41"), Refusal::malformed,
+    {"RangeFrom0", replacing("range 41 45", "range 0 45"), Refusal::malformed, "starts at 0"},
+    {"RangeBackwards", replacing("range 41 45", "range 45 41"), Refusal::malformed,
      "the range is empty"},
-    {"a number with a leading zero", replacing("season 1", "season 01"), Refusal::malformed,
+    {"NumberWithALeadingZero", replacing("season 1", "season 01"), Refusal::malformed,
      "the season is not a whole number"},
-    {"a number too large", replacing("season 1", "season 18446744073709551616"), Refusal::malformed,
+    {"NumberTooLarge", replacing("season 1", "season 18446744073709551616"), Refusal::malformed,
      "the season is not a whole number"},
-    {"an event missing", replacing("news 43", "news 44"), Refusal::malformed,
+    {"EventMissing", replacing("news 43", "news 44"), Refusal::malformed,
      "event 44 where 43 belongs"},
-    {"events ending early", replacing("range 41 45", "range 41 46"), Refusal::malformed,
+    {"EventsEndingEarly", replacing("range 41 45", "range 41 46"), Refusal::malformed,
      "the events end at 45, not at 46"},
-    {"an event beyond the range", replacing("range 41 45", "range 41 44"), Refusal::malformed,
+    {"EventBeyondTheRange", replacing("range 41 45", "range 41 44"), Refusal::malformed,
      "where the range has ended"},
-    {"a wealth that is no number", replacing("12345.5 1 DUSTY", "1e400 1 DUSTY"),
-     Refusal::malformed, "the wealth is not a number"},
-    {"a wealth of nan", replacing("12345.5 1 DUSTY", "nan 1 DUSTY"), Refusal::malformed,
+    {"WealthThatIsNoNumber", replacing("12345.5 1 DUSTY", "1e400 1 DUSTY"), Refusal::malformed,
      "the wealth is not a number"},
-    {"an army of 10", replacing("12345.5 1 DUSTY", "12345.5 10 DUSTY"), Refusal::malformed,
+    {"WealthOfNan", replacing("12345.5 1 DUSTY", "nan 1 DUSTY"), Refusal::malformed,
+     "the wealth is not a number"},
+    {"ArmyOf10", replacing("12345.5 1 DUSTY", "12345.5 10 DUSTY"), Refusal::malformed,
      "the army is not 0 to 9"},
-    {"an alias of 31 characters", replacing("DUSTY%20THE%20KID\n", std::string(31, 'A') + "\n"),
+    {"AliasOf31Characters", replacing("DUSTY%20THE%20KID\n", std::string(31, 'A') + "\n"),
      Refusal::malformed, "the alias is longer than 30 bytes"},
-    {"a broken escape", replacing("%80LOW", "%8LOW"), Refusal::malformed,
+    {"BrokenEscape", replacing("%80LOW", "%8LOW"), Refusal::malformed,
      "the alias is not a text token"},
-    {"an escaped letter", replacing("%80LOW", "%4C%80OW"), Refusal::malformed,
+    {"EscapedLetter", replacing("%80LOW", "%4C%80OW"), Refusal::malformed,
      "the alias is not a text token"},
-    {"an empty alias", replacing("%80LOW%25BLANK%20", "%"), Refusal::malformed,
-     "the alias is empty"},
-    {"a score neither alive nor gone", replacing("score 41 alive", "score 41 dead"),
-     Refusal::malformed, "a score is alive or gone"},
-    {"a kind of event not known", replacing("news 43 ", "chatter 43 "), Refusal::malformed,
+    {"EmptyAlias", replacing("%80LOW%25BLANK%20", "%"), Refusal::malformed, "the alias is empty"},
+    {"ScoreNeitherAliveNorGone", replacing("score 41 alive", "score 41 dead"), Refusal::malformed,
+     "a score is alive or gone"},
+    {"KindOfEventNotKnown", replacing("news 43 ", "chatter 43 "), Refusal::malformed,
      "no event of kind 'chatter'"},
-    {"a news line with a field too many", replacing("news 43 12-07", "news 43 x 12-07"),
-     Refusal::malformed, "'news' wants 2 fields"},
-    {"a snapshot of more lines than it has", replacing("snapshot 44 2", "snapshot 44 3"),
+    {"NewsLineWithAFieldTooMany", replacing("news 43 12-07", "news 43 x 12-07"), Refusal::malformed,
+     "'news' wants 2 fields"},
+    {"SnapshotOfMoreLinesThanItHas", replacing("snapshot 44 2", "snapshot 44 3"),
      Refusal::malformed, "'soldier' expected"},
-    {"a snapshot of too many", replacing("snapshot 44 2", "snapshot 44 5001"), Refusal::malformed,
+    {"SnapshotOfTooMany", replacing("snapshot 44 2", "snapshot 44 5001"), Refusal::malformed,
      "more than 5000 lines"},
-    {"holes out of order", replacing("3-5,9", "9,3-5"), Refusal::malformed,
+    {"HolesOutOfOrder", replacing("3-5,9", "9,3-5"), Refusal::malformed,
      "the holes are out of order"},
-    {"holes that touch", replacing("3-5,9", "3-5,6"), Refusal::malformed,
+    {"HolesThatTouch", replacing("3-5,9", "3-5,6"), Refusal::malformed,
      "the holes are out of order"},
-    {"a hole past the highest", replacing("90 3-5,9", "8 3-5,9"), Refusal::malformed,
+    {"HolePastTheHighest", replacing("90 3-5,9", "8 3-5,9"), Refusal::malformed,
      "pass the highest"},
-    {"a line too long", replacing("news 43 12-07", "news 43 " + std::string(17000, 'x') + "12-07"),
+    {"LineTooLong", replacing("news 43 12-07", "news 43 " + std::string(17000, 'x') + "12-07"),
      Refusal::malformed, "longer than 16384 bytes"},
 };
 
 class MalformedPacketIsRefused : public ::testing::TestWithParam<MalformedPacket> {};
 
 TEST_P(MalformedPacketIsRefused, WithItsReason) {
-    SCOPED_TRACE(GetParam().name);
     const std::string body = GetParam().damage(league::packet_body(every_kind_of_event()));
     const auto read = league::read_packet(league::signed_text(body, alpha_key()));
     const league::Refused* refused = std::get_if<league::Refused>(&read);
@@ -164,7 +162,8 @@ TEST_P(MalformedPacketIsRefused, WithItsReason) {
     EXPECT_THAT(refused->reason, HasSubstr(GetParam().reason));
 }
 
-INSTANTIATE_TEST_SUITE_P(Forms, MalformedPacketIsRefused, ::testing::ValuesIn(malformed_packets));
+INSTANTIATE_TEST_SUITE_P(Forms, MalformedPacketIsRefused, ::testing::ValuesIn(malformed_packets),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 struct BrokenFrame {
     const char* name;
@@ -174,20 +173,19 @@ struct BrokenFrame {
 };
 
 const BrokenFrame broken_frames[] = {
-    {"empty", [](const std::string&) { return std::string(); }, Refusal::not_ours, "not a file"},
-    {"another program's file", [](const std::string&) { return std::string("HELLO\n"); },
+    {"Empty", [](const std::string&) { return std::string(); }, Refusal::not_ours, "not a file"},
+    {"AnotherProgramsFile", [](const std::string&) { return std::string("HELLO\n"); },
      Refusal::not_ours, "not a file"},
-    {"no signature",
-     [](const std::string& text) { return text.substr(0, text.rfind("signature")); },
+    {"NoSignature", [](const std::string& text) { return text.substr(0, text.rfind("signature")); },
      Refusal::malformed, "no signature line"},
-    {"bytes after the signature", [](const std::string& text) { return text + "more\n"; },
+    {"BytesAfterTheSignature", [](const std::string& text) { return text + "more\n"; },
      Refusal::malformed, "bytes follow the signature"},
-    {"a signature cut short",
+    {"SignatureCutShort",
      [](const std::string& text) { return text.substr(0, text.size() - 3) + "\n"; },
      Refusal::malformed, "not 128 hex digits"},
-    {"no last line feed", [](const std::string& text) { return text.substr(0, text.size() - 1); },
+    {"NoLastLineFeed", [](const std::string& text) { return text.substr(0, text.size() - 1); },
      Refusal::malformed, "does not end with a line feed"},
-    {"too large",
+    {"TooLarge",
      [](const std::string& text) { return text + std::string(std::size_t{4} * 1024 * 1024, 'x'); },
      Refusal::malformed, "larger than 4194304 bytes"},
 };
@@ -195,7 +193,6 @@ const BrokenFrame broken_frames[] = {
 class BrokenFrameIsRefused : public ::testing::TestWithParam<BrokenFrame> {};
 
 TEST_P(BrokenFrameIsRefused, WithItsReason) {
-    SCOPED_TRACE(GetParam().name);
     const std::string text =
         GetParam().damage(league::signed_packet(every_kind_of_event(), alpha_key()));
     const auto read = league::read_packet(text);
@@ -205,7 +202,8 @@ TEST_P(BrokenFrameIsRefused, WithItsReason) {
     EXPECT_THAT(refused->reason, HasSubstr(GetParam().reason));
 }
 
-INSTANTIATE_TEST_SUITE_P(Frames, BrokenFrameIsRefused, ::testing::ValuesIn(broken_frames));
+INSTANTIATE_TEST_SUITE_P(Frames, BrokenFrameIsRefused, ::testing::ValuesIn(broken_frames),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 struct VerdictCase {
     const char* name;
@@ -216,35 +214,34 @@ struct VerdictCase {
 };
 
 const VerdictCase verdict_cases[] = {
-    {"a member's packet", [](league::Packet&, league::MemberList&) {}, alpha_key(),
+    {"AMembersPacket", [](league::Packet&, league::MemberList&) {}, alpha_key(),
      league::Verdict::accepted, ""},
-    {"another league's",
+    {"AnotherLeagues",
      [](league::Packet& packet, league::MemberList&) { packet.header.league = "OTHERNET"; },
      alpha_key(), league::Verdict::dropped, "another league, OTHERNET"},
-    {"an old season's", [](league::Packet&, league::MemberList& members) { members.season = 2; },
+    {"AnOldSeasons", [](league::Packet&, league::MemberList& members) { members.season = 2; },
      alpha_key(), league::Verdict::dropped, "season 1, before this one (2)"},
-    {"a season not begun here",
+    {"SeasonNotBegunHere",
      [](league::Packet& packet, league::MemberList&) { packet.header.season = 2; }, alpha_key(),
      league::Verdict::kept_aside, "season 2, which has not begun here"},
-    {"a board not yet listed",
+    {"BoardNotYetListed",
      [](league::Packet&, league::MemberList& members) {
          members.members.erase(members.members.begin());
      },
      alpha_key(), league::Verdict::kept_aside, "not in member list 3"},
-    {"a retired board's",
+    {"ARetiredBoards",
      [](league::Packet&, league::MemberList& members) { members.members.front().active = false; },
      alpha_key(), league::Verdict::dropped, "who has retired"},
-    {"from another node",
+    {"FromAnotherNode",
      [](league::Packet& packet, league::MemberList&) { packet.header.address.node = 199; },
      alpha_key(), league::Verdict::quarantined, "the member list has 21:1/101"},
-    {"signed by another board", [](league::Packet&, league::MemberList&) {}, bravo_key(),
+    {"SignedByAnotherBoard", [](league::Packet&, league::MemberList&) {}, bravo_key(),
      league::Verdict::quarantined, "the signature is not ALPHA's"},
 };
 
 class PacketVerdict : public ::testing::TestWithParam<VerdictCase> {};
 
 TEST_P(PacketVerdict, FollowsTheMemberList) {
-    SCOPED_TRACE(GetParam().name);
     league::Packet packet = every_kind_of_event();
     league::MemberList members = sample_members();
     GetParam().change(packet, members);
@@ -255,7 +252,8 @@ TEST_P(PacketVerdict, FollowsTheMemberList) {
     EXPECT_THAT(verification.reason, HasSubstr(GetParam().reason));
 }
 
-INSTANTIATE_TEST_SUITE_P(Verdicts, PacketVerdict, ::testing::ValuesIn(verdict_cases));
+INSTANTIATE_TEST_SUITE_P(Verdicts, PacketVerdict, ::testing::ValuesIn(verdict_cases),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace sandmyre::testing
