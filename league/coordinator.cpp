@@ -7,6 +7,7 @@
 
 #include "league/league_error.h"
 #include "league/packet.h"
+#include "platform/file_lock.h"
 #include "platform/file_replacement.h"
 #include "platform/open_file.h"
 
@@ -41,6 +42,13 @@ MemberList read_own_list(FileSystem& file_system, const CoordinatorFiles& files,
     return list.list;
 }
 
+// Held while a list is read, changed and written, so that two runs of the coordinator's commands
+// never lose each other's change: a lock file beside the list.
+FileLock list_lock(FileSystem& file_system, const CoordinatorFiles& files) {
+    return FileLock(file_system, std::filesystem::path(files.member_list).concat(".lck"),
+                    LockKind::exclusive, default_lock_patience);
+}
+
 MemberList write_next(FileSystem& file_system, const CoordinatorFiles& files, const SigningKey& key,
                       MemberList list) {
     replace_file(file_system, files.member_list, signed_member_list(list, key));
@@ -61,6 +69,7 @@ MemberList create_member_list(FileSystem& file_system, const CoordinatorFiles& f
         throw LeagueError{"a league id is 1 to 32 of A-Z a-z 0-9 . _ -, not '" + league + "'"};
     }
     const SigningKey key = coordinator_key(file_system, files.key);
+    const FileLock lock = list_lock(file_system, files);
     if (!file_exists(file_system, files.member_list)) {
         MemberList list;
         list.league = league;
@@ -85,6 +94,7 @@ MemberList create_member_list(FileSystem& file_system, const CoordinatorFiles& f
 
 MemberList add_member(FileSystem& file_system, const CoordinatorFiles& files, Member member) {
     const SigningKey key = coordinator_key(file_system, files.key);
+    const FileLock lock = list_lock(file_system, files);
     MemberList list = read_own_list(file_system, files, key);
     if (list.members.size() >= most_members) {
         throw LeagueError{"a league has at most " + std::to_string(most_members) + " members"};
@@ -113,6 +123,7 @@ MemberList add_member(FileSystem& file_system, const CoordinatorFiles& files, Me
 MemberList retire_member(FileSystem& file_system, const CoordinatorFiles& files,
                          const std::string& tag) {
     const SigningKey key = coordinator_key(file_system, files.key);
+    const FileLock lock = list_lock(file_system, files);
     MemberList list = read_own_list(file_system, files, key);
     const auto listed = std::find_if(list.members.begin(), list.members.end(),
                                      [&](const Member& member) { return member.tag == tag; });
