@@ -1,12 +1,17 @@
 // show_screen_file, show_screen and show_text_file.
 #include "door/screen_files.h"
 
+#include <fcntl.h>
+
+#include <optional>
 #include <string>
 
 #include "door/caller_output.h"
 #include "door/input.h"
 #include "door/output.h"
+#include "platform/byte_source.h"
 #include "platform/files.h"
+#include "platform/open_file.h"
 #include "records/text_records.h"
 
 namespace sandmyre {
@@ -14,6 +19,30 @@ namespace sandmyre {
 namespace {
 
 constexpr int page_lines = 20;
+
+// Every record takes one line: in its colour, or empty for a code that is neither.
+void show_record(Call& call, const TextFileRecord& record) {
+    if (record.colour_code == red_code) {
+        print_in_colour(call, record.text, Colour::red);
+    } else if (record.colour_code == white_code) {
+        print_in_colour(call, record.text, Colour::white);
+    }
+    print_line(call);
+}
+
+// Shows a page from its first record on; the record that begins the next page, if any.
+std::optional<SourcedTextRecord> show_page(Call& call, TextRecordReader& records,
+                                           const TextFileRecord& first) {
+    show_record(call, first);
+    for (int line = 2; line <= page_lines; ++line) {
+        const std::optional<SourcedTextRecord> read = records.next();
+        if (!read) {
+            return std::nullopt;
+        }
+        show_record(call, read->record);
+    }
+    return records.next();
+}
 
 }  // namespace
 
@@ -37,24 +66,21 @@ void show_screen(Call& call, const ScreenFile& screen) {
 
 void show_text_file(Call& call, std::string_view file_name, MissingTextFile if_missing) {
     clear_screen(call);
-    std::string bytes;
-    if (if_missing == MissingTextFile::is_an_error || call.files.exists(file_name)) {
-        bytes = call.files.read(file_name, text_file_size_limit);
-    }
-    int page_line = 0;
-    for (const TextFileRecord& record : read_text_records(bytes)) {
-        page_line += 1;
-        if (page_line == page_lines + 1) {
+    FileSystem& file_system = call.files.file_system();
+    const std::filesystem::path path = call.files.locate(file_name);
+    FileBytes bytes(if_missing == MissingTextFile::is_an_error
+                        ? OpenFile::open(file_system, path, O_RDONLY)
+                        : open_if_present(file_system, path, O_RDONLY));
+    // Read as it is shown, so that no file is too large to show; the record after a page is read
+    // before its pause, as the whole file once was.
+    TextRecordReader records(bytes);
+    std::optional<SourcedTextRecord> page = records.next();
+    while (page) {
+        page = show_page(call, records, page->record);
+        if (page) {
             wait_for_enter(call);
             clear_screen(call);
-            page_line = 1;
         }
-        if (record.colour_code == red_code) {
-            print_in_colour(call, record.text, Colour::red);
-        } else if (record.colour_code == white_code) {
-            print_in_colour(call, record.text, Colour::white);
-        }
-        print_line(call);
     }
     wait_for_enter(call);
 }

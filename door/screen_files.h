@@ -27,7 +27,8 @@ void show_screen(Call& call, const ScreenFile& screen);
 enum class MissingTextFile { is_an_error, shows_empty };
 
 // Shows a colour-coded text file in pages of 20 lines, each page but the last ended by a pause,
-// and the whole by a final pause.
+// and the whole by a final pause. The file is read as it is shown, a record at a time, so that a
+// file of any size is shown in the memory of a page.
 void show_text_file(Call& call, std::string_view file_name, MissingTextFile if_missing);
 
 }  // namespace sandmyre

@@ -42,6 +42,15 @@ std::string whole_desert_under(const std::string& records) {
     return std::string(whole).replace(0, records.size(), records);
 }
 
+void check_text(std::string_view name, std::string_view bytes) {
+    MemoryBytes source(bytes);
+    check_text_file(name, source, [](const Problem& problem) {
+        if (problem.where.empty() || problem.what.empty()) {
+            std::abort();
+        }
+    });
+}
+
 void check_and_mend(const GameFileBytes& files) {
     for (const Problem& problem : check_game(files)) {
         if (problem.where.empty() || problem.what.empty()) {
@@ -66,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     GameFileBytes files;
     files.roster = next_part(input);
     files.desert = next_part(input);
-    files.news = next_part(input);
-    files.messages = next_part(input);
+    check_text("SANDMYRE.NEW", next_part(input));
+    check_text("MAIL.TXT", next_part(input));
     check_and_mend(files);
     if (files.desert.size() < sector_record_size * desert_sectors) {
         files.desert = whole_desert_under(files.desert);

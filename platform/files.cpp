@@ -116,32 +116,4 @@ LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view n
     return paths;
 }
 
-std::vector<TextLine> text_lines(std::string_view text) {
-    text = text.substr(0, text.find(end_of_text));
-    std::vector<TextLine> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t line_end = text.find_first_of("\r\n", start);
-        if (line_end == std::string_view::npos) {
-            lines.push_back({text.substr(start), text.size()});
-            break;
-        }
-        std::size_t next = line_end + 1;
-        if (text[line_end] == '\r' && next < text.size() && text[next] == '\n') {
-            ++next;
-        }
-        lines.push_back({text.substr(start, line_end - start), next});
-        start = next;
-    }
-    return lines;
-}
-
-std::vector<std::string> split_lines(std::string_view text) {
-    std::vector<std::string> lines;
-    for (const TextLine& line : text_lines(text)) {
-        lines.emplace_back(line.text);
-    }
-    return lines;
-}
-
 }  // namespace sandmyre

@@ -12,6 +12,7 @@
 
 #include "platform/file_lock.h"
 #include "platform/file_system.h"
+#include "platform/line_reader.h"
 
 namespace sandmyre {
 
@@ -60,21 +61,5 @@ struct LockedFilePaths {
 };
 LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view name,
                                   std::string_view lock_name);
-
-// The Ctrl-Z that ends a text file, as it did on DOS.
-inline constexpr char end_of_text = 26;
-
-// A line of a text file, and where the next one starts.
-struct TextLine {
-    std::string_view text;  // without the line break
-    std::size_t end = 0;    // offset just past the line break (or the text's end)
-};
-
-// The lines of a text file: ended by CR LF, LF or CR; a final line without its line break counts;
-// end_of_text ends the text. The lines point into `text`.
-std::vector<TextLine> text_lines(std::string_view text);
-
-// The same lines as texts of their own.
-std::vector<std::string> split_lines(std::string_view text);
 
 }  // namespace sandmyre

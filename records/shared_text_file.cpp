@@ -1,6 +1,8 @@
 // The news and the messages appended to and rewritten under their locks.
 #include "records/shared_text_file.h"
 
+#include <fcntl.h>
+
 #include "platform/file_lock.h"
 #include "platform/file_replacement.h"
 #include "platform/open_file.h"
@@ -15,12 +17,9 @@ LockedFilePaths text_file_paths(const GameDirectory& files, const SharedTextFile
 
 }  // namespace
 
-std::string read_text_file_bytes(const GameDirectory& files, std::string_view name) {
-    // Only a file that plainly is not there is empty; one that cannot be looked at is an error.
-    if (!file_exists(files.file_system(), files.locate(name))) {
-        return {};
-    }
-    return files.read(name, text_file_size_limit);
+FileBytes text_file_bytes(const GameDirectory& files, std::string_view name) {
+    // Only a file that plainly is not there is empty; one that cannot be opened is an error.
+    return FileBytes(open_if_present(files.file_system(), files.locate(name), O_RDONLY));
 }
 
 void append_text_records(const GameDirectory& files, const SharedTextFile& file,
@@ -36,8 +35,9 @@ void rewrite_text_file(const GameDirectory& files, const SharedTextFile& file,
     const LockedFilePaths paths = text_file_paths(files, file);
     const FileLock lock(file_system, paths.lock, LockKind::exclusive, files.lock_patience());
     remove_stale_temporaries(file_system, paths.file);
-    if (const std::optional<std::string> next = rewrite(read_text_file_bytes(files, file.name))) {
-        replace_file(file_system, paths.file, *next);
+    FileBytes now(open_if_present(file_system, paths.file, O_RDONLY));
+    if (std::optional<FileReplacement> next = rewrite(now, paths.file)) {
+        next->commit();
     }
 }
 

@@ -7,13 +7,17 @@
 // is only ever replaced whole by a rename.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_source.h"
+#include "platform/file_replacement.h"
 #include "platform/files.h"
+#include "platform/open_file.h"
 #include "records/text_records.h"
 
 namespace sandmyre {
@@ -26,17 +30,18 @@ struct SharedTextFile {
 inline constexpr SharedTextFile news_file{news_file_name, "NEWS.LCK"};
 inline constexpr SharedTextFile message_file{message_file_name, "MAIL.LCK"};
 
-// A news or message file as it stands; one that does not exist yet is empty, for the door creates
-// it with its first record.
-std::string read_text_file_bytes(const GameDirectory& files, std::string_view name);
+// A news or message file's bytes as it stands; none when it does not exist yet, for the door
+// creates it with its first record.
+FileBytes text_file_bytes(const GameDirectory& files, std::string_view name);
 
 // Adds the records at the end of the file, which is created when it does not exist yet.
 void append_text_records(const GameDirectory& files, const SharedTextFile& file,
                          const std::vector<TextFileRecord>& records);
 
-// Given the file as it is now (empty when there is none), the new contents, or nothing to leave
-// it as it is.
-using TextFileRewrite = std::function<std::optional<std::string>(std::string_view now)>;
+// Given the file as it is now (empty when there is none) and its name, its replacement
+// (file_replacement.h), written but not committed; or nothing to leave it as it is.
+using TextFileRewrite = std::function<std::optional<FileReplacement>(
+    ByteSource& now, const std::filesystem::path& file)>;
 
 void rewrite_text_file(const GameDirectory& files, const SharedTextFile& file,
                        const TextFileRewrite& rewrite);

@@ -5,7 +5,6 @@
 #include <initializer_list>
 #include <utility>
 
-#include "platform/files.h"
 #include "records/number_text.h"
 #include "records/quoted_fields.h"
 
@@ -57,30 +56,34 @@ std::string text_records_file_text(const std::vector<TextFileRecord>& records) {
     return text;
 }
 
-TextRecordsFile read_sourced_text_records(std::string_view bytes) {
-    TextRecordsFile file;
-    std::size_t source_start = 0;
-    for (const TextLine& line : text_lines(bytes)) {
-        std::vector<std::string> fields = line_fields(line.text);
+TextRecordReader::TextRecordReader(ByteSource& source, std::uint64_t from, std::size_t longest_kept)
+    : lines_(source, from, longest_kept), position_(from) {}
+
+std::optional<SourcedTextRecord> TextRecordReader::next() {
+    while (const std::optional<SourceLine> line = lines_.next()) {
+        std::vector<std::string> fields = line_fields(line->text);
         if (fields.empty()) {
             continue;
         }
-        SourcedTextRecord& read = file.records.emplace_back();
+        SourcedTextRecord read;
         read.record.text = std::move(fields[0]);
         if (fields.size() > 1) {
             read.record.colour_code = std::move(fields[1]);
         }
-        read.source = bytes.substr(source_start, line.end - source_start);
-        source_start = line.end;
+        read.source_start = std::exchange(position_, line->end);
+        read.end = line->end;
+        read.cut = line->cut;
+        return read;
     }
-    file.tail = bytes.substr(source_start);
-    return file;
+    return std::nullopt;
 }
 
 std::vector<TextFileRecord> read_text_records(std::string_view bytes) {
+    MemoryBytes source(bytes);
+    TextRecordReader reader(source, 0, any_line_length);
     std::vector<TextFileRecord> records;
-    for (SourcedTextRecord& read : read_sourced_text_records(bytes).records) {
-        records.push_back(std::move(read.record));
+    while (std::optional<SourcedTextRecord> read = reader.next()) {
+        records.push_back(std::move(read->record));
     }
     return records;
 }

@@ -14,16 +14,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_source.h"
+#include "platform/line_reader.h"
 #include "records/game_files.h"
 
 namespace sandmyre {
-
-// News and messages grow without end; nothing need hold more of them than this.
-inline constexpr std::size_t text_file_size_limit = std::size_t{64} * 1024 * 1024;
 
 struct TextFileRecord {
     std::string text;
@@ -37,19 +38,37 @@ inline constexpr std::string_view white_code = "15";
 
 // The records as lines of the file, double quotes replaced by apostrophes.
 std::string text_records_file_text(const std::vector<TextFileRecord>& records);
-std::vector<TextFileRecord> read_text_records(std::string_view bytes);
 
-// A record with the bytes of the file it was read from: its line, its line break and the lines of
-// blanks before it, so that a file can be written again with the records it keeps as they were.
+// A record read from a file, and where its bytes lie: from the end of the record before it (so
+// that the lines of blanks before it are its own) to the end of its line break, so that a file
+// can be written again with the records it keeps as they were.
 struct SourcedTextRecord {
     TextFileRecord record;
-    std::string source;
+    std::uint64_t source_start = 0;
+    std::uint64_t end = 0;
+    bool cut = false;  // its line was longer than the reader keeps (longest_line_kept)
 };
-struct TextRecordsFile {
-    std::vector<SourcedTextRecord> records;
-    std::string tail;  // what follows the last record
+
+// The records of a colour-coded text file read forward from a position, a line at a time, in the
+// memory of a line and a piece of the file (platform/line_reader.h), whatever its size.
+class TextRecordReader {
+  public:
+    explicit TextRecordReader(ByteSource& source, std::uint64_t from = 0,
+                              std::size_t longest_kept = longest_line_kept);
+
+    // The next record; nothing at the end of the text.
+    std::optional<SourcedTextRecord> next();
+    // Where the next record's bytes start: just past the last record read. After the last,
+    // what follows it (lines of blanks, a Ctrl-Z and what lies beyond) starts here.
+    std::uint64_t position() const { return position_; }
+
+  private:
+    LineReader lines_;
+    std::uint64_t position_;
 };
-TextRecordsFile read_sourced_text_records(std::string_view bytes);
+
+// Every record of a text in memory.
+std::vector<TextFileRecord> read_text_records(std::string_view bytes);
 
 // The news, one function per event; `date` is MM-DD-YYYY, names are aliases without trailing
 // blanks, amounts and counts are put in number_text form here.

@@ -1,14 +1,19 @@
 // scores, news and messages: the rankings and the two colour-coded files as bulletins for a BBS,
 // a web page or a script.
+#include <algorithm>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "platform/file_replacement.h"
 #include "platform/screen_model.h"
 #include "records/armies.h"
 #include "records/game_title.h"
 #include "records/rankings.h"
+#include "records/shared_text_file.h"
 #include "records/text.h"
 #include "tool/commands.h"
 #include "tool/game_files.h"
@@ -50,17 +55,54 @@ std::string made_at(CommandContext& context) {
     return date_text(now) + " at " + time_text(now);
 }
 
-// Standard output, or the file named, replaced as a whole so that no reader sees half of it.
+// Standard output, or the file named, replaced as a whole once it is written, so that no reader
+// sees half of it. Written in pieces of a few KiB, however long the bulletin.
+class BulletinOutput {
+  public:
+    BulletinOutput(CommandContext& context, const std::optional<std::string>& file)
+        : context_(context) {
+        if (file) {
+            if (file->empty()) {
+                throw UsageError{"--output wants a file name"};
+            }
+            file_.emplace(context.directory.file_system(), *file);
+        }
+    }
+
+    void write(std::string_view text) {
+        held_ += text;
+        if (held_.size() >= read_piece_size) {
+            send();
+        }
+    }
+
+    void finish() {
+        send();
+        if (file_) {
+            file_->commit();
+        }
+    }
+
+  private:
+    void send() {
+        if (file_) {
+            file_->write(held_);
+        } else {
+            context_.output << held_;
+        }
+        held_.clear();
+    }
+
+    CommandContext& context_;
+    std::optional<FileReplacement> file_;
+    std::string held_;
+};
+
 void deliver(CommandContext& context, const std::optional<std::string>& output,
              const std::string& text) {
-    if (!output) {
-        context.output << text;
-        return;
-    }
-    if (output->empty()) {
-        throw UsageError{"--output wants a file name"};
-    }
-    replace_file(context.directory.file_system(), *output, text);
+    BulletinOutput bulletin(context, output);
+    bulletin.write(text);
+    bulletin.finish();
 }
 
 std::string table_cell(std::string_view label, const std::string& html, bool number = false) {
@@ -124,98 +166,121 @@ std::string scores_text(const PlayerRoster& roster, TextStyle style) {
     return paged_bulletin(heading, body, style);
 }
 
-// The newest `last` events (all of them without it) of a news or message file.
+// The records of the newest `last` events (all of them without it) of a news or message file,
+// read as they are written out: the file is read through once to count its events first.
+void for_each_chosen_record(CommandContext& context, std::string_view file_name, TextFileKind kind,
+                            std::optional<long> last,
+                            const std::function<void(const EventRecord&)>& each) {
+    FileBytes bytes = text_file_bytes(context.directory, file_name);
+    std::size_t skipped = 0;
+    if (last) {
+        const std::size_t events = count_events(bytes, kind);
+        skipped = events - std::min(events, static_cast<std::size_t>(*last));
+    }
+    TextEventReader events(bytes, kind);
+    std::size_t event = 0;
+    while (const std::optional<EventRecord> read = events.next()) {
+        event += read->starts_event ? 1 : 0;
+        if (event > skipped) {
+            each(*read);
+        }
+    }
+}
+
 struct ChosenEvents {
-    TextRecordsFile file;
-    std::vector<TextEvent> events;
+    std::string_view file_name;
+    TextFileKind kind;
+    std::optional<long> last;
 };
 
-ChosenEvents newest_events(CommandContext& context, std::string_view file_name, TextFileKind kind,
-                           std::optional<long> last) {
-    ChosenEvents chosen{read_text_file(context.directory, file_name), {}};
-    chosen.events = text_events(chosen.file.records, kind);
-    if (last && static_cast<std::size_t>(*last) < chosen.events.size()) {
-        chosen.events.erase(chosen.events.begin(),
-                            chosen.events.end() - static_cast<std::ptrdiff_t>(*last));
-    }
-    return chosen;
-}
-
-template <typename EachRecord>
-void for_each_record(const ChosenEvents& chosen, const TextEvent& event, EachRecord&& each) {
-    for (std::size_t at = event.first; at < event.first + event.count; ++at) {
-        each(chosen.file.records[at].record);
-    }
-}
-
-std::string events_text(std::string_view title, const ChosenEvents& chosen, TextStyle style) {
+void write_events_text(CommandContext& context, std::string_view title, const ChosenEvents& chosen,
+                       TextStyle style, BulletinOutput& output) {
     const std::vector<BulletinLine> heading = {
         {{std::string(game_title) + " " + std::string(title), pc_colour::bright_white}},
         {{std::string(ranking_rule_width, '-'), pc_colour::light_red}},
     };
-    std::vector<BulletinLine> body;
-    for (const TextEvent& event : chosen.events) {
-        for_each_record(chosen, event, [&body](const TextFileRecord& record) {
-            // As the game shows the file: a record of any other colour is an empty line.
-            if (record.colour_code == red_code) {
-                body.push_back({{record.text, pc_colour::light_red}});
-            } else if (record.colour_code == white_code) {
-                body.push_back({{record.text, pc_colour::bright_white}});
-            } else {
-                body.push_back({});
+    PagedBulletin bulletin(heading, style,
+                           [&output](std::string_view text) { output.write(text); });
+    for_each_chosen_record(context, chosen.file_name, chosen.kind, chosen.last,
+                           [&](const EventRecord& read) {
+                               const TextFileRecord& record = read.read.record;
+                               // As the game shows the file: a record of any other colour is an
+                               // empty line.
+                               if (record.colour_code == red_code) {
+                                   bulletin.add({{record.text, pc_colour::light_red}});
+                               } else if (record.colour_code == white_code) {
+                                   bulletin.add({{record.text, pc_colour::bright_white}});
+                               } else {
+                                   bulletin.add({});
+                               }
+                           });
+    bulletin.finish();
+}
+
+void write_events_html(CommandContext& context, std::string_view title, const ChosenEvents& chosen,
+                       BulletinOutput& output) {
+    output.write(html_page_start(title, made_at(context)) + "<ol class=\"events\">\n");
+    bool in_event = false;
+    for_each_chosen_record(
+        context, chosen.file_name, chosen.kind, chosen.last, [&](const EventRecord& read) {
+            if (read.starts_event) {
+                output.write(std::exchange(in_event, true) ? "</li>\n<li>" : "<li>");
             }
-        });
-    }
-    return paged_bulletin(heading, body, style);
-}
-
-std::string events_html(std::string_view title, const ChosenEvents& chosen, std::string_view made) {
-    std::string body = "<ol class=\"events\">\n";
-    for (const TextEvent& event : chosen.events) {
-        body += "<li>";
-        for_each_record(chosen, event, [&body](const TextFileRecord& record) {
+            const TextFileRecord& record = read.read.record;
             const bool shown = record.colour_code == red_code || record.colour_code == white_code;
-            body += std::string("<p") + (record.colour_code == red_code ? " class=\"red\"" : "") +
-                    ">" + (shown ? html_text(record.text) : "") + "</p>";
+            output.write(std::string("<p") +
+                         (record.colour_code == red_code ? " class=\"red\"" : "") + ">" +
+                         (shown ? html_text(record.text) : "") + "</p>");
         });
-        body += "</li>\n";
-    }
-    body += "</ol>\n";
-    return html_page(title, made, body);
+    output.write(std::string(in_event ? "</li>\n" : "") + "</ol>\n" + html_page_end());
 }
 
-std::string events_json(const ChosenEvents& chosen) {
-    std::vector<std::string> items;
-    for (const TextEvent& event : chosen.events) {
-        std::vector<std::string> records;
-        for_each_record(chosen, event, [&records](const TextFileRecord& record) {
-            records.push_back(json_object({{"text", json_string(record.text)},
-                                           {"colour_code", json_string(record.colour_code)}}));
+void write_events_json(CommandContext& context, const ChosenEvents& chosen,
+                       BulletinOutput& output) {
+    JsonArrayLayout events(JsonArrayLayout::Items::a_line_each);
+    std::optional<JsonArrayLayout> records;
+    for_each_chosen_record(
+        context, chosen.file_name, chosen.kind, chosen.last, [&](const EventRecord& read) {
+            if (read.starts_event) {
+                if (records) {
+                    output.write(records->end() + "}");
+                }
+                output.write(events.before_item() +
+                             json_object_start(
+                                 {{"date", read.date.empty() ? "null" : json_string(read.date)}},
+                                 "records"));
+                records.emplace(JsonArrayLayout::Items::on_one_line);
+            }
+            const TextFileRecord& record = read.read.record;
+            output.write(records->before_item() +
+                         json_object({{"text", json_string(record.text)},
+                                      {"colour_code", json_string(record.colour_code)}}));
         });
-        items.push_back(
-            json_object({{"date", event.date.empty() ? "null" : json_string(event.date)},
-                         {"records", json_inline_array(records)}}));
+    if (records) {
+        output.write(records->end() + "}");
     }
-    return json_array(items);
+    output.write(events.end());
 }
 
 int events_command(Arguments& arguments, CommandContext& context, std::string_view file_name,
                    TextFileKind kind, std::string_view title) {
     const std::optional<long> last = arguments.take_number("--last", 0, 1'000'000'000);
     const BulletinFormat format = take_format(arguments);
-    const std::optional<std::string> output = arguments.take_value("--output");
+    const std::optional<std::string> file = arguments.take_value("--output");
     arguments.finish();
-    const ChosenEvents chosen = newest_events(context, file_name, kind, last);
+    const ChosenEvents chosen{file_name, kind, last};
+    BulletinOutput output(context, file);
     switch (format) {
         case BulletinFormat::html:
-            deliver(context, output, events_html(title, chosen, made_at(context)));
+            write_events_html(context, title, chosen, output);
             break;
         case BulletinFormat::json:
-            deliver(context, output, events_json(chosen));
+            write_events_json(context, chosen, output);
             break;
         default:
-            deliver(context, output, events_text(title, chosen, text_style_of(format)));
+            write_events_text(context, title, chosen, text_style_of(format), output);
     }
+    output.finish();
     return 0;
 }
 

@@ -18,15 +18,25 @@ constexpr std::size_t desert_size_limit = 4 * sector_record_size * desert_sector
 
 GameFileBytes read_game_files(const GameDirectory& directory) {
     return {directory.read(roster_file_name, roster_size_limit),
-            directory.read(desert_file_name, desert_size_limit),
-            read_text_file_bytes(directory, news_file_name),
-            read_text_file_bytes(directory, message_file_name)};
+            directory.read(desert_file_name, desert_size_limit)};
 }
 
-void print_problems(const std::vector<Problem>& problems, std::ostream& output) {
-    for (const Problem& problem : problems) {
-        output << problem.where << ": " << problem.what << '\n';
+void print_problem(const Problem& problem, std::ostream& output) {
+    output << problem.where << ": " << problem.what << '\n';
+}
+
+// The news and the messages, which may be large, are checked as they are read; how many
+// problems they have.
+std::size_t check_text_files(CommandContext& context) {
+    std::size_t problems = 0;
+    for (const std::string_view name : {news_file_name, message_file_name}) {
+        FileBytes bytes = text_file_bytes(context.directory, name);
+        check_text_file(name, bytes, [&](const Problem& problem) {
+            print_problem(problem, context.output);
+            ++problems;
+        });
     }
+    return problems;
 }
 
 void repair_desert(const GameFileBytes& files, CommandContext& context) {
@@ -56,16 +66,20 @@ int check_command(Arguments& arguments, CommandContext& context) {
     arguments.finish();
     const GameFileBytes files = read_game_files(context.directory);
     const std::vector<Problem> problems = check_game(files);
-    print_problems(problems, context.output);
+    for (const Problem& problem : problems) {
+        print_problem(problem, context.output);
+    }
+    const std::size_t text_problems = check_text_files(context);
     if (!roster_aliases(files.roster).usable) {
         context.output << desert_file_name
                        << ": names not checked against the roster until USER.DAT is mended\n";
     }
     if (!repair || problems.empty()) {
-        return problems.empty() ? 0 : 1;
+        return problems.empty() && text_problems == 0 ? 0 : 1;
     }
     repair_desert(files, context);
-    return check_game(read_game_files(context.directory)).empty() ? 0 : 1;
+    // Repairs mend sectors only.
+    return check_game(read_game_files(context.directory)).empty() && text_problems == 0 ? 0 : 1;
 }
 
 }  // namespace sandmyre

@@ -204,25 +204,6 @@ void check_desert(std::string_view bytes, const RosterAliases& roster,
     }
 }
 
-void check_text_file(std::string_view name, std::string_view bytes,
-                     std::vector<Problem>& problems) {
-    std::size_t number = 0;
-    for (const TextLine& line : text_lines(bytes)) {
-        ++number;
-        const std::vector<std::string> fields = line_fields(line.text);
-        if (fields.empty()) {
-            continue;
-        }
-        const std::string where = std::string(name) + " line " + std::to_string(number);
-        if (fields.size() != 2) {
-            problems.push_back(
-                {where, std::to_string(fields.size()) + " fields where a record has 2"});
-        } else if (fields[1] != red_code && fields[1] != white_code) {
-            problems.push_back({where, "colour code '" + fields[1] + "' is neither 12 nor 15"});
-        }
-    }
-}
-
 }  // namespace
 
 RosterAliases roster_aliases(std::string_view roster_bytes) {
@@ -275,9 +256,31 @@ std::vector<Problem> check_game(const GameFileBytes& files) {
     std::vector<Problem> problems;
     check_roster(roster_lines(files.roster), problems);
     check_desert(files.desert, roster_aliases(files.roster), problems);
-    check_text_file(news_file_name, files.news, problems);
-    check_text_file(message_file_name, files.messages, problems);
     return problems;
+}
+
+void check_text_file(std::string_view name, ByteSource& bytes,
+                     const std::function<void(const Problem&)>& report) {
+    LineReader lines(bytes, 0);
+    std::size_t number = 0;
+    while (const std::optional<SourceLine> line = lines.next()) {
+        ++number;
+        const std::string where = std::string(name) + " line " + std::to_string(number);
+        if (line->cut) {
+            report({where, "longer than " + std::to_string(longest_line_kept) +
+                               " bytes, where a record is one line of text"});
+            continue;
+        }
+        const std::vector<std::string> fields = line_fields(line->text);
+        if (fields.empty()) {
+            continue;
+        }
+        if (fields.size() != 2) {
+            report({where, std::to_string(fields.size()) + " fields where a record has 2"});
+        } else if (fields[1] != red_code && fields[1] != white_code) {
+            report({where, "colour code '" + fields[1] + "' is neither 12 nor 15"});
+        }
+    }
 }
 
 }  // namespace sandmyre

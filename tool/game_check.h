@@ -2,19 +2,20 @@
 // guessing. Each problem names its file and its line or sector, and says what is wrong.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "records/desert.h"
 
 namespace sandmyre {
 
+// The roster and the desert, which are small.
 struct GameFileBytes {
     std::string roster;
     std::string desert;
-    std::string news;  // empty when the file is not there yet, which is no problem
-    std::string messages;
 };
 
 struct Problem {
@@ -23,6 +24,12 @@ struct Problem {
 };
 
 std::vector<Problem> check_game(const GameFileBytes& files);
+
+// A news, message or instructions file `name`, read a line at a time, each problem reported as it
+// is found, so that a file of any size is checked in the memory of a line. A file that is not
+// there yet has no bytes, which is no problem.
+void check_text_file(std::string_view name, ByteSource& bytes,
+                     const std::function<void(const Problem&)>& report);
 
 // The aliases a sector's names are checked against; `usable` is false when USER.DAT has a problem
 // of its own, for then a name missing from it may still be a soldier's.

@@ -1,4 +1,4 @@
-// sandtool's reads and writes of USER.DAT, SANDMYRE.DAT, SANDMYRE.NEW and MAIL.TXT.
+// sandtool's reads and writes of USER.DAT and SANDMYRE.DAT.
 #include "tool/game_files.h"
 
 #include <algorithm>
@@ -126,18 +126,6 @@ bool update_sector(DesertFile& desert, int number,
         return written;
     });
     return written;
-}
-
-TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name) {
-    return read_sourced_text_records(read_text_file_bytes(directory, name));
-}
-
-void rewrite_text_records(
-    const GameDirectory& directory, const SharedTextFile& file,
-    const std::function<std::optional<std::string>(const TextRecordsFile& now)>& rewrite) {
-    rewrite_text_file(directory, file, [&](std::string_view now) {
-        return rewrite(read_sourced_text_records(now));
-    });
 }
 
 }  // namespace sandmyre

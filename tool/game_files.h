@@ -1,6 +1,7 @@
-// The game's files as sandtool reads and writes them. The door reads them the same way; every
-// write of the roster, of a sector and of a news or message file goes through one function here,
-// so that each is made safe against a call in progress in one place.
+// The roster and the desert as sandtool reads and writes them. The door reads them the same way;
+// every write of the roster and of a sector goes through one function here, so that each is made
+// safe against a call in progress in one place (the news and the messages are rewritten through
+// records/shared_text_file.h).
 #pragma once
 
 #include <cstddef>
@@ -14,8 +15,6 @@
 #include "platform/files.h"
 #include "records/desert.h"
 #include "records/roster.h"
-#include "records/shared_text_file.h"
-#include "records/text_records.h"
 
 namespace sandmyre {
 
@@ -49,15 +48,5 @@ DesertFile open_desert(const GameDirectory& directory);
 // True when written.
 bool update_sector(DesertFile& desert, int number,
                    const std::function<bool(SectorRecord& record)>& change);
-
-// A news or message file as records; one that does not exist yet has none, for the door creates
-// it with its first record.
-TextRecordsFile read_text_file(const GameDirectory& directory, std::string_view name);
-// Replaces a news or message file atomically under the lock the doors append under: `rewrite` is
-// given the records as the file holds them then, and says what the file is to hold instead, or
-// nothing to leave it as it is.
-void rewrite_text_records(
-    const GameDirectory& directory, const SharedTextFile& file,
-    const std::function<std::optional<std::string>(const TextRecordsFile& now)>& rewrite);
 
 }  // namespace sandmyre

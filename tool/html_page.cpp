@@ -62,6 +62,10 @@ std::string html_text(std::string_view cp437_text) {
 }
 
 std::string html_page(std::string_view heading, std::string_view made_at, std::string_view body) {
+    return html_page_start(heading, made_at) + std::string(body) + html_page_end();
+}
+
+std::string html_page_start(std::string_view heading, std::string_view made_at) {
     const std::string title = html_text(game_title);
     const std::string subtitle = html_text(heading);
     std::string page =
@@ -71,9 +75,11 @@ std::string html_page(std::string_view heading, std::string_view made_at, std::s
     page += "<style>" + std::string(page_style) + "</style>\n</head>\n<body>\n<main>\n";
     page += "<h1>" + title + "</h1>\n<h2>" + subtitle + "</h2>\n";
     page += "<p class=\"made\">Made " + html_text(made_at) + "</p>\n";
-    page += std::string(body);
-    page += "</main>\n</body>\n</html>\n";
     return page;
+}
+
+std::string html_page_end() {
+    return "</main>\n</body>\n</html>\n";
 }
 
 }  // namespace sandmyre

@@ -53,12 +53,42 @@ std::string json_object(const JsonMembers& members) {
     return text + "}";
 }
 
-std::string json_array(const std::vector<std::string>& items) {
-    std::string text = "[";
-    for (std::size_t item = 0; item < items.size(); ++item) {
-        text += (item == 0 ? "\n  " : ",\n  ") + items[item];
+std::string json_object_start(const JsonMembers& members, std::string_view open_member) {
+    std::string text = json_object(members);
+    text.pop_back();
+    return text + (members.empty() ? "" : ", ") + json_string(open_member) + ": ";
+}
+
+std::string JsonArrayLayout::before_item() {
+    const bool first = count_++ == 0;
+    if (items_ == Items::a_line_each) {
+        return first ? "[\n  " : ",\n  ";
     }
-    return text + (items.empty() ? "]\n" : "\n]\n");
+    return first ? "[" : ", ";
+}
+
+std::string JsonArrayLayout::end() const {
+    if (items_ == Items::a_line_each) {
+        return count_ == 0 ? "[]\n" : "\n]\n";
+    }
+    return count_ == 0 ? "[]" : "]";
+}
+
+namespace {
+
+std::string laid_out(const std::vector<std::string>& items, JsonArrayLayout::Items kind) {
+    JsonArrayLayout layout(kind);
+    std::string text;
+    for (const std::string& item : items) {
+        text += layout.before_item() + item;
+    }
+    return text + layout.end();
+}
+
+}  // namespace
+
+std::string json_array(const std::vector<std::string>& items) {
+    return laid_out(items, JsonArrayLayout::Items::a_line_each);
 }
 
 std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName real_name) {
@@ -79,11 +109,7 @@ std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName r
 }
 
 std::string json_inline_array(const std::vector<std::string>& items) {
-    std::string text = "[";
-    for (const std::string& item : items) {
-        text += (text.size() > 1 ? ", " : "") + item;
-    }
-    return text + "]";
+    return laid_out(items, JsonArrayLayout::Items::on_one_line);
 }
 
 }  // namespace sandmyre

@@ -2,6 +2,7 @@
 #include "tool/text_bulletin.h"
 
 #include <cassert>
+#include <utility>
 
 #include "tool/tool_console.h"
 
@@ -68,71 +69,69 @@ char shown_byte(char byte, TextStyle style) {
     return control || (beyond_ascii && style == TextStyle::ascii) ? '?' : byte;
 }
 
-class BulletinWriter {
-  public:
-    explicit BulletinWriter(TextStyle style) : style_(style) {
-        if (style_ == TextStyle::ansi) {
-            text_ = "\x1b[2J\x1b[H";  // homed too, for xterm-style terminals
-        }
-    }
-
-    void write(const BulletinLine& line) {
-        for (const BulletinPiece& piece : line) {
-            if (style_ == TextStyle::ansi && piece.colour != colour_) {
-                text_ += pc_colour_sequence(piece.colour);
-                colour_ = piece.colour;
-            }
-            for (char byte : piece.text) {
-                text_ += shown_byte(byte, style_);
-            }
-        }
-        text_ += "\r\n";
-    }
-
-    std::string finished() {
-        if (style_ == TextStyle::ansi) {
-            text_ += "\x1b[0m";
-        }
-        return std::move(text_);
-    }
-
-  private:
-    TextStyle style_;
-    std::string text_;
-    int colour_ = -1;
-};
-
 }  // namespace
+
+PagedBulletin::PagedBulletin(const std::vector<BulletinLine>& heading, TextStyle style,
+                             BulletinSink sink)
+    : style_(style), sink_(std::move(sink)) {
+    for (const BulletinLine& line : heading) {
+        for (BulletinLine& piece : wrapped(line)) {
+            heading_.push_back(std::move(piece));
+        }
+    }
+    assert(heading_.size() < bulletin_page_lines);
+    if (style_ == TextStyle::ansi) {
+        sink_("\x1b[2J\x1b[H");  // homed too, for xterm-style terminals
+    }
+    start_page();
+}
+
+void PagedBulletin::add(const BulletinLine& line) {
+    for (const BulletinLine& screen_line : wrapped(line)) {
+        if (on_page_ == bulletin_page_lines - heading_.size()) {
+            start_page();
+        }
+        write(screen_line);
+        ++on_page_;
+    }
+}
+
+void PagedBulletin::finish() {
+    if (style_ == TextStyle::ansi) {
+        sink_("\x1b[0m");
+    }
+}
+
+void PagedBulletin::write(const BulletinLine& line) {
+    std::string text;
+    for (const BulletinPiece& piece : line) {
+        if (style_ == TextStyle::ansi && piece.colour != colour_) {
+            text += pc_colour_sequence(piece.colour);
+            colour_ = piece.colour;
+        }
+        for (char byte : piece.text) {
+            text += shown_byte(byte, style_);
+        }
+    }
+    sink_(text + "\r\n");
+}
+
+void PagedBulletin::start_page() {
+    for (const BulletinLine& line : heading_) {
+        write(line);
+    }
+    on_page_ = 0;
+}
 
 std::string paged_bulletin(const std::vector<BulletinLine>& heading,
                            const std::vector<BulletinLine>& body, TextStyle style) {
-    std::vector<BulletinLine> heading_lines;
-    for (const BulletinLine& line : heading) {
-        for (BulletinLine& piece : wrapped(line)) {
-            heading_lines.push_back(std::move(piece));
-        }
-    }
-    assert(heading_lines.size() < bulletin_page_lines);
-    const std::size_t body_room = bulletin_page_lines - heading_lines.size();
-    BulletinWriter writer(style);
-    std::size_t on_page = 0;
-    auto start_page = [&] {
-        for (const BulletinLine& line : heading_lines) {
-            writer.write(line);
-        }
-        on_page = 0;
-    };
-    start_page();
+    std::string text;
+    PagedBulletin bulletin(heading, style, [&text](std::string_view piece) { text += piece; });
     for (const BulletinLine& line : body) {
-        for (const BulletinLine& screen_line : wrapped(line)) {
-            if (on_page == body_room) {
-                start_page();
-            }
-            writer.write(screen_line);
-            ++on_page;
-        }
+        bulletin.add(line);
     }
-    return writer.finished();
+    bulletin.finish();
+    return text;
 }
 
 }  // namespace sandmyre

@@ -3,7 +3,10 @@
 // game's files are outside input: their control characters never reach a terminal raw.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sandmyre {
@@ -23,8 +26,32 @@ enum class TextStyle {
     ascii,  // 7-bit text without colour
 };
 
+// Where a bulletin's text goes, a piece at a time.
+using BulletinSink = std::function<void(std::string_view text)>;
+
 // The heading stands at the top of every page and the body fills the rest; a line wider than the
-// page is wrapped at a blank where it can be. Lines end with CR LF.
+// page is wrapped at a blank where it can be. Lines end with CR LF. The body is given a line at
+// a time, and written as it comes, so that a bulletin of any length is made in the memory of a
+// line.
+class PagedBulletin {
+  public:
+    PagedBulletin(const std::vector<BulletinLine>& heading, TextStyle style, BulletinSink sink);
+    void add(const BulletinLine& line);
+    // The end of the text; nothing is added after it.
+    void finish();
+
+  private:
+    void write(const BulletinLine& line);
+    void start_page();
+
+    std::vector<BulletinLine> heading_;  // wrapped
+    TextStyle style_;
+    BulletinSink sink_;
+    std::size_t on_page_ = 0;
+    int colour_ = -1;
+};
+
+// A whole bulletin at once.
 std::string paged_bulletin(const std::vector<BulletinLine>& heading,
                            const std::vector<BulletinLine>& body, TextStyle style);
 

@@ -1,14 +1,16 @@
-// Grouping records into events, and the calendar of their dates.
+// Grouping records into events as they are read, and the calendar of their dates.
 #include "tool/text_events.h"
 
+#include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace sandmyre {
 
 namespace {
 
 constexpr std::size_t date_length = 10;  // MM-DD-YYYY
-constexpr std::size_t posting_records = 5;
+constexpr std::size_t records_of_a_posting = 5;
 
 int two_digits(std::string_view text) {
     return (text[0] - '0') * 10 + (text[1] - '0');
@@ -30,41 +32,51 @@ bool is_posting_head(const TextFileRecord& to, const TextFileRecord& from) {
            from.text.starts_with("FROM: : ");
 }
 
-std::vector<TextEvent> news_events(const std::vector<SourcedTextRecord>& records) {
-    std::vector<TextEvent> events;
-    for (std::size_t at = 0; at < records.size(); ++at) {
-        const TextFileRecord& record = records[at].record;
-        if (events.empty() || starts_news_event(record)) {
-            events.push_back(
-                {at, 0, starts_news_event(record) ? record.text.substr(0, date_length) : ""});
-        }
-        ++events.back().count;
-    }
-    return events;
-}
-
-std::vector<TextEvent> message_postings(const std::vector<SourcedTextRecord>& records) {
-    std::vector<TextEvent> postings;
-    std::size_t at = 0;
-    while (at < records.size()) {
-        const TextFileRecord& record = records[at].record;
-        if (at + 1 < records.size() && is_posting_head(record, records[at + 1].record)) {
-            const std::size_t count = std::min(posting_records, records.size() - at);
-            postings.push_back({at, count, record.text.substr(record.text.size() - date_length)});
-            at += count;
-        } else {
-            postings.push_back({at, 1, ""});
-            ++at;
-        }
-    }
-    return postings;
-}
-
 }  // namespace
 
-std::vector<TextEvent> text_events(const std::vector<SourcedTextRecord>& records,
-                                   TextFileKind kind) {
-    return kind == TextFileKind::news ? news_events(records) : message_postings(records);
+TextEventReader::TextEventReader(ByteSource& source, TextFileKind kind)
+    : records_(source), kind_(kind) {}
+
+std::optional<SourcedTextRecord> TextEventReader::take() {
+    if (ahead_) {
+        return std::exchange(ahead_, std::nullopt);
+    }
+    return records_.next();
+}
+
+std::optional<EventRecord> TextEventReader::next() {
+    std::optional<SourcedTextRecord> read = take();
+    if (!read) {
+        return std::nullopt;
+    }
+    EventRecord event{std::move(*read), false, {}};
+    const TextFileRecord& record = event.read.record;
+    if (kind_ == TextFileKind::news) {
+        event.starts_event = first_ || starts_news_event(record);
+        if (starts_news_event(record)) {
+            date_ = record.text.substr(0, date_length);
+        }
+    } else if (left_of_posting_ > 0) {
+        --left_of_posting_;
+    } else {
+        event.starts_event = true;
+        ahead_ = records_.next();
+        const bool head = ahead_ && is_posting_head(record, ahead_->record);
+        date_ = head ? record.text.substr(record.text.size() - date_length) : "";
+        left_of_posting_ = head ? records_of_a_posting - 1 : 0;
+    }
+    first_ = false;
+    event.date = date_;
+    return event;
+}
+
+std::size_t count_events(ByteSource& source, TextFileKind kind) {
+    TextEventReader events(source, kind);
+    std::size_t count = 0;
+    while (const std::optional<EventRecord> event = events.next()) {
+        count += event->starts_event ? 1 : 0;
+    }
+    return count;
 }
 
 std::optional<long> day_number(std::string_view date) {

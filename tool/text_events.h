@@ -5,28 +5,50 @@
 // start of a battle) and takes the undated records after it (the battle's outcome). A posting is
 // the five records of a message, found by its TO line that ends with the date and the FROM line
 // after it. Records before the first event, or outside any posting, form undated groups.
+//
+// The records come a record at a time, each with its event, so that a file of any size is read
+// in the memory of a record or two.
 #pragma once
 
 #include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "records/text_records.h"
 
 namespace sandmyre {
 
-struct TextEvent {
-    std::size_t first = 0;  // index of its first record
-    std::size_t count = 0;
-    std::string date;  // MM-DD-YYYY, or empty for an undated group
-};
-
 enum class TextFileKind { news, messages };
 
-std::vector<TextEvent> text_events(const std::vector<SourcedTextRecord>& records,
-                                   TextFileKind kind);
+struct EventRecord {
+    SourcedTextRecord read;
+    bool starts_event = false;  // the first record of its event
+    std::string date;           // the event's, MM-DD-YYYY, or empty for an undated group
+};
+
+// The records of a news or message file with their events, read forward.
+class TextEventReader {
+  public:
+    TextEventReader(ByteSource& source, TextFileKind kind);
+
+    std::optional<EventRecord> next();
+    // Where what follows the last record begins, once next() has said there is none.
+    std::uint64_t position() const { return records_.position(); }
+
+  private:
+    std::optional<SourcedTextRecord> take();
+
+    TextRecordReader records_;
+    TextFileKind kind_;
+    std::optional<SourcedTextRecord> ahead_;  // read to tell a posting's head
+    std::string date_;
+    std::size_t left_of_posting_ = 0;
+    bool first_ = true;
+};
+
+// How many events the file holds.
+std::size_t count_events(ByteSource& source, TextFileKind kind);
 
 // Days since 1 January 1970 of a date MM-DD-YYYY; nothing when the text is not such a date.
 std::optional<long> day_number(std::string_view date);

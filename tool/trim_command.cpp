@@ -1,41 +1,79 @@
 // trim: the news and the public messages cut down to the last days, an event or a posting kept or
 // dropped whole, and the file replaced atomically under the lock that the doors append under.
+// The file is read a record at a time and what is kept is copied as it stands, so that a file
+// of any size is trimmed in the memory of a record and a piece.
+#include <optional>
 #include <string>
 
+#include "platform/byte_source.h"
+#include "platform/file_replacement.h"
 #include "records/shared_text_file.h"
 #include "tool/commands.h"
-#include "tool/game_files.h"
 #include "tool/text_events.h"
 
 namespace sandmyre {
 
 namespace {
 
-// What a trim keeps of a file, and how many of its records it drops.
-struct Trimmed {
-    std::string kept;
-    std::size_t dropped = 0;
-    std::size_t records = 0;
-};
+// The groups dated from `first_day` on, and those without a date, which cannot be told old, are
+// kept; the file is replaced only once something is dropped.
+class Trim {
+  public:
+    Trim(FileSystem& file_system, ByteSource& now, const std::filesystem::path& file)
+        : file_system_(file_system), now_(now), file_(file) {}
 
-// The groups dated from `first_day` on, and those without a date, which cannot be told old.
-Trimmed trimmed(const TextRecordsFile& file, TextFileKind kind, long first_day) {
-    Trimmed result;
-    result.records = file.records.size();
-    for (const TextEvent& event : text_events(file.records, kind)) {
-        const std::optional<long> day = day_number(event.date);
-        const bool keep = !day || *day >= first_day;
-        for (std::size_t at = event.first; at < event.first + event.count; ++at) {
-            if (keep) {
-                result.kept += file.records[at].source;
+    // Reads the file through and says what it is to hold, if anything was dropped.
+    std::optional<FileReplacement> run(TextFileKind kind, long first_day) {
+        TextEventReader events(now_, kind);
+        bool keeping = true;
+        while (const std::optional<EventRecord> event = events.next()) {
+            ++records_;
+            if (event->starts_event) {
+                const std::optional<long> day = day_number(event->date);
+                keeping = !day || *day >= first_day;
+            }
+            if (keeping) {
+                kept_until_ = event->read.end;
             } else {
-                ++result.dropped;
+                drop(event->read);
             }
         }
+        if (next_) {
+            kept_until_ = std::numeric_limits<std::uint64_t>::max();  // what follows the records
+            copy_kept();
+        }
+        return std::move(next_);
     }
-    result.kept += file.tail;
-    return result;
-}
+
+    std::size_t records() const { return records_; }
+    std::size_t dropped() const { return dropped_; }
+
+  private:
+    // What was kept since the last drop goes to the new file before the dropped bytes are
+    // passed over.
+    void drop(const SourcedTextRecord& read) {
+        if (!next_) {
+            next_.emplace(file_system_, file_);
+        }
+        copy_kept();
+        kept_from_ = kept_until_ = read.end;
+        ++dropped_;
+    }
+
+    void copy_kept() {
+        copy_bytes(now_, kept_from_, kept_until_,
+                   [this](std::string_view piece) { next_->write(piece); });
+    }
+
+    FileSystem& file_system_;
+    ByteSource& now_;
+    std::filesystem::path file_;
+    std::optional<FileReplacement> next_;
+    std::uint64_t kept_from_ = 0;  // the kept bytes not yet copied: [kept_from_, kept_until_)
+    std::uint64_t kept_until_ = 0;
+    std::size_t records_ = 0;
+    std::size_t dropped_ = 0;
+};
 
 // Decided on the file as it is under its lock, so that an event a door appends meanwhile is
 // either in what is read or waits for the new file; says how many records went.
@@ -43,17 +81,17 @@ void trim_file(CommandContext& context, const SharedTextFile& shared, TextFileKi
                long days) {
     const long today = *day_number(date_text(context.clock.local_time()));
     const long first_day = today - days + 1;
-    Trimmed result;
-    rewrite_text_records(context.directory, shared,
-                         [&](const TextRecordsFile& file) -> std::optional<std::string> {
-                             result = trimmed(file, kind, first_day);
-                             if (result.dropped == 0) {
-                                 return std::nullopt;
-                             }
-                             return result.kept;
-                         });
-    context.output << shared.name << ": " << result.dropped << " of " << result.records
-                   << " records dropped\n";
+    std::size_t records = 0;
+    std::size_t dropped = 0;
+    rewrite_text_file(context.directory, shared,
+                      [&](ByteSource& now, const std::filesystem::path& file) {
+                          Trim trim(context.directory.file_system(), now, file);
+                          std::optional<FileReplacement> next = trim.run(kind, first_day);
+                          records = trim.records();
+                          dropped = trim.dropped();
+                          return next;
+                      });
+    context.output << shared.name << ": " << dropped << " of " << records << " records dropped\n";
 }
 
 }  // namespace

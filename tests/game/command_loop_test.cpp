@@ -103,11 +103,7 @@ TEST(Prompt, ShopWithADepotInSmallLettersShowsTheStorefront) {
 
 TEST(Instructions, ScreenTwoThenTheInstructionsInPagesThenThePrompt) {
     PlayingCall session;
-    std::vector<TextFileRecord> lines;
-    for (int i = 1; i <= 45; ++i) {
-        lines.push_back({"INSTRUCTION " + std::to_string(i), "15"});
-    }
-    session.game.write("SANDMYRE.TXT", text_records_file_text(lines));
+    session.game.write("SANDMYRE.TXT", text_records_file_text(numbered_records("INSTRUCTION", 45)));
     session.type("I");
     for (int pause = 0; pause < 4; ++pause) {
         session.type("");

@@ -2,9 +2,13 @@
 // the message file checked byte for byte after the call.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "tests/game/playing.h"
 
 namespace sandmyre::testing {
@@ -57,6 +61,45 @@ TEST(ReadNews, FortyFiveRecordsInPagesOfTwentyTwentyAndFiveThenTheSectorView) {
     const std::size_t back = text.find(" YOUR NOW IN SECTOR #", first);
     EXPECT_EQ(count_of(text.substr(first, back - first), pause), 3u);
     EXPECT_EQ(count_of(text, "\r\nNEWS "), 45u);
+}
+
+// Larger than the door once read whole (64 MiB) and made sparse, so that the test stays quick:
+// fifty records, a hole of NUL bytes up to 65 MiB and one record after it. Every page is shown
+// as a file of twenty records would be, the hole as one line, and the day is stored; the file
+// is read through the file seam a piece at a time and never whole.
+TEST(ReadNews, AFileOfAnySizeIsShownPageByPageInTheMemoryOfAPage) {
+    PlayingCall session;
+    session.game.write("SANDMYRE.NEW", text_records_file_text(numbered_records("NEWS", 50)));
+    constexpr std::uintmax_t hole_ends = std::uintmax_t{65} * 1024 * 1024;
+    const std::filesystem::path file = session.game.file("SANDMYRE.NEW");
+    std::filesystem::resize_file(file, hole_ends);
+    std::ofstream(file, std::ios::binary | std::ios::app)
+        << "\r\n"
+        << text_records_file_text({{"AFTER THE HOLE", "12"}});
+    session.type("N");
+    session.type("1");
+    for (int page = 0; page < 3; ++page) {
+        session.type("");
+    }
+    session.quit();
+    EXPECT_EQ(session.play(), 0);
+    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    const std::string text = session.received_text();
+    EXPECT_NE(text.find("1\r\nNEWS 1\r\nNEWS 2\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 20\r\n" + pause + "\r\nNEWS 21\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 40\r\n" + pause + "\r\nNEWS 41\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 50\r\n\r\nAFTER THE HOLE\r\n" + pause + "\r\n\r\n\r\n YOUR NOW"),
+              std::string::npos);
+    EXPECT_EQ(session.game.roster().at(0).last_played, "12-22-2026");
+    std::uintmax_t asked = 0;
+    for (const FileOperation& operation : session.platform.files.operations()) {
+        if (operation.path.ends_with("SANDMYRE.NEW")) {
+            EXPECT_NE(operation.name, "read") << "the file is never read whole";
+            EXPECT_LE(operation.size, read_piece_size) << operation.name;
+            asked += operation.size;
+        }
+    }
+    EXPECT_GE(asked, std::filesystem::file_size(file));
 }
 
 TEST(ReadNews, NoMessagesYetShowAnEmptyPage) {

@@ -4,7 +4,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "records/text_records.h"
 #include "tests/count_of.h"
 #include "tests/support/door_session.h"
 
@@ -38,5 +40,14 @@ struct PlayingCall : DoorSession {
 
     std::vector<RosterEntry> roster;
 };
+
+// "TEXT 1" to "TEXT count", white, for the viewer of the text files.
+inline std::vector<TextFileRecord> numbered_records(std::string_view text, int count) {
+    std::vector<TextFileRecord> records;
+    for (int number = 1; number <= count; ++number) {
+        records.push_back({std::string(text) + " " + std::to_string(number), "15"});
+    }
+    return records;
+}
 
 }  // namespace sandmyre::testing

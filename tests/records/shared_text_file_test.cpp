@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <string>
 
 #include "platform/file_lock.h"
 #include "tests/door_error_of.h"
@@ -24,6 +27,25 @@ using testing::error_number_of;
 const std::vector<TextFileRecord> retreat = {{"BOB CHICKENED OUT AND RETREATED!", "15"}};
 const std::string retreat_line = "\"BOB CHICKENED OUT AND RETREATED!\",\"15\"\r\n";
 
+// A rewrite that reads the file as it is into `seen` and replaces it with what `next` makes of
+// it, or leaves it when `next` makes nothing.
+TextFileRewrite rewrite_with(
+    std::string& seen,
+    const std::function<std::optional<std::string>(const std::string& now)>& next) {
+    return [&seen, next](ByteSource& now, const fs::path& file) -> std::optional<FileReplacement> {
+        seen.clear();
+        copy_bytes(now, 0, std::numeric_limits<std::uint64_t>::max(),
+                   [&](std::string_view piece) { seen += piece; });
+        const std::optional<std::string> contents = next(seen);
+        if (!contents) {
+            return std::nullopt;
+        }
+        FileReplacement replacement(posix_file_system(), file);
+        replacement.write(*contents);
+        return replacement;
+    };
+}
+
 class SharedText : public ::testing::Test {
   protected:
     SharedText() { files_.set_lock_patience(50ms); }
@@ -32,10 +54,8 @@ class SharedText : public ::testing::Test {
     // Rewrites the news to "next"; what it saw.
     std::string rewrite() const {
         std::string seen;
-        rewrite_text_file(files_, news_file, [&](std::string_view now) {
-            seen = now;
-            return std::optional<std::string>("next");
-        });
+        rewrite_text_file(files_, news_file,
+                          rewrite_with(seen, [](const std::string&) { return "next"; }));
         return seen;
     }
 
@@ -52,11 +72,10 @@ TEST_F(SharedText, TheRewriteSeesTheFileAsItIsAndLeavesNoTemporary) {
 }
 
 TEST_F(SharedText, AFileNotThereYetIsEmptyAndStaysAwayWhenNothingIsWritten) {
-    std::optional<std::string> seen;
-    rewrite_text_file(files_, message_file, [&](std::string_view now) {
-        seen = now;
-        return std::optional<std::string>();
-    });
+    std::string seen = "not called";
+    rewrite_text_file(files_, message_file, rewrite_with(seen, [](const std::string&) {
+                          return std::optional<std::string>();
+                      }));
     EXPECT_EQ(seen, "");
     EXPECT_EQ(directory_.names_in(), std::vector<std::string>{"MAIL.LCK"});
 }
@@ -110,9 +129,9 @@ TEST_F(SharedText, ALinkedFileIsLockedAndReplacedWhereItLives) {
     fs::create_symlink("../shared/SANDMYRE.NEW", directory_.at("node/SANDMYRE.NEW"));
     const GameDirectory node(directory_.at("node"), posix_file_system());
     append_text_records(node, news_file, retreat);
-    rewrite_text_file(node, news_file, [](std::string_view now) {
-        return std::optional<std::string>(std::string(now) + "next");
-    });
+    std::string seen;
+    rewrite_text_file(node, news_file,
+                      rewrite_with(seen, [](const std::string& now) { return now + "next"; }));
     EXPECT_TRUE(fs::is_symlink(directory_.at("node/SANDMYRE.NEW")));
     EXPECT_EQ(directory_.contents_of("shared/SANDMYRE.NEW"), "now" + retreat_line + "next");
     EXPECT_TRUE(fs::exists(directory_.at("shared/NEWS.LCK")));

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -54,15 +56,38 @@ TEST(TextRecords, ReadsTheLooseFormsOfAHandEditedFile) {
     EXPECT_TRUE(read_text_records("").empty());
 }
 
-TEST(TextRecords, EachRecordKeepsItsBytesAndTheBlankLinesBeforeIt) {
+TEST(TextRecords, EachRecordKnowsItsBytesAndTheBlankLinesBeforeIt) {
     const std::string file = "\"ONE\",\"15\"\r\n   \r\nPLAIN,12\n\r\n\x1a junk";
-    const TextRecordsFile read = read_sourced_text_records(file);
-    ASSERT_EQ(read.records.size(), 2u);
-    EXPECT_EQ(read.records[0].record, white("ONE"));
-    EXPECT_EQ(read.records[0].source, "\"ONE\",\"15\"\r\n");
-    EXPECT_EQ(read.records[1].record, red("PLAIN"));
-    EXPECT_EQ(read.records[1].source, "   \r\nPLAIN,12\n");
-    EXPECT_EQ(read.tail, "\r\n\x1a junk");
+    MemoryBytes bytes(file);
+    TextRecordReader reader(bytes);
+    std::vector<std::string> sources;
+    while (const std::optional<SourcedTextRecord> read = reader.next()) {
+        sources.push_back(file.substr(read->source_start, read->end - read->source_start));
+        EXPECT_FALSE(read->cut);
+    }
+    EXPECT_THAT(sources, ElementsAre("\"ONE\",\"15\"\r\n", "   \r\nPLAIN,12\n"));
+    EXPECT_EQ(file.substr(reader.position()), "\r\n\x1a junk");
+}
+
+// What the readers of the news and the messages hold is a record, whatever the file: a line too
+// long to keep keeps its beginning, and the records after it are read as they stand.
+TEST(TextRecords, AreReadFromAPositionAndALineTooLongToKeepIsCut) {
+    const std::string huge(longest_line_kept * 3, 'X');
+    const std::string file = "\"ONE\",\"15\"\r\n\"" + huge + "\",\"15\"\r\n\"TWO\",\"12\"\r\n";
+    MemoryBytes bytes(file);
+    TextRecordReader reader(bytes);
+    ASSERT_EQ(reader.next()->record, white("ONE"));
+    const std::uint64_t second = reader.position();
+    const std::optional<SourcedTextRecord> cut = reader.next();
+    ASSERT_TRUE(cut);
+    EXPECT_TRUE(cut->cut);
+    EXPECT_EQ(cut->record.text, std::string(longest_line_kept - 1, 'X'));
+    EXPECT_EQ(cut->end, file.size() - 12);
+    EXPECT_EQ(reader.next()->record, red("TWO"));
+    EXPECT_FALSE(reader.next());
+    TextRecordReader from_the_second(bytes, second);
+    EXPECT_TRUE(from_the_second.next()->cut);
+    EXPECT_EQ(from_the_second.next()->record, red("TWO"));
 }
 
 TEST(News, EveryEventWritesItsLines) {

@@ -109,9 +109,8 @@ TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
     EXPECT_GT(replacements, 2);
 
     // Each node's events of today in its order, each a fight and its retreat, none twice.
-    const GameDirectory files(game.path(), posix_file_system());
-    const std::vector<TextFileRecord> news =
-        read_text_records(read_text_file_bytes(files, news_file_name));
+    const std::vector<TextFileRecord> news = read_text_records(
+        GameDirectory(game.path(), posix_file_system()).read(news_file_name, std::size_t{1} << 30));
     std::map<int, std::vector<TextFileRecord>> kept;
     std::map<std::string, int> node_of;
     for (int node = 0; node < nodes; ++node) {

@@ -88,24 +88,24 @@ int FaultyFileSystem::open(const std::filesystem::path& path, int flags, mode_t 
 }
 
 ssize_t FaultyFileSystem::read(int descriptor, void* buffer, std::size_t size) {
-    return attempt<ssize_t>({"read", name_of(descriptor), true, false},
+    return attempt<ssize_t>({"read", name_of(descriptor), true, false, size},
                             [&](bool) { return machine_.read(descriptor, buffer, size); });
 }
 
 ssize_t FaultyFileSystem::pread(int descriptor, void* buffer, std::size_t size, off_t offset) {
-    return attempt<ssize_t>({"pread", name_of(descriptor), true, false},
+    return attempt<ssize_t>({"pread", name_of(descriptor), true, false, size},
                             [&](bool) { return machine_.pread(descriptor, buffer, size, offset); });
 }
 
 ssize_t FaultyFileSystem::write(int descriptor, const void* bytes, std::size_t size) {
-    return attempt<ssize_t>({"write", name_of(descriptor), true, true}, [&](bool shorten) {
+    return attempt<ssize_t>({"write", name_of(descriptor), true, true, size}, [&](bool shorten) {
         return machine_.write(descriptor, bytes, shorten ? shortened(size) : size);
     });
 }
 
 ssize_t FaultyFileSystem::pwrite(int descriptor, const void* bytes, std::size_t size,
                                  off_t offset) {
-    return attempt<ssize_t>({"pwrite", name_of(descriptor), true, true}, [&](bool shorten) {
+    return attempt<ssize_t>({"pwrite", name_of(descriptor), true, true, size}, [&](bool shorten) {
         return machine_.pwrite(descriptor, bytes, shorten ? shortened(size) : size, offset);
     });
 }

@@ -21,6 +21,7 @@ struct FileOperation {
     std::string path;            // the file it acts on, as the program named it
     bool interruptible = false;  // the system call may fail with EINTR
     bool writes = false;         // write or pwrite: may write fewer bytes than asked
+    std::size_t size = 0;        // the bytes a read or a write asked for
 };
 
 class FaultyFileSystem : public FileSystem {

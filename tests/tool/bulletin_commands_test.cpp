@@ -253,6 +253,22 @@ TEST(News, TextShowsEachRecordInItsColourAndWrapsLongLines) {
     EXPECT_THAT(ansi, HasSubstr("\x1b[1;37;40m12-19-2026  A RATHER"));
 }
 
+TEST(News, AFileOfAnySizeIsListedInTheMemoryOfARecordAndAPiece) {
+    ToolDirectory game;
+    write_news_around_a_hole(game, text_records_file_text(landmine_news("12-19-2026", "A", "B")),
+                             text_records_file_text(fight_news("12-22-2026", "C", "D")));
+    for (const char* format : {"ascii", "html", "json"}) {
+        SCOPED_TRACE(format);
+        FaultyFileSystem seam;
+        const CommandRun run =
+            run_sandtool(game, {"news", "--last", "1", "--format", format}, "", false, seam);
+        ASSERT_EQ(run.status, 0) << run.errors;
+        EXPECT_THAT(run.output, HasSubstr("12-22-2026 C fought D !!"));
+        EXPECT_THAT(run.output, Not(HasSubstr("A WAS BLOWN UP")));
+        EXPECT_TRUE(read_a_piece_at_a_time(seam, "SANDMYRE.NEW"));
+    }
+}
+
 TEST(News, HtmlListsTheEventsEscaped) {
     ToolDirectory game;
     game.write("SANDMYRE.NEW", text_records_file_text(fight_news("12-22-2026", "<A>", "B&C")));

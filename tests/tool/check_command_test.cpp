@@ -279,6 +279,19 @@ TEST(Check, NewsAndMessageRecordsMustParse) {
               "MAIL.TXT line 2: colour code '7' is neither 12 nor 15\n");
 }
 
+TEST(Check, AFileOfAnySizeIsCheckedALineAtATime) {
+    CheckedGame game;
+    ToolDirectory& files = game.files();
+    write_news_around_a_hole(files, "\"fine\",\"12\"\r\n", "\"odd\",\"7\"\r\n");
+    FaultyFileSystem seam;
+    const CommandRun run = run_sandtool(files, {"check"}, "", false, seam);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output,
+              "SANDMYRE.NEW line 2: longer than 16384 bytes, where a record is one line of text\n"
+              "SANDMYRE.NEW line 3: colour code '7' is neither 12 nor 15\n");
+    EXPECT_TRUE(read_a_piece_at_a_time(seam, "SANDMYRE.NEW"));
+}
+
 TEST(Check, AFileThatCannotBeReadIsStatusTwo) {
     for (const char* missing : {"USER.DAT", "SANDMYRE.DAT"}) {
         CheckedGame game;

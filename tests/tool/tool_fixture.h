@@ -9,11 +9,13 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/byte_source.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "records/desert.h"
 #include "records/roster.h"
 #include "tests/count_of.h"
+#include "tests/support/faulty_file_system.h"
 #include "tests/temporary_directory.h"
 #include "tool/command_line.h"
 #include "tool/tool_console.h"
@@ -67,7 +69,9 @@ class ToolDirectory {
     ToolDirectory() { write("SANDMYRE.DAT", desert_bytes(desert_sectors)); }
 
     const std::filesystem::path& path() const { return directory_.path(); }
-    GameDirectory files() const { return GameDirectory(path(), posix_file_system()); }
+    GameDirectory files(FileSystem& file_system = posix_file_system()) const {
+        return GameDirectory(path(), file_system);
+    }
 
     std::string read(std::string_view name) const {
         std::ifstream file(path() / name, std::ios::binary);
@@ -143,17 +147,44 @@ struct CommandRun {
 
 // `sandtool WORDS...` in the game directory, with these lines typed, on a terminal or not.
 inline CommandRun run_sandtool(const ToolDirectory& game, const std::vector<std::string>& words,
-                               std::string_view typed = "", bool terminal = false) {
+                               std::string_view typed = "", bool terminal = false,
+                               FileSystem& file_system = posix_file_system()) {
     std::istringstream input{std::string(typed)};
     std::ostringstream output;
     std::ostringstream errors;
     FixedClock clock(fixture_today);
-    CommandContext context{game.files(), input, output, errors, clock, terminal};
+    CommandContext context{game.files(file_system), input, output, errors, clock, terminal};
     CommandRun run;
     run.status = run_command(words, context);
     run.output = output.str();
     run.errors = errors.str();
     return run;
+}
+
+// A news file larger than the tool once read whole (64 MiB), made sparse so that a test stays
+// quick: `before`, a hole of NUL bytes up to 65 MiB (one line, too long to keep), a line break and
+// `after`.
+inline void write_news_around_a_hole(const ToolDirectory& game, std::string_view before,
+                                     std::string_view after) {
+    game.write("SANDMYRE.NEW", before);
+    const std::filesystem::path file = game.path() / "SANDMYRE.NEW";
+    std::filesystem::resize_file(file, std::uintmax_t{65} * 1024 * 1024);
+    std::ofstream(file, std::ios::binary | std::ios::app) << "\r\n" << after;
+}
+
+// Whether every read of a file through the seam asked for a piece at most, none for it whole.
+inline bool read_a_piece_at_a_time(const FaultyFileSystem& seam, std::string_view name) {
+    bool read = false;
+    for (const FileOperation& operation : seam.operations()) {
+        if (operation.path.ends_with(name) &&
+            (operation.name == "read" || operation.name == "pread")) {
+            if (operation.name == "read" || operation.size > read_piece_size) {
+                return false;
+            }
+            read = true;
+        }
+    }
+    return read;
 }
 
 // A roster line of the game's own form.

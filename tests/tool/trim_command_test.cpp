@@ -100,6 +100,19 @@ TEST(Trim, NoFileYetIsNothingToTrim) {
     EXPECT_FALSE(std::filesystem::exists(game.path() / "SANDMYRE.NEW"));
 }
 
+// The hole is one undated line after an old event, so it goes with it; the file is read a piece
+// at a time and what is kept is copied as it stands.
+TEST(Trim, AFileOfAnySizeIsTrimmedInTheMemoryOfARecordAndAPiece) {
+    ToolDirectory game;
+    write_news_around_a_hole(game, older_mine, todays_fight);
+    FaultyFileSystem seam;
+    const CommandRun run = run_sandtool(game, {"trim", "--news-days", "1"}, "", false, seam);
+    ASSERT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.output, "SANDMYRE.NEW: 2 of 4 records dropped\n");
+    EXPECT_EQ(game.read("SANDMYRE.NEW"), todays_fight);
+    EXPECT_TRUE(read_a_piece_at_a_time(seam, "SANDMYRE.NEW"));
+}
+
 TEST(Trim, ALockFileThatCannotBeUsedEndsTheCommandWithNothingTrimmed) {
     ToolDirectory game;
     game.write("SANDMYRE.NEW", older_mine + recent_gas);
