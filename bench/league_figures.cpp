@@ -74,7 +74,7 @@ class SeasonLeague {
         request.outbound = root() / "outbound";
         request.inbound = inbound();
         const GameDirectory directory(game(), posix_file_system());
-        league::join_league(directory, SystemClock().local_time(), request, {});
+        league::join_league(directory, SystemClock().local_time(), request, nullptr);
         write_packets(list, keys);
     }
 

@@ -42,7 +42,9 @@ ExportReport export_packet(const GameDirectory& game, const LocalTime& now,
     const SigningKey key = board_key(board);
     const ExportDay day = export_day(board.journal, date_text(now), board.config.snapshot_days);
     Packet packet;
-    packet.events = export_events(board.journal, board_now, day,
+    const std::vector<Headline> headlines =
+        new_headlines(board.journal, board_now.headlines).chosen();
+    packet.events = export_events(board.journal, board_now.soldiers, headlines, day,
                                   {board.members.number, holdings_of(board.state)});
     PacketHeader& header = packet.header;
     header.league = board.members.league;
@@ -68,7 +70,6 @@ ExportReport export_packet(const GameDirectory& game, const LocalTime& now,
     }
     // The archive first: from here on this packet is the journal's truth, whatever happens.
     board.folder.write("packets/" + report.packet, bytes);
-    const std::vector<Headline> headlines = new_headlines(board.journal, board_now.headlines);
     apply_own_packet(board.journal, packet, headlines.empty() ? 0 : headlines.back().day);
     apply_packet(board.state, packet);
     board.heard.heard(board.config.board, board.now);

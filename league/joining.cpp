@@ -105,7 +105,7 @@ bool JoinRequest::has_settings() const {
 }
 
 JoinReport join_league(const GameDirectory& game, const LocalTime& now, const JoinRequest& request,
-                       const std::vector<Headline>& headlines) {
+                       const HeadlineSource& headlines) {
     const LeagueLock lock(game);
     OfferedList offered = read_list_file(game.file_system(), request.member_list);
     const std::string offered_name = request.member_list.string();
@@ -171,9 +171,10 @@ JoinReport join_league(const GameDirectory& game, const LocalTime& now, const Jo
         fresh.incarnation = next_incarnation(board);
         fresh.day = board.journal.day;
         fresh.date = board.journal.date;
-        if (!headlines.empty()) {
-            fresh.news_mark = headlines.back().text;
-            fresh.news_mark_day = headlines.back().day;
+        const NewHeadlines before_joining = new_headlines(fresh, headlines);
+        if (const std::optional<Headline>& newest = before_joining.newest()) {
+            fresh.news_mark = newest->text;
+            fresh.news_mark_day = newest->day;
         }
         board.journal = std::move(fresh);
         report.new_incarnation = true;

@@ -49,6 +49,6 @@ struct JoinReport {
 
 // `headlines` are the board's news as it stands: what is there before joining is not sent.
 JoinReport join_league(const GameDirectory& game, const LocalTime& now, const JoinRequest& request,
-                       const std::vector<Headline>& headlines);
+                       const HeadlineSource& headlines);
 
 }  // namespace sandmyre::league

@@ -108,25 +108,46 @@ void apply_own_packet(Journal& journal, const Packet& packet, std::int64_t mark_
     }
 }
 
-std::vector<Headline> new_headlines(const Journal& journal,
-                                    const std::vector<Headline>& headlines) {
-    auto first_new = headlines.begin();
-    if (!journal.news_mark.empty()) {
-        const auto mark = std::find_if(headlines.rbegin(), headlines.rend(), [&](const auto& line) {
-            return line.text == journal.news_mark;
-        });
-        if (mark != headlines.rend()) {
-            first_new = mark.base();
-        } else if (journal.news_mark_day != 0) {
-            first_new = std::find_if(headlines.begin(), headlines.end(), [&](const auto& line) {
-                return line.day > journal.news_mark_day;
-            });
-        }
+namespace {
+
+void keep_newest(std::deque<Headline>& headlines, const Headline& headline) {
+    headlines.push_back(headline);
+    if (headlines.size() > most_headlines_a_run) {
+        headlines.pop_front();
     }
-    if (headlines.end() - first_new > static_cast<std::ptrdiff_t>(most_headlines_a_run)) {
-        first_new = headlines.end() - static_cast<std::ptrdiff_t>(most_headlines_a_run);
+}
+
+}  // namespace
+
+void NewHeadlines::offer(const Headline& headline) {
+    newest_ = headline;
+    if (!journal_.news_mark.empty() && headline.text == journal_.news_mark) {
+        mark_seen_ = true;
+        after_mark_.clear();
+        return;
     }
-    return {first_new, headlines.end()};
+    keep_newest(after_mark_, headline);
+    if (journal_.news_mark_day != 0 && headline.day > journal_.news_mark_day) {
+        keep_newest(after_mark_day_, headline);
+    }
+}
+
+std::vector<Headline> NewHeadlines::chosen() const {
+    const bool by_day = !journal_.news_mark.empty() && !mark_seen_;
+    if (by_day && journal_.news_mark_day == 0) {
+        // The mark is gone and its day unknown: the newest, as a first export would send.
+        return {after_mark_.begin(), after_mark_.end()};
+    }
+    const std::deque<Headline>& chosen = by_day ? after_mark_day_ : after_mark_;
+    return {chosen.begin(), chosen.end()};
+}
+
+NewHeadlines new_headlines(const Journal& journal, const HeadlineSource& source) {
+    NewHeadlines headlines(journal);
+    if (source) {
+        source([&](const Headline& headline) { headlines.offer(headline); });
+    }
+    return headlines;
 }
 
 ExportDay export_day(const Journal& journal, std::string_view today, int snapshot_days) {
@@ -138,8 +159,10 @@ ExportDay export_day(const Journal& journal, std::string_view today, int snapsho
     return day;
 }
 
-std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& now,
-                                       const ExportDay& day, Heartbeat heartbeat) {
+std::vector<LeagueEvent> export_events(const Journal& journal,
+                                       const std::vector<SoldierScore>& soldiers,
+                                       const std::vector<Headline>& headlines, const ExportDay& day,
+                                       Heartbeat heartbeat) {
     std::vector<LeagueEvent> events;
     std::uint64_t seq = journal.next_seq;
     const auto add = [&](EventKind kind) -> LeagueEvent& {
@@ -150,7 +173,7 @@ std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& n
     };
     // Two soldiers of one alias (a roster edited by hand): the first, the richer, counts.
     std::map<std::string, const SoldierScore*> present;
-    for (const SoldierScore& soldier : now.soldiers) {
+    for (const SoldierScore& soldier : soldiers) {
         present.emplace(soldier_key(soldier.alias), &soldier);
     }
     if (day.snapshot_due) {
@@ -173,7 +196,7 @@ std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& n
             }
         }
     }
-    for (const Headline& headline : new_headlines(journal, now.headlines)) {
+    for (const Headline& headline : headlines) {
         add(EventKind::news).news = headline.text;
     }
     LeagueEvent& beat = add(EventKind::heartbeat);

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -44,20 +46,43 @@ struct Headline {
     std::int64_t day = 0;
 };
 
-// What the board is now: its soldiers as the scores rank them (the richest first), and its news
-// as headlines, the oldest first.
+// The board's news handed over a headline at a time, the oldest first, so that a news file of
+// any size is read in the memory of a headline.
+using HeadlineSink = std::function<void(const Headline& headline)>;
+using HeadlineSource = std::function<void(const HeadlineSink& each)>;
+
+// What the board is now: its soldiers as the scores rank them (the richest first), and its news.
 struct BoardNow {
     std::vector<SoldierScore> soldiers;
-    std::vector<Headline> headlines;
+    HeadlineSource headlines;
 };
 
 // At most this many headlines go out in one export; older ones are left unsent.
 inline constexpr std::size_t most_headlines_a_run = 50;
 
-// The headlines after the journal's mark: those after the last one equal to the mark, or all of
-// them when the mark is empty. When the mark is no longer among them (the news was trimmed),
-// those of a later day than the mark's. At most the newest most_headlines_a_run.
-std::vector<Headline> new_headlines(const Journal& journal, const std::vector<Headline>& headlines);
+// The headlines after the journal's mark, chosen as they are offered: those after the last one
+// equal to the mark, or all of them when the mark is empty. When the mark is no longer among
+// them (the news was trimmed), those of a later day than the mark's. At most the newest
+// most_headlines_a_run; the memory of that many.
+class NewHeadlines {
+  public:
+    explicit NewHeadlines(const Journal& journal) : journal_(journal) {}
+
+    void offer(const Headline& headline);
+    std::vector<Headline> chosen() const;
+    // The newest headline offered, which a board that joins takes as its mark.
+    const std::optional<Headline>& newest() const { return newest_; }
+
+  private:
+    const Journal& journal_;
+    bool mark_seen_ = false;
+    std::deque<Headline> after_mark_;
+    std::deque<Headline> after_mark_day_;
+    std::optional<Headline> newest_;
+};
+
+// Every headline of the source offered.
+NewHeadlines new_headlines(const Journal& journal, const HeadlineSource& source);
 
 struct ExportDay {
     std::uint64_t day = 0;
@@ -75,7 +100,9 @@ struct Heartbeat {
     std::uint64_t member_list = 0;
     std::vector<Holding> holdings;
 };
-std::vector<LeagueEvent> export_events(const Journal& journal, const BoardNow& now,
-                                       const ExportDay& day, Heartbeat heartbeat);
+std::vector<LeagueEvent> export_events(const Journal& journal,
+                                       const std::vector<SoldierScore>& soldiers,
+                                       const std::vector<Headline>& headlines, const ExportDay& day,
+                                       Heartbeat heartbeat);
 
 }  // namespace sandmyre::league

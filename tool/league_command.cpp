@@ -17,6 +17,7 @@
 #include "league/packet.h"
 #include "league/relaying.h"
 #include "league/status.h"
+#include "records/shared_text_file.h"
 #include "records/text.h"
 #include "tool/commands.h"
 #include "tool/game_files.h"
@@ -31,7 +32,32 @@ using namespace league;
 
 constexpr int failure_status = 2;
 
-// The board as the game's files have it now: the soldiers richest first, the news as headlines.
+// The news of the game directory as headlines, an event a line, read an event at a time.
+void each_headline(const GameDirectory& game, const HeadlineSink& each) {
+    FileBytes bytes = text_file_bytes(game, news_file_name);
+    TextEventReader events(bytes, TextFileKind::news);
+    std::string line;
+    std::string date;
+    const auto finish = [&] {
+        if (!date.empty() && !line.empty()) {
+            each({shown_text(line, longest_news), *day_number(date)});
+        }
+        line.clear();
+    };
+    while (const std::optional<EventRecord> read = events.next()) {
+        if (read->starts_event) {
+            finish();
+            date = read->date;
+        }
+        const std::string text = trim_both(read->read.record.text);
+        if (!text.empty() && line.size() < longest_news) {
+            line += (line.empty() ? "" : " ") + text;
+        }
+    }
+    finish();
+}
+
+// The board as the game's files have it now: the soldiers richest first, and the news.
 BoardNow board_now(const GameDirectory& game) {
     BoardNow now;
     PlayerRoster roster = player_roster_of(load_roster_text(game));
@@ -42,20 +68,7 @@ BoardNow board_now(const GameDirectory& game) {
             now.soldiers.push_back({alias, wealth_of(entry), typed_values(entry).army, true});
         }
     }
-    const TextRecordsFile news = read_text_file(game, news_file_name);
-    for (const TextEvent& event : text_events(news.records, TextFileKind::news)) {
-        if (event.date.empty()) {
-            continue;
-        }
-        std::string line;
-        for (std::size_t at = event.first; at < event.first + event.count; ++at) {
-            const std::string text = trim_both(news.records[at].record.text);
-            if (!text.empty()) {
-                line += (line.empty() ? "" : " ") + text;
-            }
-        }
-        now.headlines.push_back({shown_text(line, longest_news), *day_number(event.date)});
-    }
+    now.headlines = [game](const HeadlineSink& each) { each_headline(game, each); };
     return now;
 }
 
@@ -186,8 +199,9 @@ int join(Arguments& arguments, CommandContext& context) {
     request.inbound = arguments.take_value("--inbound");
     request.nonsecure_inbound = arguments.take_value("--inbound-nonsecure");
     arguments.finish();
-    const JoinReport report = join_league(context.directory, context.clock.local_time(), request,
-                                          board_now(context.directory).headlines);
+    const JoinReport report =
+        join_league(context.directory, context.clock.local_time(), request,
+                    [&](const HeadlineSink& each) { each_headline(context.directory, each); });
     if (report.settings_written) {
         context.output << "wrote " << league_config_file_name << "\n";
     }

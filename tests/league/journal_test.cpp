@@ -42,22 +42,32 @@ std::vector<std::string> events_of(const std::vector<league::LeagueEvent>& event
     return shown;
 }
 
+// The headlines of a list, offered one after another as a news file's are.
+league::NewHeadlines chosen_from(const league::Journal& journal,
+                                 const std::vector<league::Headline>& news) {
+    return league::new_headlines(journal, [&](const league::HeadlineSink& each) {
+        for (const league::Headline& headline : news) {
+            each(headline);
+        }
+    });
+}
+
 TEST(Journal, AnExportSendsOnlyWhatChanged) {
     const league::Journal journal = journal_after_day(7);
-    const league::BoardNow now{{{"DUSTY", 25, 2, true}, {"ANN", 5, 1, true}, {"BOB", 10, 1, true}},
-                               {}};
+    const std::vector<league::SoldierScore> now = {
+        {"DUSTY", 25, 2, true}, {"ANN", 5, 1, true}, {"BOB", 10, 1, true}};
     const league::ExportDay day = league::export_day(journal, "12-08-2026", 7);
     EXPECT_EQ(day.day, 8u);
     EXPECT_FALSE(day.snapshot_due);
-    EXPECT_EQ(events_of(league::export_events(journal, now, day, {})),
-              (std::vector<std::string>{"20 score ANN", "21 score DUSTY", "22 heartbeat"}));
-    const league::BoardNow one_left{{{"DUSTY", 20, 2, true}}, {}};
-    EXPECT_EQ(events_of(league::export_events(journal, one_left, day, {})),
+    EXPECT_EQ(events_of(league::export_events(journal, now, {{"12-08-2026 NEWS", 101}}, day, {})),
+              (std::vector<std::string>{"20 score ANN", "21 score DUSTY", "22 news 12-08-2026 NEWS",
+                                        "23 heartbeat"}));
+    EXPECT_EQ(events_of(league::export_events(journal, {{"DUSTY", 20, 2, true}}, {}, day, {})),
               (std::vector<std::string>{"20 gone BOB", "21 heartbeat"}));
 }
 
 TEST(Journal, ASnapshotIsDueEverySoManyDaysAndOnTheFirstExport) {
-    const league::BoardNow now{{{"DUSTY", 20, 2, true}, {"dusty", 99, 2, true}}, {}};
+    const std::vector<league::SoldierScore> now = {{"DUSTY", 20, 2, true}, {"dusty", 99, 2, true}};
     EXPECT_TRUE(league::export_day(journal_after_day(11), "12-12-2026", 7).snapshot_due);
     EXPECT_FALSE(league::export_day(journal_after_day(10), "12-11-2026", 7).snapshot_due);
     league::Journal first;
@@ -66,7 +76,7 @@ TEST(Journal, ASnapshotIsDueEverySoManyDaysAndOnTheFirstExport) {
     EXPECT_EQ(day.day, 1u);
     EXPECT_TRUE(day.snapshot_due);
     // Two soldiers of one alias: the first of the roster, the richer, is the one.
-    const std::vector<league::LeagueEvent> events = league::export_events(first, now, day, {});
+    const std::vector<league::LeagueEvent> events = league::export_events(first, now, {}, day, {});
     ASSERT_EQ(events_of(events), (std::vector<std::string>{"1 snapshot of 1", "2 heartbeat"}));
     EXPECT_EQ(events[0].soldiers[0].wealth, 20);
     // A second export on the same day keeps the day.
@@ -87,16 +97,17 @@ TEST(Journal, OnlyTheNewsAfterTheMarkGoesOut) {
         }
         return shown;
     };
-    EXPECT_EQ(texts(league::new_headlines(journal, news)),
-              (std::vector<std::string>{"12-07-2026 C", "12-08-2026 D"}));
+    const league::NewHeadlines all = chosen_from(journal, news);
+    EXPECT_EQ(texts(all.chosen()), (std::vector<std::string>{"12-07-2026 C", "12-08-2026 D"}));
+    EXPECT_EQ(all.newest()->text, "12-08-2026 D");
     // The news trimmed up to the mark: what is of a later day goes out, nothing sent twice.
     const std::vector<league::Headline> trimmed = {{"12-07-2026 C", 100}, {"12-08-2026 D", 101}};
-    EXPECT_EQ(texts(league::new_headlines(journal, trimmed)),
+    EXPECT_EQ(texts(chosen_from(journal, trimmed).chosen()),
               std::vector<std::string>{"12-08-2026 D"});
     journal.news_mark.clear();
     std::vector<league::Headline> many(league::most_headlines_a_run + 5, {"X", 1});
     many.back().text = "LAST";
-    const std::vector<league::Headline> sent = league::new_headlines(journal, many);
+    const std::vector<league::Headline> sent = chosen_from(journal, many).chosen();
     EXPECT_EQ(sent.size(), league::most_headlines_a_run);
     EXPECT_EQ(sent.back().text, "LAST");
 }

@@ -10,6 +10,9 @@
 #include <fstream>
 
 #include "league/packet_store.h"
+#include "platform/files.h"
+#include "records/shared_text_file.h"
+#include "records/text_records.h"
 #include "tests/league/league_world.h"
 #include "tests/tool/json_reader.h"
 
@@ -239,6 +242,28 @@ TEST(LeagueSeason, ANewSeasonBeginsAfreshAndTheOldOnesPacketsAreDropped) {
     EXPECT_THAT(late.output, HasSubstr("0 kept aside, 1 dropped"));
     EXPECT_THAT(file_text(world.board("HUB").game->path() / "LEAGUE.DAT"),
                 HasSubstr("standing ALPHA 900 1 DUSTY\n"));
+}
+
+TEST(LeagueExport, SendsEachNewsEventAsOneHeadlineButNothingOfBeforeTheJoin) {
+    LeagueWorld world({"HUB", "ALPHA"});
+    // ALPHA's game had news before it joined: the world's boards are fresh games, so it is
+    // written now, and the join is made again over it under a new stream.
+    const GameDirectory alpha(world.board("ALPHA").game->path(), posix_file_system());
+    append_text_records(alpha, news_file, fight_news("11-30-2026", "OLD", "TIMES"));
+    ASSERT_EQ(world
+                  .sandtool("ALPHA", {"league", "join", "--members", world.member_list().string(),
+                                      "--rebuild"})
+                  .status,
+              0);
+    append_text_records(alpha, news_file, fight_news("12-01-2026", "DUSTY", "BOB"));
+    append_text_records(alpha, news_file, fight_won_news("DUSTY", "BOB", 120, 1, 2));
+    const CommandRun exported = world.sandtool("ALPHA", {"league", "export"});
+    EXPECT_THAT(exported.output, HasSubstr(", 1 headline, a heartbeat"));
+    carry(world, "ALPHA");
+    ASSERT_EQ(world.sandtool("HUB", {"league", "import"}).status, 0);
+    const std::string view = file_text(world.board("HUB").game->path() / "LEAGUE.DAT");
+    EXPECT_THAT(view, HasSubstr("news ALPHA 12-01-2026%20DUSTY%20fought%20BOB%20!!%20"));
+    EXPECT_THAT(view, Not(HasSubstr("OLD%20fought%20TIMES")));
 }
 
 TEST(LeagueExport, NeverNumbersAnEventTwice) {
