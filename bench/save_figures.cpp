@@ -42,7 +42,7 @@ std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGa
     const int rounds = settings.quick ? 100 : 300;
     testing::DoorSession session;
     for (int place = 1; place <= roster_places; ++place) {
-        session.call.roster.entries.push_back(
+        session.call.records.roster.entries.push_back(
             testing::roster_entry("SOLDIER" + std::to_string(place),
                                   "CALLER " + std::to_string(place), 1000.5 * place, place));
     }

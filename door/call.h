@@ -72,7 +72,7 @@ struct GameHooks {
     void (*choose_alias)(Call& call) = nullptr;
 };
 
-// The minute clock and the sysop's key, served between the steps of the game.
+// The clock: the minute clock and the sysop's key, served between the steps of the game.
 struct SessionClock {
     int minutes_left = 0;
     int warned_minutes = 0;
@@ -91,42 +91,28 @@ struct CallerOutput {
     bool draining = false;  // the door is waiting for the line to take them
 };
 
-// What the sector view keeps for the whole call.
-struct SectorView {
-    std::string road_text;
-    bool reprint = false;
-    int sector_being_left = 0;
-};
-
-struct Call {
-    Call(Platform& platform_parts, std::filesystem::path game_directory);
-
-    Platform& platform;
-    GameDirectory files;
-    DoorOptions options;  // from the command line and the environment
-    DoorSetup setup;
-    GameHooks hooks;
-
-    std::unique_ptr<SerialLine> line = std::make_unique<NoPortLine>();
+// The line: the caller's line, and the text on its way to him and from him.
+struct CallLine {
+    std::unique_ptr<SerialLine> serial = std::make_unique<NoPortLine>();
     bool port_opened = false;  // a line other than port 0 was opened
-
-    ExitReason exit_reason = ExitReason::failure;
-    CallPhase phase = CallPhase::starting_up;
-    bool hung_up = false;  // the carrier-lost ending has begun; it never begins twice
-    bool parked = false;   // the soldier has been left in his sector; a call parks him once
-    int pockets_left = 20;
-
     std::string output_line;
     std::string pending_sequence;
     std::array<std::string, 7> sequences;  // blue, green, cyan, red, yellow, white, clear
-    std::string input_line;
     CallerOutput caller_output;
+    std::string input_line;
+};
 
-    SessionClock session;
+// The phase: how far the call has come, and how it ends.
+struct CallProgress {
+    CallPhase phase = CallPhase::starting_up;
+    ExitReason exit_reason = ExitReason::failure;
+    bool hung_up = false;  // the carrier-lost ending has begun; it never begins twice
+    bool parked = false;   // the soldier has been left in his sector; a call parks him once
+};
 
-    std::string screen_file_name;
-    std::string pause_after;
-
+// The records: the roster in memory with the soldier who plays and the one he fights, and the
+// open desert with the current sector record.
+struct CallRecords {
     PlayerRoster roster;
     CurrentSoldier soldier;
     OpponentCopy opponent;
@@ -141,6 +127,35 @@ struct Call {
     // number (0 before the first): what the call changed in it is the difference.
     SectorRecord sector_loaded;
     int sector_number = 0;
+};
+
+// What the sector view keeps for the whole call.
+struct SectorView {
+    std::string road_text;
+    bool reprint = false;
+    int sector_being_left = 0;
+};
+
+struct Call {
+    Call(Platform& platform_parts, std::filesystem::path game_directory);
+
+    // What the call stands on and was started with.
+    Platform& platform;
+    GameDirectory files;
+    DoorOptions options;  // from the command line and the environment
+    DoorSetup setup;
+    GameHooks hooks;
+
+    CallLine line;
+    SessionClock clock;
+    CallRecords records;
+    CallProgress progress;
+
+    // The screen file to show and whether to pause after it (show_screen_file).
+    std::string screen_file_name;
+    std::string pause_after;
+    // Fallen soldiers' pockets left to search in this call.
+    int pockets_left = 20;
     SectorView view;
 
     // One line for standard error per error that ended the call, written once the sysop's

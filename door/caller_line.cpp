@@ -32,8 +32,8 @@ std::unique_ptr<SerialLine> with_layers(const Call& call, std::unique_ptr<Serial
 }
 
 void use_line(Call& call, std::unique_ptr<SerialLine> line, Carrier carrier) {
-    call.line = with_layers(call, std::move(line), carrier);
-    call.port_opened = true;
+    call.line.serial = with_layers(call, std::move(line), carrier);
+    call.line.port_opened = true;
 }
 
 void open_standard_io(Call& call) {
@@ -82,12 +82,12 @@ void open_line_named_on_command_line(Call& call) {
 
 void open_caller_line(Call& call, const DropFileInfo& drop) {
     DoorSetup& setup = call.setup;
-    const bool line_named_on_command_line = call.port_opened;
+    const bool line_named_on_command_line = call.line.port_opened;
     const bool host_gives_standard_io =
         drop.handed_line && !call.platform.serial_ports.sysop_at_standard_input();
     if (!line_named_on_command_line && drop.local_logon && !host_gives_standard_io) {
         setup.local_mode = true;
-        call.line = std::make_unique<NoPortLine>();
+        call.line.serial = std::make_unique<NoPortLine>();
         setup.connection_label = "Local";
         return;
     }
@@ -98,7 +98,7 @@ void open_caller_line(Call& call, const DropFileInfo& drop) {
         choose_ansi_or_plain(call);
     } else {
         open_serial_port(call, drop);
-        call.line = with_layers(call, std::move(call.line), Carrier::serial);
+        call.line.serial = with_layers(call, std::move(call.line.serial), Carrier::serial);
     }
     setup.connection_label = "Current";
 }

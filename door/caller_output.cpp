@@ -17,8 +17,8 @@ namespace {
 // of a call whose caller holds XOFF takes seconds, not minutes; their bytes go out at the next
 // wait or at the end of the call.
 bool may_wait_for_output(const Call& call) {
-    return !call.caller_output.draining && !call.session.serving &&
-           call.phase != CallPhase::closing;
+    return !call.line.caller_output.draining && !call.clock.serving &&
+           call.progress.phase != CallPhase::closing;
 }
 
 // Marks a drain as under way for as long as it lives.
@@ -36,7 +36,7 @@ class DrainGuard {
 }  // namespace
 
 void transmit(Call& call, std::string_view bytes) {
-    std::string& pending = call.caller_output.pending;
+    std::string& pending = call.line.caller_output.pending;
     while (!call.setup.local_mode && !bytes.empty()) {
         const std::size_t room = output_size_limit - std::min(pending.size(), output_size_limit);
         if (room == 0) {
@@ -52,7 +52,7 @@ void transmit(Call& call, std::string_view bytes) {
 }
 
 bool send_pending_output(Call& call) {
-    CallerOutput& output = call.caller_output;
+    CallerOutput& output = call.line.caller_output;
     if (call.setup.local_mode) {
         discard_output(call);  // no caller, or not any more
         return true;
@@ -60,7 +60,7 @@ bool send_pending_output(Call& call) {
     if (output.pending.empty()) {
         return true;
     }
-    const std::size_t sent = call.line->send(output.pending);
+    const std::size_t sent = call.line.serial->send(output.pending);
     output.pending.erase(0, sent);
     if (output.pending.empty()) {
         output.refused_since.reset();
@@ -73,10 +73,10 @@ bool send_pending_output(Call& call) {
 }
 
 void drain_output(Call& call) {
-    if (call.caller_output.draining) {
+    if (call.line.caller_output.draining) {
         return;
     }
-    const DrainGuard guard(call.caller_output);
+    const DrainGuard guard(call.line.caller_output);
     while (!send_pending_output(call)) {
         // A write that failed, a line that has refused for too long, a signal: the carrier says.
         check_carrier(call);
@@ -87,12 +87,13 @@ void drain_output(Call& call) {
 
 void finish_output(Call& call) {
     Platform& platform = call.platform;
-    std::size_t left = call.caller_output.pending.size();
+    std::size_t left = call.line.caller_output.pending.size();
     auto give_up = platform.clock.monotonic_time() + closing_output_grace;
-    while (!send_pending_output(call) && !platform.signals.raised() && !call.line->carrier_lost()) {
+    while (!send_pending_output(call) && !platform.signals.raised() &&
+           !call.line.serial->carrier_lost()) {
         const auto now = platform.clock.monotonic_time();
-        if (call.caller_output.pending.size() < left) {
-            left = call.caller_output.pending.size();
+        if (call.line.caller_output.pending.size() < left) {
+            left = call.line.caller_output.pending.size();
             give_up = now + closing_output_grace;
         }
         if (now >= give_up) {
@@ -100,18 +101,18 @@ void finish_output(Call& call) {
         }
         present_console(call);
         const std::array<int, 1> signals = {platform.signals.poll_descriptor()};
-        platform.waiter.wait(signals, call.line->output_descriptor(), give_up - now);
+        platform.waiter.wait(signals, call.line.serial->output_descriptor(), give_up - now);
     }
     discard_output(call);
 }
 
 void discard_output(Call& call) {
-    call.caller_output.pending.clear();
-    call.caller_output.refused_since.reset();
+    call.line.caller_output.pending.clear();
+    call.line.caller_output.refused_since.reset();
 }
 
 bool output_stalled(Call& call) {
-    const CallerOutput& output = call.caller_output;
+    const CallerOutput& output = call.line.caller_output;
     return output.refused_since &&
            call.platform.clock.monotonic_time() - *output.refused_since >= output_stall_limit;
 }

@@ -21,7 +21,7 @@ void store_records(Call& call) {
 void offer_scores(Call& call) {
     print_markup(call, "\n{white}     Do you wish to see the score's (Y) / N : ");
     read_line(call);
-    if (call.input_line != "N") {
+    if (call.line.input_line != "N") {
         call.hooks.show_scores(call);
         return;
     }
@@ -42,9 +42,9 @@ void show_closing_lines(Call& call, std::string_view indent, Colour bbs_name_col
 }
 
 void close_door(Call& call) {
-    const bool first_entry = call.phase != CallPhase::closing;
-    call.phase = CallPhase::closing;
-    const Ending& ending = ending_of(call.exit_reason);
+    const bool first_entry = call.progress.phase != CallPhase::closing;
+    call.progress.phase = CallPhase::closing;
+    const Ending& ending = ending_of(call.progress.exit_reason);
     if (first_entry && ending.stores_records) {
         store_records(call);
         if (ending.offers_scores) {
@@ -58,8 +58,8 @@ void close_door(Call& call) {
     print_line(call);
     show_closing_lines(call, "     ", Colour::red);
     finish_output(call);
-    if (!call.setup.local_mode && call.port_opened) {
-        call.line->close();
+    if (!call.setup.local_mode && call.line.port_opened) {
+        call.line.serial->close();
     }
     call.platform.console.present();
     throw CallEnded{};

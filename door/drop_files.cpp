@@ -260,8 +260,8 @@ void open_serial_port(Call& call, const DropFileInfo& drop) {
     settings.port = setup.port_number;
     settings.irq = setup.irq_number;
     OpenedLine opened = call.platform.serial_ports.open(settings);
-    call.line = std::move(opened.line);
-    call.port_opened = true;
+    call.line.serial = std::move(opened.line);
+    call.line.port_opened = true;
     if (!opened.notice.empty()) {
         append_to_error_log(call, std::string(game_title) + " NOTICE " + opened.notice + " on " +
                                       date_text(call.platform.clock.local_time()) + " at " +

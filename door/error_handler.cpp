@@ -9,6 +9,7 @@
 #include "door/output.h"
 #include "platform/files.h"
 #include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -65,7 +66,7 @@ const ErrorText* text_of(int error_number) {
 std::string on_one_line(std::string_view text) {
     std::string line(text);
     for (char& character : line) {
-        if (static_cast<unsigned char>(character) < 32 || character == 127) {
+        if (is_control_code(character)) {
             character = ' ';
         }
     }
@@ -140,7 +141,7 @@ void error_handler(Call& call, const DoorError& error) {
         screen.line_break();
         call.error_lines.push_back(std::string(program_name) + ": " + failure);
     }
-    call.exit_reason = ExitReason::failure;
+    call.progress.exit_reason = ExitReason::failure;
     close_door(call);
 }
 

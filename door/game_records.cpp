@@ -20,11 +20,11 @@ namespace {
 // another soldier holds his alias now.
 bool write_roster(Call& call, const std::optional<std::string>& opponent) {
     RosterChanges changes;
-    changes.held = call.roster.entries;
+    changes.held = call.records.roster.entries;
     if (own_roster_entry(call) != nullptr) {
-        changes.own = call.soldier.real_name;
+        changes.own = call.records.soldier.real_name;
     }
-    changes.own_is_new = call.enlisted_unsaved;
+    changes.own_is_new = call.records.enlisted_unsaved;
     changes.opponent = opponent;
     MergedRoster merged;
     rewrite_roster(call.files, [&](std::string_view now) {
@@ -38,17 +38,18 @@ bool write_roster(Call& call, const std::optional<std::string>& opponent) {
         std::erase_if(merged.roster.entries,
                       [&](const RosterEntry& entry) { return entry.real_name == own.real_name; });
         merged.roster.entries.push_back(own);
-        call.roster = std::move(merged.roster);
+        call.records.roster = std::move(merged.roster);
         return false;
     }
-    call.roster = std::move(merged.roster);
-    call.enlisted_unsaved = false;
+    call.records.roster = std::move(merged.roster);
+    call.records.enlisted_unsaved = false;
     return true;
 }
 
 // The caller is still there to answer while he plays and when he has ended his game himself.
 bool caller_can_answer(const Call& call) {
-    return call.phase != CallPhase::closing || call.exit_reason == ExitReason::game_complete;
+    return call.progress.phase != CallPhase::closing ||
+           call.progress.exit_reason == ExitReason::game_complete;
 }
 
 void store_roster(Call& call, std::optional<std::string> opponent) {
@@ -74,18 +75,18 @@ std::string roster_file_bytes(Call& call) {
 void load_roster(Call& call) {
     LoadedRoster loaded =
         load_roster(roster_file_bytes(call), call.setup.caller_name, call.today());
-    call.roster = std::move(loaded.roster);
+    call.records.roster = std::move(loaded.roster);
     if (loaded.caller) {
-        static_cast<SoldierRecord&>(call.soldier) = *loaded.caller;
+        static_cast<SoldierRecord&>(call.records.soldier) = *loaded.caller;
     }
 }
 
 void store_current_soldier(Call& call) {
-    store_current_soldier(call.roster, call.soldier, call.today());
+    store_current_soldier(call.records.roster, call.records.soldier, call.today());
 }
 
 void sort_roster(Call& call) {
-    sort_roster(call.roster);
+    sort_roster(call.records.roster);
 }
 
 void save_roster(Call& call) {
@@ -93,49 +94,49 @@ void save_roster(Call& call) {
 }
 
 RosterEntry* own_roster_entry(Call& call) {
-    auto& entries = call.roster.entries;
+    auto& entries = call.records.roster.entries;
     auto found = std::find_if(entries.begin(), entries.end(), [&](const RosterEntry& entry) {
-        return entry.real_name == call.soldier.real_name;
+        return entry.real_name == call.records.soldier.real_name;
     });
     return found == entries.end() ? nullptr : &*found;
 }
 
 bool claim_alias(Call& call, std::string_view alias, std::string_view real_name) {
     // The alias given up goes first, so that its hold never refuses his own next choice.
-    call.alias_hold.reset();
+    call.records.alias_hold.reset();
     inspect_roster(call.files, [&](std::string_view now) {
         if (!alias_taken(roster_entries(now), alias, real_name)) {
-            call.alias_hold = AliasHold::take(call.files, alias);
+            call.records.alias_hold = AliasHold::take(call.files, alias);
         }
     });
-    return call.alias_hold.has_value();
+    return call.records.alias_hold.has_value();
 }
 
 bool load_opponent(Call& call, std::string_view alias) {
     std::optional<RosterEntry> unsaved_entry;
-    if (call.enlisted_unsaved) {
+    if (call.records.enlisted_unsaved) {
         if (const RosterEntry* own = own_roster_entry(call)) {
             unsaved_entry = *own;
         }
     }
     std::optional<OpponentCopy> opponent =
-        load_opponent(call.roster, roster_file_bytes(call), alias, unsaved_entry);
+        load_opponent(call.records.roster, roster_file_bytes(call), alias, unsaved_entry);
     if (!opponent) {
         return false;
     }
-    call.opponent = std::move(*opponent);
+    call.records.opponent = std::move(*opponent);
     return true;
 }
 
 void store_opponent(Call& call) {
-    store_opponent(call.roster, call.opponent);
-    store_roster(call, call.opponent.real_name);
+    store_opponent(call.records.roster, call.records.opponent);
+    store_roster(call, call.records.opponent.real_name);
 }
 
 void load_sector(Call& call, int sector) {
-    call.sector = call.desert->read(sector);
-    call.sector_loaded = call.sector;
-    call.sector_number = sector;
+    call.records.sector = call.records.desert->read(sector);
+    call.records.sector_loaded = call.records.sector;
+    call.records.sector_number = sector;
 }
 
 void save_sector(Call& call, int sector) {
@@ -143,39 +144,40 @@ void save_sector(Call& call, int sector) {
 }
 
 bool update_sector(Call& call, int sector, const std::function<bool(SectorRecord&)>& decide) {
-    const bool held = sector == call.sector_number;
+    const bool held = sector == call.records.sector_number;
     SectorRecord as_it_was;
     bool decided = false;
-    const SectorRecord as_it_is = call.desert->update(sector, [&](SectorRecord& record) {
+    const SectorRecord as_it_is = call.records.desert->update(sector, [&](SectorRecord& record) {
         as_it_was = record;
         if (held) {
-            record = merged_sector(call.sector_loaded, call.sector, record);
+            record = merged_sector(call.records.sector_loaded, call.records.sector, record);
         }
         decided = decide(record);
         if (decided) {
-            record.last_soldier = call.soldier.alias;
+            record.last_soldier = call.records.soldier.alias;
         }
         return decided;
     });
     if (held) {
-        call.sector = as_it_is;
+        call.records.sector = as_it_is;
         // Changes not written yet stay changes against the record as the file holds it.
-        call.sector_loaded = decided ? as_it_is : as_it_was;
+        call.records.sector_loaded = decided ? as_it_is : as_it_was;
     }
     return decided;
 }
 
 void park_soldier(Call& call) {
     // The quit screen's pause comes after the park: a hang-up there must not park him again.
-    if (std::exchange(call.parked, true)) {
+    if (std::exchange(call.progress.parked, true)) {
         return;
     }
     // The record in memory may still be that of a sector being left: its changes go first.
-    if (call.sector_number != 0 && call.sector_number != call.soldier.sector) {
-        save_sector(call, call.sector_number);
+    if (call.records.sector_number != 0 &&
+        call.records.sector_number != call.records.soldier.sector) {
+        save_sector(call, call.records.sector_number);
     }
-    update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
-        place_occupant(record, call.soldier.alias);
+    update_sector(call, call.records.soldier.sector, [&](SectorRecord& record) {
+        place_occupant(record, call.records.soldier.alias);
         return true;
     });
 }
@@ -195,8 +197,8 @@ void check_records_writable(Call& call) {
 }
 
 void flush_records(Call& call) {
-    if (call.desert) {
-        call.desert->sync();
+    if (call.records.desert) {
+        call.records.desert->sync();
     }
     call.files.sync(news_file_name);
     call.files.sync(message_file_name);

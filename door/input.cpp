@@ -24,7 +24,7 @@ constexpr char carriage_return = 13;
 [[noreturn]] void inactivity_time_out(Call& call) {
     clear_screen(call);
     print_markup(call, "\n\n{yellow}No input in 3 minutes!\n\n{white}Exiting the game...\n");
-    call.exit_reason = ExitReason::no_input;
+    call.progress.exit_reason = ExitReason::no_input;
     close_door(call);
 }
 
@@ -61,10 +61,10 @@ bool takes_character(std::string_view piece, PieceSource source) {
 
 // Handles one key or received character; true when it was Enter.
 bool handle_piece(Call& call, std::string piece, PieceSource source) {
-    if (piece.size() == 1 && piece[0] == backspace && !call.input_line.empty()) {
+    if (piece.size() == 1 && piece[0] == backspace && !call.line.input_line.empty()) {
         erase_last_character(call.screen());
         transmit(call, "\b \b");
-        call.input_line.pop_back();
+        call.line.input_line.pop_back();
         return false;
     }
     if (piece.size() == 1 && piece[0] == carriage_return) {
@@ -76,10 +76,10 @@ bool handle_piece(Call& call, std::string piece, PieceSource source) {
             character = static_cast<char>(character - 'a' + 'A');
         }
     }
-    if (takes_character(piece, source) && call.input_line.size() < input_line_limit) {
+    if (takes_character(piece, source) && call.line.input_line.size() < input_line_limit) {
         transmit(call, piece);
         call.screen().write(piece);
-        call.input_line += piece;
+        call.line.input_line += piece;
     }
     return false;
 }
@@ -100,22 +100,22 @@ bool carrier_present(Call& call) {
     if (call.setup.local_mode) {
         return true;
     }
-    return !call.line->carrier_lost() && !output_stalled(call);
+    return !call.line.serial->carrier_lost() && !output_stalled(call);
 }
 
 }  // namespace
 
 void read_line(Call& call) {
-    call.input_line.clear();
-    const int start_minutes = call.session.minutes_left;
-    call.line->flush_input();
+    call.line.input_line.clear();
+    const int start_minutes = call.clock.minutes_left;
+    call.line.serial->flush_input();
     // The caller's keys: DEL erases, an arrow key's sequence goes whole, however the bytes come.
     // A new decoder each time: half a sequence sent before the prompt went with the type-ahead.
     KeyDecoder caller_keys(KeySource::caller_line);
     const PieceSource caller = call.options.utf8 ? PieceSource::utf8_caller : PieceSource::keys;
     for (;;) {
         serve_events(call);
-        if (start_minutes - call.session.minutes_left >= 3) {
+        if (start_minutes - call.clock.minutes_left >= 3) {
             inactivity_time_out(call);
         }
         if (const std::optional<Key> key = call.platform.keyboard.read_key()) {
@@ -125,12 +125,12 @@ void read_line(Call& call) {
             continue;
         }
         // The carrier is tested once per wait, in the wait; what arrived before a hang-up is read.
-        if (!call.line->character_waiting()) {
+        if (!call.line.serial->character_waiting()) {
             wait_for_input(call);
             continue;
         }
-        while (call.line->character_waiting()) {
-            const char received = static_cast<char>(call.line->read_character());
+        while (call.line.serial->character_waiting()) {
+            const char received = static_cast<char>(call.line.serial->read_character());
             caller_keys.feed(std::string_view(&received, 1));
             while (const std::optional<Key> key = caller_keys.next_key()) {
                 if (handle_piece(call, piece_of(*key), caller)) {
@@ -147,12 +147,12 @@ void wait_for_enter(Call& call) {
 }
 
 void check_carrier(Call& call) {
-    if (call.hung_up || carrier_present(call)) {
+    if (call.progress.hung_up || carrier_present(call)) {
         return;
     }
-    call.hung_up = true;
+    call.progress.hung_up = true;
     discard_output(call);
-    call.line->close();
+    call.line.serial->close();
     ScreenModel& screen = call.screen();
     screen.set_window(1, screen_rows);
     screen.clear_window();
@@ -162,12 +162,13 @@ void check_carrier(Call& call) {
     screen.line_break();
     call.setup.local_mode = true;
     // A carrier lost while the call is already closing only cuts the closing short.
-    if (call.phase == CallPhase::closing) {
+    if (call.progress.phase == CallPhase::closing) {
         close_door(call);
     }
-    call.exit_reason =
-        call.phase >= CallPhase::roster_loaded ? ExitReason::carrier_lost : ExitReason::failure;
-    if (call.phase == CallPhase::in_desert) {
+    call.progress.exit_reason = call.progress.phase >= CallPhase::roster_loaded
+                                    ? ExitReason::carrier_lost
+                                    : ExitReason::failure;
+    if (call.progress.phase == CallPhase::in_desert) {
         park_soldier(call);
     }
     close_door(call);
@@ -176,7 +177,7 @@ void check_carrier(Call& call) {
 void game_complete(Call& call) {
     clear_screen(call);
     print_markup(call, "\n{white}Game Complete...\n\n");
-    call.exit_reason = ExitReason::game_complete;
+    call.progress.exit_reason = ExitReason::game_complete;
     close_door(call);
 }
 

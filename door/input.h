@@ -9,8 +9,8 @@ namespace sandmyre {
 // The input line holds at most this many characters; more are dropped without echo.
 inline constexpr std::size_t input_line_limit = 255;
 
-// Reads a line into call.input_line, in capitals, and returns at Enter. Does not return when the
-// inactivity limit or a lost carrier ends the call.
+// Reads a line into call.line.input_line, in capitals, and returns at Enter. Does not return when
+// the inactivity limit or a lost carrier ends the call.
 void read_line(Call& call);
 
 // "Press [ENTER] to continue..." and a line whose text is ignored.

@@ -54,7 +54,7 @@ void show_minutes(Call& call) {
     screen.set_attribute(status_attribute);
     screen.show_cursor(false);
     screen.move_cursor(status_row, minutes_column);
-    screen.write(minutes_field(call.session.minutes_left));
+    screen.write(minutes_field(call.clock.minutes_left));
     screen.set_window(1, status_row - 1);
     screen.set_attribute(pc_attribute(foreground_of(remembered), pc_colour::black));
     screen.move_cursor(row, column);
@@ -63,7 +63,7 @@ void show_minutes(Call& call) {
 
 void warn(Call& call) {
     const std::string warning =
-        "** You have" + number_text(call.session.minutes_left) + " minutes remaining! **";
+        "** You have" + number_text(call.clock.minutes_left) + " minutes remaining! **";
     ScreenModel& screen = call.screen();
     screen.line_break();
     screen.write(warning);
@@ -78,8 +78,8 @@ void warn(Call& call) {
 }  // namespace
 
 void arm_handlers(Call& call) {
-    call.session.armed = true;
-    call.session.next_tick = call.platform.clock.monotonic_time() + tick_period;
+    call.clock.armed = true;
+    call.clock.next_tick = call.platform.clock.monotonic_time() + tick_period;
 }
 
 void serve_events(Call& call) {
@@ -89,7 +89,7 @@ void serve_events(Call& call) {
     }
     call.platform.console.present_when_waited(call.platform.clock.monotonic_time(),
                                               console_lag_limit);
-    SessionClock& session = call.session;
+    SessionClock& session = call.clock;
     if (!session.armed || session.serving) {
         return;
     }
@@ -120,7 +120,7 @@ void draw_status_bar(Call& call) {
     screen.move_cursor(status_row, label_column);
     screen.write("{" + call.setup.connection_label + "}");
     screen.move_cursor(status_row, minutes_column);
-    screen.write((" " + number_text(call.session.minutes_left)).substr(0, minutes_width));
+    screen.write((" " + number_text(call.clock.minutes_left)).substr(0, minutes_width));
     screen.move_cursor(key_row, 2);
     screen.write("[F10]=Return to BBS");
     // The same key for terminals that keep F10 for their menus.
@@ -134,7 +134,7 @@ void draw_status_bar(Call& call) {
 }
 
 void minute_tick(Call& call) {
-    SessionClock& session = call.session;
+    SessionClock& session = call.clock;
     HandlerGuard guard(session);
     session.minutes_left -= 1;
     show_minutes(call);
@@ -145,13 +145,13 @@ void minute_tick(Call& call) {
         return;
     }
     // A call that is already closing is not ended a second time.
-    if (minutes <= 0 && !session.time_limit_reached && call.phase != CallPhase::closing) {
+    if (minutes <= 0 && !session.time_limit_reached && call.progress.phase != CallPhase::closing) {
         session.time_limit_reached = true;
         print_in_colour(call, Colour::red);
         call.screen().write("Time Limit has been Exceeded!");
         call.screen().line_break();
         transmit(call, "Time Limit has been Exceeded!" + std::string(line_break_bytes));
-        call.exit_reason = ExitReason::time_limit;
+        call.progress.exit_reason = ExitReason::time_limit;
         // Ticks go on while the game is being ended, so the inactivity limit still applies.
         guard.leave();
         call.hooks.end_game(call);
@@ -159,12 +159,12 @@ void minute_tick(Call& call) {
 }
 
 void sysop_return(Call& call) {
-    HandlerGuard guard(call.session);
+    HandlerGuard guard(call.clock);
     clear_screen(call);
     print_markup(call, "\n\n{red}Sysop has requested that you return to {yellow}{}\n\n\n",
                  call.setup.bbs_name);
     show_closing_lines(call, "", Colour::white);
-    call.exit_reason = ExitReason::sysop_return;
+    call.progress.exit_reason = ExitReason::sysop_return;
     guard.leave();
     close_door(call);
 }

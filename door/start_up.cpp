@@ -66,21 +66,21 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     if (!local_argument) {
         open_line_named_on_command_line(call);
     }
-    call.desert = DesertFile::open(call.files);
+    call.records.desert = DesertFile::open(call.files);
     if (local_argument) {
         set_local_defaults(call);
     } else {
         read_door_config(call, config_path);
         open_caller_line(call, read_drop_file(call));
     }
-    call.session.minutes_left = to_count(read_number(call.setup.minutes_allowed));
+    call.clock.minutes_left = to_count(read_number(call.setup.minutes_allowed));
     arm_handlers(call);
     draw_status_bar(call);
     // The start-up's screen reaches the caller before his records are read, so that a caller who
     // has gone by then ends the call with nothing stored.
     drain_output(call);
     check_carrier(call);
-    call.phase = CallPhase::roster_loaded;
+    call.progress.phase = CallPhase::roster_loaded;
     load_roster(call);
     // Nobody plays a day that could not be stored at its end.
     check_records_writable(call);
@@ -93,13 +93,13 @@ void no_room(Call& call) {
                  "{cyan}this game at the time.\n\n"
                  "{yellow}                    Try again later...\n");
     wait_for_enter(call);
-    call.exit_reason = ExitReason::no_room;
+    call.progress.exit_reason = ExitReason::no_room;
     close_door(call);
 }
 
 void main_flow(Call& call) {
     // A caller with an entry of his own, an unfinished one included, has a place.
-    if (call.roster.full() && call.soldier.real_name.empty()) {
+    if (call.records.roster.full() && call.records.soldier.real_name.empty()) {
         no_room(call);
     }
     call.hooks.play_day(call);

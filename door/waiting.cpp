@@ -55,10 +55,10 @@ void sleep_until_ready(Call& call, Watched watched,
         no_later_than(*deadline);
     }
     // A tick falling due inside a handler waits until the handler is left.
-    if (call.session.armed && !call.session.serving) {
-        no_later_than(call.session.next_tick);
+    if (call.clock.armed && !call.clock.serving) {
+        no_later_than(call.clock.next_tick);
     }
-    const CallerOutput& output = call.caller_output;
+    const CallerOutput& output = call.line.caller_output;
     if (!output.pending.empty() && output.refused_since &&
         *output.refused_since + output_stall_limit > now) {
         no_later_than(*output.refused_since + output_stall_limit);
@@ -66,8 +66,8 @@ void sleep_until_ready(Call& call, Watched watched,
     const bool keys = watched != Watched::signals_only;
     const std::array<int, 3> readable = {
         platform.signals.poll_descriptor(), keys ? platform.keyboard.poll_descriptor() : -1,
-        watched == Watched::keys_and_line ? call.line->input_descriptor() : -1};
-    const int writable = output.pending.empty() ? -1 : call.line->output_descriptor();
+        watched == Watched::keys_and_line ? call.line.serial->input_descriptor() : -1};
+    const int writable = output.pending.empty() ? -1 : call.line.serial->output_descriptor();
     platform.waiter.wait(readable, writable, timeout);
     if (keys) {
         platform.keyboard.receive();

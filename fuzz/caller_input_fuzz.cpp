@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     platform.input.add(ScriptStep::Kind::caller_types, line);
     run_door(call, laid_out.door_configuration());
-    if (call.exit_reason == ExitReason::failure) {
+    if (call.progress.exit_reason == ExitReason::failure) {
         std::abort();  // only a run-time error ends a call so, and none may happen here
     }
     read_roster_file(laid_out.game().read(roster_file_name));

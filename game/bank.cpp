@@ -48,12 +48,12 @@ AfterCommand not_proper(Call& call) {
 }
 
 AfterCommand transfer_money(Call& call, const Transfer& transfer) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     double amount = 0;
     for (;;) {
         print_markup(call, "\n{white}{}", transfer.question);
         read_line(call);
-        amount = read_number(call.input_line);
+        amount = read_number(call.line.input_line);
         // Nothing, or less, ends the visit before the balance is looked at: with a balance below
         // zero every amount would fail it, and the question would never let go.
         if (amount <= 0) {
@@ -66,7 +66,7 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
         print_markup(call, "\n{red}{}\n\n", transfer.too_much);
         wait_for_enter(call);
     }
-    if (call.input_line.size() > longest_amount) {
+    if (call.line.input_line.size() > longest_amount) {
         return not_proper(call);
     }
     soldier.*transfer.from -= amount;
@@ -84,7 +84,7 @@ AfterCommand transfer_money(Call& call, const Transfer& transfer) {
 }  // namespace
 
 AfterCommand swiss_bank(Call& call) {
-    call.soldier.turns -= 1;
+    call.records.soldier.turns -= 1;
     clear_screen(call);
     print_markup(call,
                  "{red}                          SWISS BANK AND TRUST \n"
@@ -93,13 +93,13 @@ AfterCommand swiss_bank(Call& call) {
                  "{white}MONEY YOU POSSESS = ${white}{}\n\n"
                  "{white}Would you like to {red}({white}W{red}){white}ithdraw or"
                  "{red} ({white}D{red}){white}eposit money? ",
-                 std::string(76, '='), number_text(call.soldier.bank),
-                 number_text(call.soldier.money));
+                 std::string(76, '='), number_text(call.records.soldier.bank),
+                 number_text(call.records.soldier.money));
     read_line(call);
-    if (call.input_line == "W") {
+    if (call.line.input_line == "W") {
         return transfer_money(call, withdrawal);
     }
-    if (call.input_line == "D") {
+    if (call.line.input_line == "D") {
         return transfer_money(call, deposit);
     }
     return not_proper(call);

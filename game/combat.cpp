@@ -85,11 +85,11 @@ int strength_of(const SoldierRecord& side, const SectorRecord& sector) {
 }
 
 std::string own_alias(const Call& call) {
-    return trim_trailing(call.soldier.alias);
+    return trim_trailing(call.records.soldier.alias);
 }
 
 std::string opponent_alias(const Call& call) {
-    return trim_trailing(call.opponent.alias);
+    return trim_trailing(call.records.opponent.alias);
 }
 
 std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
@@ -100,8 +100,8 @@ std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
         }
         print_markup(call, "{blue} => ");
         read_line(call);
-        const double choice = read_number(call.input_line);
-        if (call.input_line.size() <= 1 && choice >= 1 &&
+        const double choice = read_number(call.line.input_line);
+        if (call.line.input_line.size() <= 1 && choice >= 1 &&
             choice <= static_cast<double>(names.size())) {
             return names[static_cast<std::size_t>(choice) - 1];
         }
@@ -114,13 +114,13 @@ void report_missing_opponent(Call& call) {
 }
 
 bool battle_allowed(Call& call) {
-    if (call.opponent.army == call.soldier.army) {
+    if (call.records.opponent.army == call.records.soldier.army) {
         print_markup(call,
                      "\n{green} You belong to the same army as they do! \n"
                      "{cyan} If you wish to fight them you will need to change armies!!\n\n");
         return false;
     }
-    if (call.opponent.mercenaries > 0 && call.soldier.mercenaries == 0) {
+    if (call.records.opponent.mercenaries > 0 && call.records.soldier.mercenaries == 0) {
         print_markup(call, "\n{red} You don't have any mercenaries and they do! Go get some!\n\n");
         return false;
     }
@@ -128,7 +128,7 @@ bool battle_allowed(Call& call) {
 }
 
 bool confirmed(Call& call) {
-    const OpponentCopy& opponent = call.opponent;
+    const OpponentCopy& opponent = call.records.opponent;
     print_markup(call,
                  "\n{blue} YOU WISH TO FIGHT: {cyan}{}\n"
                  "{cyan}                    Mercenaries = {cyan}{}\n"
@@ -139,18 +139,19 @@ bool confirmed(Call& call) {
     do {
         print_markup(call, "\n{white} (Y/N){yellow} => ");
         read_line(call);
-    } while (call.input_line.size() > 1);
-    return call.input_line == "Y";
+    } while (call.line.input_line.size() > 1);
+    return call.line.input_line == "Y";
 }
 
 // The battle's start, shown again whenever the menu gets an answer it does not know.
 Strengths open_battle(Call& call, BattleMode mode) {
-    const CurrentSoldier& soldier = call.soldier;
-    const OpponentCopy& opponent = call.opponent;
+    const CurrentSoldier& soldier = call.records.soldier;
+    const OpponentCopy& opponent = call.records.opponent;
     append_news(call, mode == BattleMode::fight
                           ? fight_news(call.today(), own_alias(call), opponent_alias(call))
                           : takeover_news(call.today(), own_alias(call), opponent_alias(call)));
-    Strengths strengths{strength_of(soldier, call.sector), strength_of(opponent, call.sector)};
+    Strengths strengths{strength_of(soldier, call.records.sector),
+                        strength_of(opponent, call.records.sector)};
     if (mode == BattleMode::take_over) {
         strengths.opponent += take_over_bonus;
     }
@@ -179,8 +180,8 @@ int battle_menu_choice(Call& call) {
                  "{white} 3. Retreat (End Battle)\n"
                  "{yellow} => ");
     read_line(call);
-    const double choice = read_number(call.input_line);
-    if (call.input_line.size() > 1 || (choice != 1 && choice != 2 && choice != 3)) {
+    const double choice = read_number(call.line.input_line);
+    if (call.line.input_line.size() > 1 || (choice != 1 && choice != 2 && choice != 3)) {
         return 0;
     }
     return static_cast<int>(choice);
@@ -216,11 +217,11 @@ void show_award(Call& call, std::string_view who, int award) {
 // The enterprise changes hands, its guards wiped out, unless another node took it over while the
 // battle was fought: it is won only from the owner fought.
 bool take_over_enterprise(Call& call) {
-    return update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
-        if (!same_alias(record.industry_owner.trimmed(), call.opponent.alias)) {
+    return update_sector(call, call.records.soldier.sector, [&](SectorRecord& record) {
+        if (!same_alias(record.industry_owner.trimmed(), call.records.opponent.alias)) {
             return false;
         }
-        record.industry_owner = call.soldier.alias;
+        record.industry_owner = call.records.soldier.alias;
         record.guards = 0;
         record.guard_owner = "";
         return true;
@@ -229,7 +230,7 @@ bool take_over_enterprise(Call& call) {
 
 void announce_new_industry(Call& call) {
     print_markup(call, "{cyan} YOU NOW OWN A NEW INDUSTRY!!!\n");
-    call.soldier.industries += 1;
+    call.records.soldier.industries += 1;
 }
 
 // An enterprise whose owner has left the war (or that names none) has nobody to defend it and
@@ -239,12 +240,12 @@ void take_abandoned_enterprise(Call& call, std::string_view owner) {
     if (!owner.empty()) {
         report_missing_opponent(call);
     }
-    const bool taken = update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
+    const bool taken = update_sector(call, call.records.soldier.sector, [&](SectorRecord& record) {
         if (record.industry.trimmed() == "NONE" ||
             !same_alias(record.industry_owner.trimmed(), owner)) {
             return false;
         }
-        record.industry_owner = call.soldier.alias;
+        record.industry_owner = call.records.soldier.alias;
         if (same_alias(record.guard_owner.trimmed(), owner)) {
             record.guards = 0;
             record.guard_owner = "";
@@ -255,13 +256,13 @@ void take_abandoned_enterprise(Call& call, std::string_view owner) {
         return;
     }
     announce_new_industry(call);
-    append_news(call,
-                abandoned_takeover_news(call.today(), own_alias(call), owner, call.soldier.sector));
+    append_news(call, abandoned_takeover_news(call.today(), own_alias(call), owner,
+                                              call.records.soldier.sector));
 }
 
 void battle_won(Call& call, BattleMode mode) {
-    CurrentSoldier& soldier = call.soldier;
-    OpponentCopy& opponent = call.opponent;
+    CurrentSoldier& soldier = call.records.soldier;
+    OpponentCopy& opponent = call.records.opponent;
     print_line(call);
     const int own_loss = mercenary_loss(call, soldier.mercenaries, true);
     const int opponent_loss = mercenary_loss(call, opponent.mercenaries, false);
@@ -273,7 +274,7 @@ void battle_won(Call& call, BattleMode mode) {
     const int award = kill_award(call);
     soldier.money += award;
     show_award(call, " You are also awarded ", award);
-    remove_occupant(call.sector, opponent.alias);
+    remove_occupant(call.records.sector, opponent.alias);
     save_sector(call, soldier.sector);
     if (mode == BattleMode::take_over && take_over_enterprise(call)) {
         announce_new_industry(call);
@@ -294,8 +295,8 @@ void battle_won(Call& call, BattleMode mode) {
 }
 
 void battle_lost(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
-    OpponentCopy& opponent = call.opponent;
+    CurrentSoldier& soldier = call.records.soldier;
+    OpponentCopy& opponent = call.records.opponent;
     const int own_loss = mercenary_loss(call, soldier.mercenaries, false);
     const int opponent_loss = mercenary_loss(call, opponent.mercenaries, true);
     soldier.mercenaries -= own_loss;
@@ -333,7 +334,7 @@ void retreat(Call& call, BattleMode mode) {
     store_current_soldier(call);
     store_opponent(call);
     if (mode == BattleMode::take_over) {
-        update_sector(call, call.soldier.sector, [](SectorRecord& record) {
+        update_sector(call, call.records.soldier.sector, [](SectorRecord& record) {
             if (record.guards <= 0) {
                 record.guard_owner = "";
             }
@@ -394,9 +395,9 @@ void fight_battle(Call& call, BattleMode mode) {
 AfterCommand fight_command(Call& call) {
     show_screen(call, screens::fight);
     clear_screen(call);
-    call.soldier.turns -= 1;
+    call.records.soldier.turns -= 1;
     std::vector<std::string> names;
-    for (const auto& occupant : call.sector.occupants) {
+    for (const auto& occupant : call.records.sector.occupants) {
         if (!occupant.blank()) {
             names.emplace_back(occupant.trimmed());
         }
@@ -414,14 +415,14 @@ void engage_opponent(Call& call, std::string_view name, BattleMode mode) {
     // No soldier goes by no name, whatever a roster entry without an alias says.
     if (name.empty() || !load_opponent(call, name)) {
         // Nothing of an earlier lookup may take part in a battle or be stored for this name.
-        call.opponent = OpponentCopy{};
+        call.records.opponent = OpponentCopy{};
         if (mode == BattleMode::take_over) {
             take_abandoned_enterprise(call, name);
             return;
         }
         report_missing_opponent(call);
-        remove_occupant(call.sector, name);
-        save_sector(call, call.soldier.sector);
+        remove_occupant(call.records.sector, name);
+        save_sector(call, call.records.soldier.sector);
         return;
     }
     if (!battle_allowed(call) || !confirmed(call)) {

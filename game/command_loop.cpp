@@ -52,7 +52,7 @@ AfterCommand quit_command(Call& call) {
 }
 
 AfterCommand shop_command(Call& call) {
-    if (upper_case(call.sector.depot.trimmed()) != "YES") {
+    if (upper_case(call.records.sector.depot.trimmed()) != "YES") {
         print_markup(call, "\n{green} SORRY BUT THERE IS NO SUPPLY DEPOT IN THIS SECTOR!\n\n");
         return AfterCommand::sector_view;
     }
@@ -120,12 +120,12 @@ std::span<const Command> command_table() {
 
 void command_loop(Call& call) {
     for (;;) {
-        call.phase = CallPhase::in_desert;
+        call.progress.phase = CallPhase::in_desert;
         show_sector(call);
         for (;;) {
             show_prompt(call);
             read_line(call);
-            const Command* command = command_for(call, call.input_line);
+            const Command* command = command_for(call, call.line.input_line);
             if (command != nullptr && command->handler(call) == AfterCommand::sector_view) {
                 break;
             }
@@ -145,7 +145,7 @@ void show_help(Call& call) {
 void quit_game(Call& call) {
     // Before the first sector view of the call (a time limit during the welcome) there is no
     // sector record in memory to park the soldier in, only one that would overwrite a sector.
-    if (call.phase == CallPhase::in_desert) {
+    if (call.progress.phase == CallPhase::in_desert) {
         park_soldier(call);
     }
     show_screen(call, screens::game_complete);

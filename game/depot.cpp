@@ -123,7 +123,7 @@ bool refused(Call& call, const Purchase& purchase) {
     std::string_view refusal;
     if (purchase.typed < 1) {
         refusal = " NO NEGATIVE NUMBERS!";
-    } else if (purchase.cost > call.soldier.money) {
+    } else if (purchase.cost > call.records.soldier.money) {
         refusal = " YOU DON'T HAVE THAT MUCH MONEY ON HAND!";
     } else if (purchase.new_count > largest_count) {
         refusal = " YOU CAN'T CARRY THAT MANY!";
@@ -140,7 +140,7 @@ DepotStep depot_menu(Call& call) {
         DepotStep::weapons_screen, DepotStep::landmine_store, DepotStep::mercenary_store,
         DepotStep::turn_store,     DepotStep::defensive_mart, DepotStep::leave};
     for (;;) {
-        call.soldier.turns -= 1;
+        call.records.soldier.turns -= 1;
         screen_head(call, "                        SILLY WAZOO'S USED SUPPLY DEPOT");
         print_markup(call,
                      "{cyan} WHAT TYPE OF MERCHANDISE ARE YOU INTERESTED IN BUYING? \n\n"
@@ -153,7 +153,7 @@ DepotStep depot_menu(Call& call) {
                      "\n"
                      "{yellow}                                 => ");
         read_line(call);
-        const std::string& reply = call.input_line;
+        const std::string& reply = call.line.input_line;
         if (reply.size() == 1 && reply[0] >= '1' && reply[0] <= '6') {
             return choices[static_cast<std::size_t>(reply[0] - '1')];
         }
@@ -166,22 +166,22 @@ DepotStep weapons_screen(Call& call) {
                  "{white}Would you like to {red}({white}B{red}){white}uy or "
                  "{red}({white}S{red}){white}ell? ");
     read_line(call);
-    if (call.input_line.size() > 1) {
+    if (call.line.input_line.size() > 1) {
         print_markup(call, "\n{white}Not a proper selection!\n");
         wait_for_enter(call);
         return DepotStep::menu;
     }
-    if (call.input_line == "B") {
+    if (call.line.input_line == "B") {
         return DepotStep::weapon_list;
     }
-    if (call.input_line == "S") {
+    if (call.line.input_line == "S") {
         return DepotStep::sale;
     }
     return DepotStep::leave;
 }
 
 void buy_weapon(Call& call, int weapon) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     soldier.weapon = weapon;
     soldier.weapon_name = weapon_name_of(weapon);
     soldier.money -= weapon_trades[static_cast<std::size_t>(weapon - 1)].price;
@@ -194,7 +194,7 @@ void buy_weapon(Call& call, int weapon) {
 }
 
 DepotStep weapon_list(Call& call) {
-    if (call.soldier.weapon > 0) {
+    if (call.records.soldier.weapon > 0) {
         print_markup(call,
                      "\n{yellow}YOU ALREADY OWN A WEAPON! \n"
                      "YOU MUST SELL YOUR PRESENT WEAPON IN ORDER TO UPGRADE!\n\n\n");
@@ -217,9 +217,9 @@ DepotStep weapon_list(Call& call) {
                      "{yellow}{}\n\n\n"
                      "{white}CASH ON HAND = {white}{}\n\n"
                      "{white}What do you wish to purchase? ",
-                     rule(75), number_text(call.soldier.money));
+                     rule(75), number_text(call.records.soldier.money));
         read_line(call);
-        const std::string& reply = call.input_line;
+        const std::string& reply = call.line.input_line;
         if (reply == "0") {
             return DepotStep::leave;
         }
@@ -227,7 +227,8 @@ DepotStep weapon_list(Call& call) {
             continue;
         }
         const int weapon = reply[0] - '0';
-        if (call.soldier.money < weapon_trades[static_cast<std::size_t>(weapon - 1)].price) {
+        if (call.records.soldier.money <
+            weapon_trades[static_cast<std::size_t>(weapon - 1)].price) {
             print_markup(call, "\n{white}Sorry but you don't have enough money to buy that!\n\n");
             wait_for_enter(call);
             continue;
@@ -246,7 +247,7 @@ std::string_view offer_for(int weapon) {
 }
 
 void take_weapon_here(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     // Another node may have taken it while the sale went on.
     int weapon = 0;
     update_sector(call, soldier.sector, [&](SectorRecord& record) {
@@ -270,7 +271,7 @@ void take_weapon_here(Call& call) {
 // The pick-up lives only as this parameter: whatever way the sale ends, the next one starts
 // without it.
 DepotStep sell_weapon(Call& call, PickUp pick_up) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     if (soldier.weapon == 0) {
         print_markup(call, "\n{yellow}YOU HAVE NOTHING TO SELL!!!\n\n");
         wait_for_enter(call);
@@ -289,12 +290,12 @@ DepotStep sell_weapon(Call& call, PickUp pick_up) {
                  "{red}({white}Y{red}){white} es Or {red}({white}N{red}){white}o ? ",
                  rule(75), rule(75), soldier.weapon_name, offer);
     read_line(call);
-    if (call.input_line.size() > 1) {
+    if (call.line.input_line.size() > 1) {
         print_markup(call, "\n{red}NOT A PROPER SELECTION!");
         wait_for_enter(call);
         return DepotStep::leave;
     }
-    if (call.input_line != "Y") {
+    if (call.line.input_line != "Y") {
         return DepotStep::leave;
     }
     soldier.money += read_number(offer);
@@ -310,19 +311,19 @@ DepotStep sell_weapon(Call& call, PickUp pick_up) {
 }
 
 DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     for (;;) {
         screen_head(call, goods.title);
         print_markup(call, goods.offer, number_text(soldier.money));
         read_line(call);
-        if (call.input_line == "E") {
+        if (call.line.input_line == "E") {
             return DepotStep::leave;
         }
-        if (call.input_line.size() > longest_quantity) {
+        if (call.line.input_line.size() > longest_quantity) {
             continue;
         }
         // The count is raised by the rounded sum; the price is paid on the quantity as typed.
-        const double quantity = read_number(call.input_line);
+        const double quantity = read_number(call.line.input_line);
         const Purchase purchase{quantity, quantity * goods.price,
                                 round_half_even(soldier.*goods.count + quantity)};
         if (refused(call, purchase)) {
@@ -336,7 +337,7 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
 }
 
 DepotStep defensive_mart(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     for (;;) {
         screen_head(call, "                       DEFENSIVE WEAPONS MART");
         print_markup(call,
@@ -350,27 +351,27 @@ DepotStep defensive_mart(Call& call) {
         read_line(call);
         int CurrentSoldier::*count = nullptr;
         std::string_view item;
-        if (call.input_line == "1") {
+        if (call.line.input_line == "1") {
             count = &CurrentSoldier::gas_masks;
             item = "GAS MASKS";
-        } else if (call.input_line == "2") {
+        } else if (call.line.input_line == "2") {
             count = &CurrentSoldier::patriots;
             item = "PATRIOT MISSLES";
-        } else if (call.input_line == "3") {
+        } else if (call.line.input_line == "3") {
             return DepotStep::leave;
         } else {
             continue;
         }
         print_markup(call, "\n{white}      HOW MANY {} DO YOU WISH TO PURCHASE{yellow}? ", item);
         read_line(call);
-        if (call.input_line == "0") {
+        if (call.line.input_line == "0") {
             return DepotStep::leave;
         }
-        if (call.input_line.size() > longest_quantity) {
+        if (call.line.input_line.size() > longest_quantity) {
             continue;
         }
         // Here the quantity is rounded first, and the price paid on the rounded one.
-        const double typed = read_number(call.input_line);
+        const double typed = read_number(call.line.input_line);
         const double quantity = round_half_even(typed);
         const Purchase purchase{typed, quantity * defensive_price, soldier.*count + quantity};
         if (refused(call, purchase)) {

@@ -24,7 +24,7 @@ constexpr std::size_t longest_alias = 20;
 constexpr double starting_money = 50;
 
 void greet_returning_soldier(Call& call) {
-    print_markup(call, "\n{yellow} WELCOME BACK TO THE WAR {}!!!\n\n", call.soldier.alias);
+    print_markup(call, "\n{yellow} WELCOME BACK TO THE WAR {}!!!\n\n", call.records.soldier.alias);
     wait_for_enter(call);
 }
 
@@ -34,7 +34,7 @@ bool wants_alias(Call& call) {
                  "{yellow} WOULD YOU LIKE TO USE AN ALIAS"
                  "{blue} ({white}[{red}Y{white}]/{red}N{blue}){white}? ");
     read_line(call);
-    return call.input_line != "N";
+    return call.line.input_line != "N";
 }
 
 // Asks until the typed alias, the blanks at its ends removed, has a fitting length and can be
@@ -44,7 +44,7 @@ std::string typed_alias(Call& call) {
     for (;;) {
         print_markup(call, "{white} What Alias do you wish to use{red}? ");
         read_line(call);
-        std::string alias = alias_as_chosen(call.input_line);
+        std::string alias = alias_as_chosen(call.line.input_line);
         if (alias.size() > longest_alias) {
             print_markup(call, "{white} Tooooo long a name! Try again!\n\n");
         } else if (alias.size() < shortest_alias) {
@@ -96,7 +96,7 @@ void welcome(Call& call) {
                  "{red}                SANDMYRES!!!!! {white}THE TERROR CONTINUES!\n\n\n\n"
                  "{cyan} YOUR MOTHER TOLD YOU NOT TO SIGN UP BUT YOU DIDN'T LISTEN!\n\n"
                  "{white} YOU ARE NOW IN THE MIDDLE OF THE DESERT DODGING BULLETS!\n\n\n");
-    if (!call.soldier.alias.empty()) {
+    if (!call.records.soldier.alias.empty()) {
         greet_returning_soldier(call);
     } else {
         enlist(call);
@@ -106,7 +106,7 @@ void welcome(Call& call) {
 
 void enlist(Call& call) {
     print_lines(call, 2);
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     // An entry of his without an alias is his own enlistment, left unfinished (by another program
     // or by hand): he enlists into it, under the name it holds, as a new soldier.
     const bool unfinished = !soldier.real_name.empty();
@@ -119,21 +119,21 @@ void enlist(Call& call) {
     soldier.sector = 1;
     // The entry joins the roster only now, complete: a call that ends during the questions above
     // leaves no half-made entry behind.
-    take_own_place(call.roster, roster_entry_for(soldier, call.today()));
-    call.enlisted_unsaved = true;
+    take_own_place(call.records.roster, roster_entry_for(soldier, call.today()));
+    call.records.enlisted_unsaved = true;
     choose_army(call);
     print_line(call);
 }
 
 void choose_alias_again(Call& call) {
-    call.soldier.alias = chosen_alias(call, call.soldier.real_name);
+    call.records.soldier.alias = chosen_alias(call, call.records.soldier.real_name);
     if (RosterEntry* own = own_roster_entry(call)) {
-        own->alias = call.soldier.alias;
+        own->alias = call.records.soldier.alias;
     }
 }
 
 void daily_entry(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     if (call.today() == soldier.last_played) {
         print_markup(call,
                      "\n"
@@ -142,7 +142,7 @@ void daily_entry(Call& call) {
                      "{white}                        once a day.\n\n"
                      "{red}                        SEE YOU AGAIN TOMORROW!\n\n\n");
         wait_for_enter(call);
-        call.exit_reason = ExitReason::played_today;
+        call.progress.exit_reason = ExitReason::played_today;
         close_door(call);
     }
     soldier.army_name = army_name_of(soldier.army);
@@ -155,7 +155,7 @@ void daily_entry(Call& call) {
 
 void choose_army(Call& call) {
     for (;;) {
-        call.soldier.turns -= 1;
+        call.records.soldier.turns -= 1;
         print_markup(call,
                      "\n{white}                            DESERT FORCES\n"
                      "{red}                            ------------- \n");
@@ -165,12 +165,12 @@ void choose_army(Call& call) {
         }
         print_markup(call, "\n\n{white}Which Military do you wish to be affiliated with? ");
         read_line(call);
-        const std::string& answer = call.input_line;
+        const std::string& answer = call.line.input_line;
         if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '5') {
-            call.soldier.army = answer[0] - '0';
-            call.soldier.army_name = army_name_of(call.soldier.army);
+            call.records.soldier.army = answer[0] - '0';
+            call.records.soldier.army_name = army_name_of(call.records.soldier.army);
             if (RosterEntry* own = own_roster_entry(call)) {
-                own->army = number_text(call.soldier.army);
+                own->army = number_text(call.records.soldier.army);
             }
             return;
         }

@@ -72,7 +72,7 @@ void show_standings(Call& call, const league::LeagueView& view) {
     std::size_t rank = 0;
     for (std::size_t place = 0; place < view.standings.size() && rank == 0; ++place) {
         const league::ViewStanding& standing = view.standings[place];
-        if (standing.tag == view.board && same_alias(standing.alias, call.soldier.alias)) {
+        if (standing.tag == view.board && same_alias(standing.alias, call.records.soldier.alias)) {
             rank = place + 1;
         }
     }

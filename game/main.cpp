@@ -60,6 +60,7 @@ std::optional<std::string_view> charset_setting() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ignore_file_size_signal();
     const CommandLine command_line =
         parse_command_line(std::vector<std::string>(argv + 1, argv + argc), charset_setting());
     if (command_line.outcome == CommandLine::Outcome::help) {
@@ -95,6 +96,8 @@ int main(int argc, char** argv) {
         status = exit_status_after_error;
     }
     for (const std::string& line : error_lines) {
+        // A line that cannot be written (a log past its size limit) fails quietly: it came with
+        // an error, whose status tells the host, and the error log holds it where it can.
         print_on_standard_error(line);
     }
     return status;

@@ -24,8 +24,8 @@ constexpr std::size_t longest_message_line = 78;
 std::optional<std::string> typed_message_line(Call& call) {
     print_markup(call, "{red}=>");
     read_line(call);
-    if (call.input_line.size() <= longest_message_line) {
-        return call.input_line;
+    if (call.line.input_line.size() <= longest_message_line) {
+        return call.line.input_line;
     }
     print_markup(call, "{cyan}LINE TOO LONG! TRY AGAIN!\n");
     return std::nullopt;
@@ -56,8 +56,8 @@ std::string recipient(Call& call) {
         clear_screen(call);
         print_markup(call, "\n{yellow}WHO DO YOU WISH TO SEND THE MESSAGE TO? ");
         read_line(call);
-        if (call.input_line.size() <= longest_recipient) {
-            return call.input_line;
+        if (call.line.input_line.size() <= longest_recipient) {
+            return call.line.input_line;
         }
         print_markup(call, "{red}NAME TOO LONG!\n");
     }
@@ -74,9 +74,9 @@ AfterCommand read_news_or_messages(Call& call) {
                  "{white}=>");
     read_line(call);
     std::string_view file_name;
-    if (call.input_line == "1") {
+    if (call.line.input_line == "1") {
         file_name = news_file_name;
-    } else if (call.input_line == "2") {
+    } else if (call.line.input_line == "2") {
         file_name = message_file_name;
     } else {
         print_line(call);
@@ -93,9 +93,9 @@ AfterCommand post_message(Call& call) {
     if (posting.recipient.empty()) {
         return AfterCommand::prompt;
     }
-    call.soldier.turns -= 1;
+    call.records.soldier.turns -= 1;
     posting.date = call.today();
-    posting.sender = call.soldier.alias;
+    posting.sender = call.records.soldier.alias;
     posting.first_line = first_message_line(call);
     posting.second_line = second_message_line(call);
     append_messages(call, posting_records(posting));

@@ -33,16 +33,16 @@ bool place_bet(Call& call, double& stake) {
                      "{yellow}PLACE YOUR BETS ON THE ROLL OF THE DICE!{white} (E TO EXIT!)\n"
                      "{cyan}YOU HAVE {} BUCKS!\n"
                      "{white}BET => ",
-                     trim_both(number_text(call.soldier.money)));
+                     trim_both(number_text(call.records.soldier.money)));
         read_line(call);
-        if (call.input_line == "E") {
+        if (call.line.input_line == "E") {
             return false;
         }
-        const double bet = read_number(call.input_line);
+        const double bet = read_number(call.line.input_line);
         // The bet is played rounded: that is what the cash must cover, or a lost throw would
         // take more than the soldier has.
         stake = round_half_even(bet);
-        if (stake > call.soldier.money) {
+        if (stake > call.records.soldier.money) {
             print_markup(call, "{red}YOU DON'T HAVE THAT MUCH!\n");
         } else if (bet < 1) {
             print_markup(call, "{red}NO NEGATIVE BETS!\n");
@@ -59,17 +59,17 @@ void throw_dice(Call& call, double stake) {
         roll = random_whole_number(call.platform.random, 6);
         print_markup(call, "{white}WHAT WILL THE DICE ROLL BE ( 1 - 6) ? ");
         read_line(call);
-        guess = read_number(call.input_line);
+        guess = read_number(call.line.input_line);
     } while (guess > 6 || guess < 1);
     const double prize = odds * stake;
     if (roll == guess) {
         print_markup(call, "{white}YOU WON! AT 10 TO ONE ODDS YOU GRAB ${red}{}{white} !\n",
                      trim_both(number_text(prize)));
-        call.soldier.money += prize;
+        call.records.soldier.money += prize;
     } else {
         print_markup(call, "{white}NOPE, IT WAS A {red}{}{white} !\n",
                      trim_both(number_text(roll)));
-        call.soldier.money -= stake;
+        call.records.soldier.money -= stake;
     }
 }
 
@@ -84,8 +84,8 @@ bool wants_lotto(Call& call) {
             "{yellow}to be called up will be!\n\n"
             "{cyan}Would you like to bet on the draft card lotto today? ([Y]/n)? ");
         read_line(call);
-        if (call.input_line.size() <= 1) {
-            return call.input_line != "N";
+        if (call.line.input_line.size() <= 1) {
+            return call.line.input_line != "N";
         }
     }
 }
@@ -94,8 +94,8 @@ std::string lotto_pick(Call& call) {
     for (;;) {
         print_markup(call, "\n{white}Pick three numbers? (Ex. 346) => ");
         read_line(call);
-        if (call.input_line.size() <= 3 && read_number(call.input_line) >= 111) {
-            return call.input_line;
+        if (call.line.input_line.size() <= 3 && read_number(call.line.input_line) >= 111) {
+            return call.line.input_line;
         }
     }
 }
@@ -115,7 +115,7 @@ void officers_club(Call& call) {
         throw_dice(call, stake);
         print_markup(call, "\n{cyan}CARE TO BE AGAIN (Y/N) ? ");
         read_line(call);
-        if (call.input_line != "Y") {
+        if (call.line.input_line != "Y") {
             return;
         }
     }
@@ -142,7 +142,7 @@ void draft_lotto(Call& call) {
             }
         }
     }
-    call.soldier.money += lotto_prize;
+    call.records.soldier.money += lotto_prize;
     print_line(call);
     // A prize past three matches (a number drawn or picked twice matches more than once) is paid
     // without a word.

@@ -23,12 +23,13 @@ int ask_target(Call& call) {
     for (;;) {
         print_markup(call, "{cyan} What Desert Sector would you like to try to go to? ");
         read_line(call);
-        const double typed = read_number(call.input_line);
-        if (call.input_line.size() > longest_target_entry || typed < 1 || typed > desert_sectors) {
+        const double typed = read_number(call.line.input_line);
+        if (call.line.input_line.size() > longest_target_entry || typed < 1 ||
+            typed > desert_sectors) {
             continue;
         }
         const int target = static_cast<int>(round_half_even(typed));
-        if (target != call.soldier.sector) {
+        if (target != call.records.soldier.sector) {
             return target;
         }
         print_markup(call, "{red}Get real! Your already here!\n");
@@ -38,7 +39,7 @@ int ask_target(Call& call) {
 }  // namespace
 
 AfterCommand radar_command(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     print_line(call);
     soldier.turns -= 1;
     if (random_whole_number(call.platform.random, 2) == 1) {
@@ -61,7 +62,7 @@ AfterCommand radar_command(Call& call) {
                  "{green} Do you want to proceed? {white}(Y/N)",
                  number_text(moves));
     read_line(call);
-    if (call.input_line != "Y") {
+    if (call.line.input_line != "Y") {
         return AfterCommand::prompt;
     }
     travel_to(call, target, moves);

@@ -58,14 +58,14 @@ bool wants_to_sell_own_weapon(Call& call) {
                      "\n{white} You already own a weapon! You must sell yours first!\n"
                      "{cyan} Do you wish to sell yours? {blue}(Y/n)");
         read_line(call);
-    } while (call.input_line.size() > 1);
-    return call.input_line != "N";
+    } while (call.line.input_line.size() > 1);
+    return call.line.input_line != "N";
 }
 
 }  // namespace
 
 AfterCommand pick_up_command(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     print_line(call);
     // What lies here is taken as the file holds it now: two nodes never take the same money.
     int money = 0;
@@ -111,7 +111,7 @@ AfterCommand pick_up_command(Call& call) {
 }
 
 AfterCommand search_pockets_command(Call& call) {
-    call.soldier.turns -= 1;
+    call.records.soldier.turns -= 1;
     call.pockets_left -= 1;
     if (call.pockets_left <= 0) {
         print_markup(call, "\n{cyan}Sorry, you have gone through all the pockets there are!\n");
@@ -125,12 +125,12 @@ AfterCommand search_pockets_command(Call& call) {
                  "{blue} You search the pants pockets of a fallen soldier and find "
                  "{cyan}{}{blue} dollars in  coins!\n",
                  std::to_string(found));
-    call.soldier.money += found;
+    call.records.soldier.money += found;
     return AfterCommand::prompt;
 }
 
 AfterCommand landmine_command(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     if (soldier.landmines < 1) {
         print_markup(call, "\n{blue}You don't own any Landmines! {cyan}Go buy some!\n\n");
         return AfterCommand::prompt;
@@ -158,9 +158,9 @@ AfterCommand landmine_command(Call& call) {
 }
 
 AfterCommand reopen_enterprise_command(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     soldier.turns -= 1;
-    if (const std::string_view refusal = reopening_refusal(call.sector); !refusal.empty()) {
+    if (const std::string_view refusal = reopening_refusal(call.records.sector); !refusal.empty()) {
         print_markup(call, "\n{yellow}{}\n\n", refusal);
         return AfterCommand::prompt;
     }
@@ -179,8 +179,8 @@ AfterCommand reopen_enterprise_command(Call& call) {
     }
     print_markup(call, "{cyan} Which Industry would you like to re-open? ");
     read_line(call);
-    const double choice = read_number(call.input_line);
-    if (call.input_line.size() > 1 || choice < 1 ||
+    const double choice = read_number(call.line.input_line);
+    if (call.line.input_line.size() > 1 || choice < 1 ||
         choice > static_cast<double>(enterprise_names.size())) {
         return AfterCommand::prompt;
     }
@@ -194,7 +194,7 @@ AfterCommand reopen_enterprise_command(Call& call) {
         return true;
     });
     if (!reopened) {
-        print_markup(call, "\n{yellow}{}\n\n", reopening_refusal(call.sector));
+        print_markup(call, "\n{yellow}{}\n\n", reopening_refusal(call.records.sector));
         return AfterCommand::prompt;
     }
     soldier.money -= reopening_cost;
@@ -203,9 +203,9 @@ AfterCommand reopen_enterprise_command(Call& call) {
 }
 
 AfterCommand guard_command(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     for (;;) {
-        if (guarded_by_another(call.sector, soldier.alias)) {
+        if (guarded_by_another(call.records.sector, soldier.alias)) {
             report_guarded_by_another(call);
             return AfterCommand::prompt;
         }
@@ -222,10 +222,10 @@ AfterCommand guard_command(Call& call) {
                      "{white} How many would you like to leave in this sector {red}?",
                      number_text(soldier.mercenaries));
         read_line(call);
-        if (call.input_line.size() > longest_guard_entry) {
+        if (call.line.input_line.size() > longest_guard_entry) {
             return AfterCommand::prompt;
         }
-        const double wanted = read_number(call.input_line);
+        const double wanted = read_number(call.line.input_line);
         if (wanted > soldier.mercenaries) {
             print_markup(call, "\n{red} You don't own that many! \n\n");
             continue;
@@ -257,13 +257,13 @@ AfterCommand guard_command(Call& call) {
 }
 
 AfterCommand take_over_command(Call& call) {
-    const SectorRecord& sector = call.sector;
+    const SectorRecord& sector = call.records.sector;
     print_line(call);
     if (sector.industry.trimmed() == "NONE") {
         print_markup(call, "\n{red}THERE IS NO INDUSTRY HERE TO TAKE OVER!\n\n");
         return AfterCommand::prompt;
     }
-    if (same_alias(sector.industry_owner.trimmed(), call.soldier.alias)) {
+    if (same_alias(sector.industry_owner.trimmed(), call.records.soldier.alias)) {
         print_markup(call, "\n{red}YOU CAN'T TAKE OVER YOUR OWN INDUSTRY!\n\n");
         return AfterCommand::prompt;
     }

@@ -62,12 +62,12 @@ using Trap = std::function<std::optional<std::string>(SectorRecord&)>;
 // have sprung it since the record was loaded, so it is decided on the record as the file holds
 // it. The file is not touched when the record in memory holds none.
 std::optional<std::string> spring(Call& call, const Trap& trap) {
-    SectorRecord in_memory = call.sector;
+    SectorRecord in_memory = call.records.sector;
     if (!trap(in_memory)) {
         return std::nullopt;
     }
     std::optional<std::string> sprung;
-    update_sector(call, call.soldier.sector, [&](SectorRecord& record) {
+    update_sector(call, call.records.soldier.sector, [&](SectorRecord& record) {
         sprung = trap(record);
         return sprung.has_value();
     });
@@ -121,7 +121,7 @@ std::optional<std::string> take_hazard(SectorRecord& record) {
 }
 
 void landmine_check(Call& call) {
-    const std::optional<std::string> owner = spring(call, landmine_for(call.soldier.alias));
+    const std::optional<std::string> owner = spring(call, landmine_for(call.records.soldier.alias));
     if (!owner) {
         return;
     }
@@ -130,15 +130,16 @@ void landmine_check(Call& call) {
         "\n{red} BOOOOMMM!! {white}A Landmine went off that was placed by {cyan}{}{red}!!\n"
         "{white} You lose{red} 25{white} turns!!!",
         *owner);
-    append_news(call, landmine_news(call.today(), trim_trailing(call.soldier.alias), *owner));
+    append_news(call,
+                landmine_news(call.today(), trim_trailing(call.records.soldier.alias), *owner));
     print_line(call);
-    call.soldier.turns = std::max(call.soldier.turns - 25, 0);
+    call.records.soldier.turns = std::max(call.records.soldier.turns - 25, 0);
 }
 
 void lose_turns_and_cash(Call& call) {
     print_markup(call, "{cyan} You live but lose 20 turns and all non-banked money!\n\n");
-    call.soldier.turns -= 20;
-    call.soldier.money = 0;
+    call.records.soldier.turns -= 20;
+    call.records.soldier.money = 0;
 }
 
 // True when the hazard got through the soldier's defences.
@@ -146,7 +147,7 @@ bool strike(Call& call, const Hazard& hazard) {
     show_screen(call, hazard.screen);
     clear_screen(call);
     print_markup(call, hazard.warning);
-    int& defences = call.soldier.*hazard.defence;
+    int& defences = call.records.soldier.*hazard.defence;
     if (defences <= 0) {
         print_markup(call, hazard.hit);
         lose_turns_and_cash(call);
@@ -166,8 +167,8 @@ void hazard_check(Call& call) {
     const auto* const hazard = std::find_if(
         hazards.begin(), hazards.end(), [&](const Hazard& known) { return known.name == *sprung; });
     if (hazard != hazards.end() && strike(call, *hazard)) {
-        append_news(
-            call, hazard_news(call.today(), trim_trailing(call.soldier.alias), hazard->news_name));
+        append_news(call, hazard_news(call.today(), trim_trailing(call.records.soldier.alias),
+                                      hazard->news_name));
     }
 }
 
@@ -186,8 +187,8 @@ std::string road_text_of(const SectorRecord& record) {
 }
 
 void show_sector(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
-    SectorRecord& sector = call.sector;
+    CurrentSoldier& soldier = call.records.soldier;
+    SectorRecord& sector = call.records.sector;
     if (!call.view.reprint) {
         // A roster edited by hand may place a soldier outside the desert: he starts over in 1.
         if (!valid_sector(soldier.sector)) {
@@ -232,7 +233,7 @@ void show_sector(Call& call) {
 }
 
 bool warn_low_turns(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     const auto* const warning =
         std::find_if(turn_warnings.begin(), turn_warnings.end(),
                      [&](const TurnWarning& known) { return known.turns == soldier.turns; });
@@ -249,22 +250,22 @@ bool warn_low_turns(Call& call) {
 }
 
 AfterCommand move_command(Call& call) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     print_markup(call,
                  "\n{white} ROAD(S) TO OTHER SECTORS{red} => {cyan}{}\n"
                  "{white} Move to which Sector{red}? ",
                  call.view.road_text);
     read_line(call);
     call.view.sector_being_left = soldier.sector;
-    if (call.input_line.size() > longest_move_entry) {
+    if (call.line.input_line.size() > longest_move_entry) {
         print_markup(call, "{red}Improper Move!\n\n");
         return AfterCommand::prompt;
     }
-    double wanted = read_number(call.input_line);
+    double wanted = read_number(call.line.input_line);
     if (wanted == 0) {
         wanted = no_sector_typed;
     }
-    const auto& paths = call.sector.paths;
+    const auto& paths = call.records.sector.paths;
     // A road the maintenance tool pointed outside the desert leads nowhere.
     const auto* const road = std::find_if(paths.begin(), paths.end(), [&](std::int16_t path) {
         return path == wanted && valid_sector(path);
@@ -278,7 +279,7 @@ AfterCommand move_command(Call& call) {
 }
 
 void travel_to(Call& call, int destination, int turns) {
-    CurrentSoldier& soldier = call.soldier;
+    CurrentSoldier& soldier = call.records.soldier;
     call.view.sector_being_left = soldier.sector;
     soldier.sector = destination;
     soldier.turns -= turns;

@@ -18,14 +18,14 @@ namespace {
 constexpr std::string_view statistics_rule = "                    ________________________________";
 
 void show_ranking_line(Call& call, int place) {
-    const RosterEntry& entry = call.roster.entries[place - 1];
+    const RosterEntry& entry = call.records.roster.entries[place - 1];
     print_markup(call, "{white}{}{white}{}\n", ranking_columns(place, entry), entry.last_played);
 }
 
 }  // namespace
 
 void show_soldier_statistics(Call& call) {
-    const CurrentSoldier& soldier = call.soldier;
+    const CurrentSoldier& soldier = call.records.soldier;
     clear_screen(call);
     const RosterEntry* own = own_roster_entry(call);
     const int level =
@@ -68,7 +68,7 @@ void show_all_soldiers(Call& call) {
     for (std::string_view head : ranking_column_heads) {
         print_markup(call, "{white}{}\n", head);
     }
-    for (int place = 1; place <= call.roster.count(); ++place) {
+    for (int place = 1; place <= call.records.roster.count(); ++place) {
         show_ranking_line(call, place);
         if (place == 18 || place == 36) {
             print_line(call);

@@ -110,4 +110,11 @@ bool HangUpSignalPipe::take_resize() {
     return true;
 }
 
+void ignore_file_size_signal() {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    ::sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGXFSZ, &ignore, nullptr);
+}
+
 }  // namespace sandmyre

@@ -49,4 +49,9 @@ class HangUpSignalPipe final : public HangUpSignals {
     std::array<struct sigaction, 6> previous_actions_{};
 };
 
+// From here to the program's end a write past the file-size limit (ulimit -f) fails with EFBIG
+// instead of SIGXFSZ killing the program: the last line on standard error, written after the
+// HangUpSignalPipe has gone, comes to a host's log that has outgrown the limit too.
+void ignore_file_size_signal();
+
 }  // namespace sandmyre

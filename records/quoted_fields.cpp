@@ -1,6 +1,8 @@
 // Lines and quoted fields of the game's text files.
 #include "records/quoted_fields.h"
 
+#include <utility>
+
 #include "platform/files.h"
 #include "records/text.h"
 
@@ -8,6 +10,14 @@ namespace sandmyre {
 
 std::vector<std::string> line_fields(std::string_view line) {
     std::vector<std::string> fields;
+    for (WrittenField& field : written_fields(line)) {
+        fields.push_back(std::move(field.text));
+    }
+    return fields;
+}
+
+std::vector<WrittenField> written_fields(std::string_view line) {
+    std::vector<WrittenField> fields;
     if (without_blanks(line).empty()) {
         return fields;
     }
@@ -18,14 +28,17 @@ std::vector<std::string> line_fields(std::string_view line) {
         if (first != std::string_view::npos && line[first] == '"') {
             std::size_t closing = line.find('"', first + 1);
             if (closing == std::string_view::npos) {
-                fields.emplace_back(line.substr(first + 1));
+                fields.push_back({std::string(line.substr(first + 1)), {}});
                 break;
             }
-            fields.emplace_back(line.substr(first + 1, closing - first - 1));
             comma = line.find(',', closing + 1);
+            const std::size_t beyond = closing + 1;
+            fields.push_back(
+                {std::string(line.substr(first + 1, closing - first - 1)),
+                 line.substr(beyond, comma == std::string_view::npos ? comma : comma - beyond)});
         } else {
             comma = line.find(',', at);
-            fields.emplace_back(without_blanks(line.substr(at, comma - at)));
+            fields.push_back({std::string(without_blanks(line.substr(at, comma - at))), {}});
         }
         // A comma at the line end only joins the line to the next one.
         if (comma == std::string_view::npos || without_blanks(line.substr(comma + 1)).empty()) {

@@ -17,6 +17,15 @@ namespace sandmyre {
 
 std::vector<std::string> line_fields(std::string_view line);
 
+// A field as the line writes it: the text that reading takes, and what stands between its closing
+// quote and the comma, which reading ignores: blanks, or the rest of a text that held a double
+// quote of its own (written by a hand edit or another program), which reading cuts there.
+struct WrittenField {
+    std::string text;
+    std::string_view beyond_quote;  // into the line
+};
+std::vector<WrittenField> written_fields(std::string_view line);
+
 // A text between double quotes. The format has no escape, so a double quote is stored as an
 // apostrophe, and the bytes that would end the line or the file early (CR, LF, Ctrl-Z) as blanks.
 std::string quoted_field(std::string_view text);

@@ -1,6 +1,8 @@
 // Text operations on blanks and capitals, byte for byte (CP437 letters beyond z stay as they are).
 #include "records/text.h"
 
+#include <algorithm>
+
 namespace sandmyre {
 
 std::string upper_case(std::string_view text) {
@@ -54,6 +56,21 @@ std::string alias_as_chosen(std::string_view text) {
 
 std::string alias_reading(std::string_view alias) {
     return upper_case(without_blanks(stored_alias(alias)));
+}
+
+bool is_control_code(char character) {
+    const auto code = static_cast<unsigned char>(character);
+    return code < 0x20 || code == 0x7F;
+}
+
+bool holds_control_codes(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), is_control_code);
+}
+
+std::string harmless_text(std::string_view text) {
+    std::string shown(text);
+    std::replace_if(shown.begin(), shown.end(), is_control_code, '?');
+    return shown;
 }
 
 }  // namespace sandmyre

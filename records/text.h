@@ -26,6 +26,16 @@ inline constexpr std::size_t stored_alias_length = 30;
 // An alias as the desert's fields hold it: its first 30 characters.
 std::string_view stored_alias(std::string_view alias);
 
+// The codes a terminal acts on instead of showing them: 0 to 31 and DEL (127). The PC showed
+// them as glyphs, but a caller's terminal moves its cursor, clears its screen or takes a new
+// window title at them.
+bool is_control_code(char character);
+bool holds_control_codes(std::string_view text);
+// Text from the game's files as it may be shown on a terminal: every control code a "?", one
+// byte for one, so that what a hand edit or another program stored in a name, a sector, the news
+// or a message can never drive a terminal, and every layout keeps its widths.
+std::string harmless_text(std::string_view text);
+
 // Aliases are compared as the desert holds them (their first 30 characters), without regard to
 // case, trailing blanks removed.
 bool same_alias(std::string_view first, std::string_view second);

@@ -9,6 +9,7 @@
 #include "tool/commands.h"
 #include "tool/game_check.h"
 #include "tool/game_files.h"
+#include "tool/tool_console.h"
 
 namespace sandmyre {
 
@@ -21,8 +22,9 @@ GameFileBytes read_game_files(const GameDirectory& directory) {
             directory.read(desert_file_name, desert_size_limit)};
 }
 
-void print_problem(const Problem& problem, std::ostream& output) {
-    output << problem.where << ": " << problem.what << '\n';
+// A problem quotes what the file holds, which is shown as the tool shows any stored text.
+void print_problem(const Problem& problem, CommandContext& context) {
+    ToolConsole(context.input, context.output).print(problem.where + ": " + problem.what);
 }
 
 // The news and the messages, which may be large, are checked as they are read; how many
@@ -32,7 +34,7 @@ std::size_t check_text_files(CommandContext& context) {
     for (const std::string_view name : {news_file_name, message_file_name}) {
         FileBytes bytes = text_file_bytes(context.directory, name);
         check_text_file(name, bytes, [&](const Problem& problem) {
-            print_problem(problem, context.output);
+            print_problem(problem, context);
             ++problems;
         });
     }
@@ -67,7 +69,7 @@ int check_command(Arguments& arguments, CommandContext& context) {
     const GameFileBytes files = read_game_files(context.directory);
     const std::vector<Problem> problems = check_game(files);
     for (const Problem& problem : problems) {
-        print_problem(problem, context.output);
+        print_problem(problem, context);
     }
     const std::size_t text_problems = check_text_files(context);
     if (!roster_aliases(files.roster).usable) {
@@ -77,8 +79,13 @@ int check_command(Arguments& arguments, CommandContext& context) {
     if (!repair || problems.empty()) {
         return problems.empty() && text_problems == 0 ? 0 : 1;
     }
-    repair_desert(files, context);
-    // Repairs mend sectors only.
+    ToolConsole console(context.input, context.output);
+    for (const std::string& change : repair_roster(context.directory)) {
+        console.print("repaired " + change);
+    }
+    // The names of the desert are checked against the roster as it is now.
+    repair_desert(read_game_files(context.directory), context);
+    // Repairs mend the roster and the sectors only.
     return check_game(read_game_files(context.directory)).empty() && text_problems == 0 ? 0 : 1;
 }
 

@@ -14,6 +14,7 @@
 #include "records/roster.h"
 #include "records/text.h"
 #include "records/text_records.h"
+#include "tool/sector_fields.h"
 #include "tool/text_events.h"
 
 namespace sandmyre {
@@ -23,6 +24,7 @@ namespace {
 struct RosterLine {
     std::size_t line = 0;  // from 1
     RosterEntry entry;
+    std::vector<WrittenField> written;  // the fields as the line writes them
 };
 
 struct RosterLines {
@@ -35,7 +37,7 @@ RosterLines roster_lines(std::string_view bytes) {
     std::size_t number = 0;
     for (const TextLine& line : text_lines(bytes)) {
         ++number;
-        std::vector<std::string> fields = line_fields(line.text);
+        std::vector<WrittenField> fields = written_fields(line.text);
         if (fields.empty()) {
             continue;
         }
@@ -48,8 +50,9 @@ RosterLines roster_lines(std::string_view bytes) {
         RosterLine& entry = read.entries.emplace_back();
         entry.line = number;
         for (std::size_t field = 0; field < fields.size(); ++field) {
-            entry.entry.*roster_fields[field].text = std::move(fields[field]);
+            entry.entry.*roster_fields[field].text = fields[field].text;
         }
+        entry.written = std::move(fields);
     }
     return read;
 }
@@ -95,9 +98,52 @@ std::optional<std::string> number_problem(const NumberRule& rule, const std::str
     return std::nullopt;
 }
 
+// "holds control codes 27, 7" when the text holds any: a hand edit or another program put them
+// there, and the game shows each as "?".
+std::optional<std::string> control_code_problem(std::string_view field, std::string_view text) {
+    if (!holds_control_codes(text)) {
+        return std::nullopt;
+    }
+    std::string codes;
+    for (const char character : text) {
+        if (is_control_code(character)) {
+            codes +=
+                (codes.empty() ? "" : ", ") + std::to_string(static_cast<unsigned char>(character));
+        }
+    }
+    return std::string(field) + " '" + std::string(text) + "' holds control codes " + codes;
+}
+
+bool cut_at_a_quote(const WrittenField& field) {
+    return !without_blanks(field.beyond_quote).empty();
+}
+
+// The whole text of a field cut at a double quote of its own: up to its comma, less the quote
+// that closes it.
+std::string whole_text(const WrittenField& field) {
+    std::string whole = trim_trailing(field.text + '"' + std::string(field.beyond_quote));
+    if (whole.ends_with('"')) {
+        whole.pop_back();
+    }
+    return whole;
+}
+
 void check_entry(const RosterLine& line, std::vector<Problem>& problems) {
     const std::string where = std::string(roster_file_name) + " line " + std::to_string(line.line);
     const RosterEntry& entry = line.entry;
+    for (std::size_t field = 0; field < roster_fields.size(); ++field) {
+        const std::string_view name = roster_fields[field].name;
+        const WrittenField& written = line.written[field];
+        if (cut_at_a_quote(written)) {
+            problems.push_back(
+                {where, std::string(name) + " '" + whole_text(written) +
+                            "' holds a double quote, at which the game cuts it to '" +
+                            written.text + "'"});
+        }
+        if (std::optional<std::string> problem = control_code_problem(name, written.text)) {
+            problems.push_back({where, *problem});
+        }
+    }
     if (!entry.last_played.empty() && !day_number(entry.last_played)) {
         problems.push_back({where, "last_played '" + entry.last_played + "' is not a date"});
     }
@@ -153,6 +199,18 @@ std::string gone_problem(std::string_view field, const FixedText<30>& name) {
     return std::string(field) + " names " + trim_both(name.padded()) + ", who is not on the roster";
 }
 
+void check_sector_texts(const SectorRecord& record, int number, std::vector<Problem>& problems) {
+    for (const SectorField& field : sector_fields) {
+        if (field.kind != InputKind::text) {
+            continue;
+        }
+        if (std::optional<std::string> problem =
+                control_code_problem(field.name, trim_trailing(field.shown(record)))) {
+            problems.push_back({sector_where(number), *problem});
+        }
+    }
+}
+
 void check_desert(std::string_view bytes, const RosterAliases& roster,
                   std::vector<Problem>& problems) {
     constexpr std::size_t desert_bytes = sector_record_size * desert_sectors;
@@ -177,6 +235,7 @@ void check_desert(std::string_view bytes, const RosterAliases& roster,
                 roads[static_cast<std::size_t>(number)].push_back(to);
             }
         }
+        check_sector_texts(record, number, problems);
         for (const SectorFix& fix : fix_sector(record, number, roster)) {
             problems.push_back({sector_where(number), fix.problem});
         }
@@ -252,6 +311,44 @@ std::vector<SectorFix> fix_sector(SectorRecord& record, int number, const Roster
     return fixes;
 }
 
+RosterRepair repaired_roster(std::string_view bytes) {
+    RosterRepair repair;
+    std::size_t number = 0;
+    std::size_t start = 0;
+    for (const TextLine& line : text_lines(bytes)) {
+        ++number;
+        const std::size_t line_start = start;
+        start = line.end;
+        const std::vector<WrittenField> fields = written_fields(line.text);
+        const bool mend =
+            fields.size() == roster_fields.size() && std::ranges::any_of(fields, cut_at_a_quote);
+        if (!mend) {
+            repair.bytes += bytes.substr(line_start, line.end - line_start);
+            continue;
+        }
+        std::vector<std::string> texts;
+        for (std::size_t field = 0; field < fields.size(); ++field) {
+            texts.push_back(cut_at_a_quote(fields[field]) ? whole_text(fields[field])
+                                                          : fields[field].text);
+            if (cut_at_a_quote(fields[field])) {
+                repair.changes.push_back(std::string(roster_file_name) + " line " +
+                                         std::to_string(number) + ": " +
+                                         std::string(roster_fields[field].name) +
+                                         " written whole as " + quoted_field(texts.back()));
+            }
+        }
+        std::string mended;
+        for (const std::string& text : texts) {
+            mended += (mended.empty() ? "" : ",") + quoted_field(text);
+        }
+        // The line keeps its own line break.
+        const std::size_t text_end = line_start + line.text.size();
+        repair.bytes += mended + std::string(bytes.substr(text_end, line.end - text_end));
+    }
+    repair.bytes += bytes.substr(start);
+    return repair;
+}
+
 std::vector<Problem> check_game(const GameFileBytes& files) {
     std::vector<Problem> problems;
     check_roster(roster_lines(files.roster), problems);
@@ -279,6 +376,9 @@ void check_text_file(std::string_view name, ByteSource& bytes,
             report({where, std::to_string(fields.size()) + " fields where a record has 2"});
         } else if (fields[1] != red_code && fields[1] != white_code) {
             report({where, "colour code '" + fields[1] + "' is neither 12 nor 15"});
+        }
+        if (std::optional<std::string> problem = control_code_problem("text", fields[0])) {
+            report({where, *problem});
         }
     }
 }

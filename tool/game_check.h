@@ -39,6 +39,15 @@ struct RosterAliases {
 };
 RosterAliases roster_aliases(std::string_view roster_bytes);
 
+// The roster with what needs no guessing mended: a field that holds a double quote of its own,
+// which the game cuts there, is written whole, the quote as an apostrophe, as the door turns one
+// in a caller's name. The other lines keep every byte. Each change is said in words.
+struct RosterRepair {
+    std::string bytes;
+    std::vector<std::string> changes;
+};
+RosterRepair repaired_roster(std::string_view bytes);
+
 // A problem of a sector that repair mends, and how.
 struct SectorFix {
     std::string problem;

@@ -6,6 +6,7 @@
 #include "platform/door_error.h"
 #include "platform/open_file.h"
 #include "records/roster_file.h"
+#include "tool/game_check.h"
 
 namespace sandmyre {
 
@@ -112,6 +113,19 @@ SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& 
         return roster_without(removal.roster, *removal.place - 1);
     });
     return removal;
+}
+
+std::vector<std::string> repair_roster(const GameDirectory& directory) {
+    std::vector<std::string> changes;
+    rewrite_roster(directory, [&](std::string_view now) -> std::optional<std::string> {
+        RosterRepair repair = repaired_roster(now);
+        changes = std::move(repair.changes);
+        if (changes.empty()) {
+            return std::nullopt;
+        }
+        return std::move(repair.bytes);
+    });
+    return changes;
 }
 
 DesertFile open_desert(const GameDirectory& directory) {

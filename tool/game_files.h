@@ -41,6 +41,10 @@ struct SoldierRemoval {
 SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& listed,
                               std::size_t place);
 
+// Mends USER.DAT as repaired_roster (tool/game_check.h) says, under the roster's lock on the file
+// as it is then; what it changed, in words.
+std::vector<std::string> repair_roster(const GameDirectory& directory);
+
 DesertFile open_desert(const GameDirectory& directory);
 
 // Reads sector `number`, lets `change` alter it and writes it back when `change` says so; the

@@ -43,6 +43,10 @@ std::vector<FieldChange> take_changes(Arguments& arguments) {
                      ? "a text holds no comma unless it is quoted, and nothing after its quote"
                      : "not a whole number from -32768 to 32767")};
         }
+        // A name or a mark that drives the terminals it is shown on is no game's.
+        if (field->kind == InputKind::text && holds_control_codes(value->text)) {
+            throw UsageError{name + ": a text holds no control codes"};
+        }
         changes.emplace_back(field, std::move(*value));
     }
     if (set && changes.empty()) {

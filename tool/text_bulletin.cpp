@@ -4,6 +4,7 @@
 #include <cassert>
 #include <utility>
 
+#include "records/text.h"
 #include "tool/tool_console.h"
 
 namespace sandmyre {
@@ -64,9 +65,8 @@ std::vector<BulletinLine> wrapped(const BulletinLine& line) {
 // characters only for ASCII. Anything else becomes "?".
 char shown_byte(char byte, TextStyle style) {
     const auto code = static_cast<unsigned char>(byte);
-    const bool control = code < 0x20 || code == 0x7F;
     const bool beyond_ascii = code >= 0x80;
-    return control || (beyond_ascii && style == TextStyle::ascii) ? '?' : byte;
+    return is_control_code(byte) || (beyond_ascii && style == TextStyle::ascii) ? '?' : byte;
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ ToolConsole::ToolConsole(std::istream& input, std::ostream& output)
     : input_(input), output_(output) {}
 
 void ToolConsole::write(std::string_view text) {
-    output_ << cp437_text_to_utf8(text);
+    output_ << cp437_text_to_utf8(harmless_text(text));
 }
 
 void ToolConsole::print(std::string_view text) {

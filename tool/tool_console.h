@@ -1,7 +1,8 @@
 // The console of sandtool: plain lines and PC text colours written to the sysop's terminal, and
 // console_input, the tool's one way of reading a reply. The tool's texts are CP437, as the game's
-// files are; they are shown as their Unicode characters in UTF-8, and what the sysop types in
-// UTF-8 is stored as CP437.
+// files are; they are shown as their Unicode characters in UTF-8, control codes as "?" (as the
+// door shows the game's files to its callers), and what the sysop types in UTF-8 is stored as
+// CP437.
 #pragma once
 
 #include <istream>

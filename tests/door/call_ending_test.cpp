@@ -60,7 +60,7 @@ std::string local_screen(const DoorSession& session) {
 
 // What every carrier-lost ending leaves: the sysop told, the day stored, the soldier parked once.
 void expect_day_kept_and_parked_once(const DoorSession& session) {
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     const std::string screen = local_screen(session);
     EXPECT_NE(screen.find("Carrier Dropped !!!"), std::string::npos) << screen;
     EXPECT_NE(screen.find("Updating Records..."), std::string::npos) << screen;
@@ -125,7 +125,7 @@ TEST(HangUpSignal, CutsThePauseBetweenBlowsShort) {
     fight_to_the_finish(session);
     session.signal(2500ms);
     session.play();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     // Two whole pauses of a second and half of the third.
     EXPECT_EQ(session.platform.input.paused(), 2500ms);
 }
@@ -140,7 +140,7 @@ TEST(HangUpSignal, DuringTheStartUpStoresNothing) {
     session.signal(1s);
     session.run();
     EXPECT_EQ(session.platform.clock.monotonic_time(), 1s);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(2), "Carrier Dropped !!!");
     EXPECT_EQ(session.game.read("USER.DAT"), roster);
     EXPECT_TRUE(session.call.error_lines.empty());
@@ -166,7 +166,7 @@ TEST(HangUp, AfterTheParkWritesTheSectorNoMore) {
     });
     session.hang_up(1s);
     session.play();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     EXPECT_EQ(slots_holding(session.game.sector(1), "DUSTY"), 0);
 }
 
@@ -178,7 +178,7 @@ TEST(LineThatRefusesOutput, ForAMinuteIsALostCarrierWhileTheClockGoesOn) {
     session.play();
     expect_day_kept_and_parked_once(session);
     // The minute clock went on while output waited: one tick, seen on the status bar.
-    EXPECT_EQ(session.call.session.minutes_left, 59);
+    EXPECT_EQ(session.call.clock.minutes_left, 59);
     // The stall counts from the moment the line first took nothing, across every write since.
     EXPECT_EQ(session.platform.clock.monotonic_time(), 30s + output_stall_limit);
 }
@@ -201,7 +201,7 @@ TEST(LineThatRefusesOutput, LosesNothingOnceTheCallerLetsGoAndAWarningWaitsItsTu
     EXPECT_EQ(received.find("\r\n** You have 3 minutes remaining! **\r\n"),
               screen + long_screen().size());
     EXPECT_EQ(count_of(received, "** You have 3 minutes remaining! **"), 1u);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
 }
 
 struct SysopKeyCase {
@@ -223,7 +223,7 @@ TEST_P(SysopKeyWhileHeld, EndsTheCallWithinSeconds) {
     session.press_f10(5s);
     const auto started = session.platform.clock.monotonic_time();
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::sysop_return);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::sysop_return);
     EXPECT_LE(session.platform.clock.monotonic_time() - started, 5s + 2 * closing_output_grace);
     EXPECT_EQ(session.game.read("USER.DAT"), roster);
     EXPECT_TRUE(session.platform.line.closed());

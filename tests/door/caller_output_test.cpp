@@ -55,7 +55,7 @@ TEST_P(HangUpInOutput, IsNoticedBeforeTheNextPrompt) {
     session.type(GetParam().command);
     session.play();
 
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     EXPECT_EQ(session.screen_row(2), "Carrier Dropped !!!");
     // The wait that brought the command was the last one.
     EXPECT_EQ(session.platform.input.input_waits(), waits_at_prompt + 1);
@@ -79,22 +79,23 @@ class OutputWhileHeld : public ::testing::TestWithParam<HeldOutputCase> {};
 TEST_P(OutputWhileHeld, IsKeptUpToTheLimitWithoutWaiting) {
     DoorSession session;
     session.remote_caller("JOE CALLER");
-    session.call.line = session.platform.serial_ports.open({.port = 1}).line;
-    session.call.session.minutes_left = 60;
+    session.call.line.serial = session.platform.serial_ports.open({.port = 1}).line;
+    session.call.clock.minutes_left = 60;
     arm_handlers(session.call);
     session.platform.line.refuse_output(true);
     GetParam().set_up(session.call);
     transmit(session.call, std::string(output_size_limit + 1000, 'x'));
-    EXPECT_EQ(session.call.caller_output.pending.size(), output_size_limit);
+    EXPECT_EQ(session.call.line.caller_output.pending.size(), output_size_limit);
     // A wait for the held line would have let the virtual clock run.
     EXPECT_EQ(session.platform.clock.monotonic_time(), 0ms);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, OutputWhileHeld,
-    ::testing::Values(
-        HeldOutputCase{"InsideAHandler", [](Call& call) { call.session.serving = true; }},
-        HeldOutputCase{"WhileClosing", [](Call& call) { call.phase = CallPhase::closing; }}),
+    ::testing::Values(HeldOutputCase{"InsideAHandler",
+                                     [](Call& call) { call.clock.serving = true; }},
+                      HeldOutputCase{"WhileClosing",
+                                     [](Call& call) { call.progress.phase = CallPhase::closing; }}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

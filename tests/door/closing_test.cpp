@@ -27,7 +27,7 @@ struct RemoteCall : DoorSession {
 struct ClosingCall : RemoteCall {
     ClosingCall() {
         EXPECT_EQ(run_start_up(), exit_status_normal);
-        call.soldier.money = 900;
+        call.records.soldier.money = 900;
     }
 };
 
@@ -42,7 +42,7 @@ class CloseDoor : public ::testing::TestWithParam<ClosingCase> {};
 TEST_P(CloseDoor, StoresAndOffersByExitReason) {
     ClosingCall session;
     session.type("N");
-    session.call.exit_reason = GetParam().exit_reason;
+    session.call.progress.exit_reason = GetParam().exit_reason;
     EXPECT_THROW(close_door(session.call), CallEnded);
     const std::string text = session.received_text();
     EXPECT_EQ(text.find("Updating Records...") != std::string::npos, GetParam().stores);
@@ -72,13 +72,13 @@ TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
     ClosingCall shown;
     shown.type("");
     shown.type("");  // the pause at the end of the list
-    shown.call.exit_reason = ExitReason::game_complete;
+    shown.call.progress.exit_reason = ExitReason::game_complete;
     EXPECT_THROW(close_door(shown.call), CallEnded);
     EXPECT_NE(shown.received_text().find("SAND-MYRE STATISTICS"), std::string::npos);
 
     ClosingCall declined;
     declined.type("n");
-    declined.call.exit_reason = ExitReason::game_complete;
+    declined.call.progress.exit_reason = ExitReason::game_complete;
     EXPECT_THROW(close_door(declined.call), CallEnded);
     EXPECT_EQ(declined.received_text().find("SAND-MYRE STATISTICS"), std::string::npos);
     EXPECT_NE(declined.received_text().find("     See you later...\r\n\r\n"), std::string::npos);
@@ -88,7 +88,7 @@ TEST(ErrorTrap, MissingDoorConfigurationIsErrorFiftyThree) {
     DoorSession session;
     const std::string roster_before = session.game.read("USER.DAT");
     EXPECT_EQ(session.run("NOWHERE.CFG"), 1);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "File not found");
     EXPECT_EQ(session.screen_row(2), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(3), "Error  53");
@@ -128,7 +128,7 @@ TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
     DoorSession session;
     std::filesystem::create_directory(session.game.file("SANDMYRE.Err"));
     EXPECT_EQ(session.run("NOWHERE.CFG"), 1);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(4).rfind("The error log SANDMYRE.Err cannot be written: ", 0), 0u);
     EXPECT_EQ(session.screen_row(6), "     Closing the Door and Returning to");
     // Both failures reach standard error, the log's too, since the log cannot tell of it.
@@ -141,9 +141,11 @@ TEST(ErrorTrap, UnwritableLogEndsTheCallWithoutLooping) {
 // Any exception that escapes a command reaches the trap, with a number of its own.
 TEST(ErrorTrap, AnExceptionOfAnyKindIsErrorFiftyOneWithItsMessage) {
     DoorSession session;
-    session.call.hooks.play_day = [](Call& call) { static_cast<void>(call.roster.entries.at(99)); };
+    session.call.hooks.play_day = [](Call& call) {
+        static_cast<void>(call.records.roster.entries.at(99));
+    };
     EXPECT_EQ(session.run("LOCAL"), 1);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
     EXPECT_EQ(session.screen_row(1), "Please notify SYSOP, Program failure in SAND-MYRES!");
     EXPECT_EQ(session.screen_row(2), "Error  51");
     const std::string log = session.game.read("SANDMYRE.Err");
@@ -227,7 +229,7 @@ TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
         FileSizeLimit full_disk(room);
         session.run();
     }
-    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
     EXPECT_NE(session.received_text().find("Updating Records...\r\n"
                                            "Please notify SYSOP, Program failure in SAND-MYRES!\r\n"
                                            "Error  61\r\n"),
@@ -243,8 +245,8 @@ TEST(Carrier, LostBeforeTheRosterIsReadStoresNothing) {
     session.platform.line.refuse_output(true);
     session.hang_up();
     EXPECT_EQ(session.run(), exit_status_normal);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
-    EXPECT_TRUE(session.call.roster.entries.empty());
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
+    EXPECT_TRUE(session.call.records.roster.entries.empty());
     EXPECT_EQ(session.game.read("USER.DAT"), session.roster_before);
     EXPECT_EQ(session.screen_row(2), "Carrier Dropped !!!");
     EXPECT_TRUE(session.call.setup.local_mode);
@@ -254,7 +256,7 @@ TEST(Carrier, LostAfterTheRosterIsReadStoresTheRecords) {
     ClosingCall session;
     session.hang_up();
     EXPECT_THROW(read_line(session.call), CallEnded);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     EXPECT_EQ(session.game.roster().at(0).money, " 900");
     EXPECT_EQ(session.received_text().find("Do you wish to see"), std::string::npos);
 }

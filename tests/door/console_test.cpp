@@ -55,7 +55,7 @@ TEST(SysopConsole, IsPaintedInThePausesBetweenTheBlowsOfAFightToTheFinish) {
     BattleCall session("9600");
     session.fight_to_the_finish();
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     EXPECT_EQ(session.platform.input.paused(), 2s);
     // The sysop saw the first blow alone, then the second, before the battle was over.
     EXPECT_GE(session.paints_showing(first_blow, 1), 1);
@@ -68,7 +68,7 @@ TEST(SysopConsole, IsPaintedWhenTheDoorHasGoneOnAWhileWithoutWaiting) {
     session.platform.files.after_each([&](std::size_t) { session.platform.clock.advance(250ms); });
     session.fight_to_the_finish();
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     EXPECT_EQ(session.platform.input.paused(), 0ms);
     // The sysop saw the answer before the battle's first lines, while the door wrote its news.
     const auto& paints = session.platform.sysop_terminal.paints();
@@ -86,7 +86,7 @@ TEST(SysopConsole, IsPaintedWholeAfterTheSysopResizesHisTerminal) {
         session.type(line);
     }
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     const RecordedTerminal& terminal = session.platform.sysop_terminal;
     EXPECT_EQ(terminal.resizes(), 1);
     // The paint after the resize shows a screen that had not changed since the paint before.

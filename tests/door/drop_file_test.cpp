@@ -84,7 +84,7 @@ TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
     const std::string roster = session.game.read("USER.DAT");
     EXPECT_EQ(session.run(), 1);
     EXPECT_TRUE(session.platform.serial_ports.opened().empty());
-    EXPECT_EQ(session.call.phase, CallPhase::closing);
+    EXPECT_EQ(session.call.progress.phase, CallPhase::closing);
     EXPECT_EQ(session.game.read("USER.DAT"), roster);
     EXPECT_EQ(
         session.game.read("SANDMYRE.Err"),
@@ -162,7 +162,7 @@ TEST(RemoteStartUp, ConfigurationAndDropFileFillTheSetup) {
     EXPECT_EQ(setup.connection_label, "Current");
     // The minutes come from the configuration, whatever the drop file says; a tick has not
     // happened yet.
-    EXPECT_EQ(session.call.session.minutes_left, 45);
+    EXPECT_EQ(session.call.clock.minutes_left, 45);
     // An ANSI caller: the status bar's clear screen came as an escape sequence.
     EXPECT_EQ(session.received().substr(0, 7), "\x1b[2J\x1b[H");
 }

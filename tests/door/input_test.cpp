@@ -17,15 +17,15 @@ using namespace std::chrono_literals;
 struct ReadingCall : DoorSession {
     ReadingCall() {
         remote_caller("JOE CALLER");
-        call.line = platform.serial_ports.open({.port = 1}).line;
-        call.session.minutes_left = 60;
+        call.line.serial = platform.serial_ports.open({.port = 1}).line;
+        call.clock.minutes_left = 60;
         arm_handlers(call);
     }
     // The line read; what the caller has seen of it is sent as the door next waits, here at once.
     std::string read() {
         read_line(call);
         send_pending_output(call);
-        return call.input_line;
+        return call.line.input_line;
     }
 };
 
@@ -103,8 +103,8 @@ TEST(Inactivity, CallerWhoNeverPressesEnterIsTimedOutAfterThreeTicks) {
         session.type_bytes("A", 20s);
     }
     EXPECT_THROW(session.read(), CallEnded);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::no_input);
-    EXPECT_EQ(session.call.session.minutes_left, 57);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::no_input);
+    EXPECT_EQ(session.call.clock.minutes_left, 57);
     const std::string text = session.received_text();
     EXPECT_NE(text.find("No input in 3 minutes!\r\n\r\nExiting the game...\r\n"),
               std::string::npos);
@@ -124,7 +124,7 @@ TEST(Inactivity, TimeOutComesBetweenTwoAndThreeMinutesAfterTheRead) {
 TEST(Carrier, LocalCallNeverConsultsTheLine) {
     DoorSession session;
     session.call.setup.local_mode = true;
-    session.call.line = session.platform.serial_ports.open({.port = 1}).line;
+    session.call.line.serial = session.platform.serial_ports.open({.port = 1}).line;
     session.platform.line.hang_up();
     EXPECT_NO_THROW(check_carrier(session.call));
     EXPECT_FALSE(session.platform.line.closed());

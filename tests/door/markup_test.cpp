@@ -13,7 +13,7 @@ namespace {
 struct MarkupCall : DoorSession {
     explicit MarkupCall(bool ansi) {
         set_ansi_colour(call, ansi);
-        call.line = platform.serial_ports.open({.port = 1}).line;
+        call.line.serial = platform.serial_ports.open({.port = 1}).line;
     }
     std::string sent() {
         send_pending_output(call);
@@ -53,7 +53,8 @@ INSTANTIATE_TEST_SUITE_P(
                    std::string(white) + "A = $" + white + "12", "A = $12"},
         MarkupCase{"AValueIsNeverMarkup",
                    [](Call& call) { print_markup(call, "{white}<{}>\n", "{red}\n{}"); },
-                   std::string(white) + "<{red}\n{}>\r\n", "<{red}\n{}>\r\n"},
+                   // and its line feed is a control code, shown harmless as any other
+                   std::string(white) + "<{red}?{}>\r\n", "<{red}?{}>\r\n"},
         MarkupCase{"ValuesInTheirOrder",
                    [](Call& call) { print_markup(call, "{red}{}-{white}{}\n", "1", "2"); },
                    std::string(red) + "1-" + white + "2\r\n", "1-2\r\n"},

@@ -16,7 +16,7 @@ struct OutputCall : DoorSession {
     explicit OutputCall(Mode mode) {
         call.setup.local_mode = mode == Mode::local;
         set_ansi_colour(call, mode == Mode::ansi);
-        call.line = platform.serial_ports.open({.port = 1}).line;
+        call.line.serial = platform.serial_ports.open({.port = 1}).line;
     }
 };
 

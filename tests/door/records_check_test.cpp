@@ -87,7 +87,7 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
                   std::string::npos)
             << text;
         EXPECT_EQ(text.find("Updating Records"), std::string::npos);
-        EXPECT_EQ(session.call.exit_reason, ExitReason::failure);
+        EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
         EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
         EXPECT_EQ(
             session.call.error_lines,

@@ -20,8 +20,8 @@ struct ScreenCall : DoorSession {
         remote_caller("JOE CALLER", graphics_mode);
         call.setup.graphics_mode = graphics_mode;
         set_ansi_colour(call, graphics_mode == "COLOR");
-        call.line = platform.serial_ports.open({.port = 1}).line;
-        call.session.minutes_left = 60;
+        call.line.serial = platform.serial_ports.open({.port = 1}).line;
+        call.clock.minutes_left = 60;
         arm_handlers(call);
     }
     // The operations are called here as the game calls them; what they leave pending goes out

@@ -44,11 +44,11 @@ TEST(MinuteClock, ZeroMinutesEndAtTheFirstTick) {
     session.type("");   // the end-of-day screen
     session.type("N");  // no scores
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     const std::string text = session.received_text();
     EXPECT_EQ(count_of(text, "minutes remaining"), 0u);
     EXPECT_NE(text.find("Time Limit has been Exceeded!"), std::string::npos);
-    EXPECT_EQ(session.call.session.minutes_left, -1);
+    EXPECT_EQ(session.call.clock.minutes_left, -1);
 }
 
 TEST(MinuteClock, TicksGoOnDuringTheClosingScreensAndTheInactivityLimitStillApplies) {
@@ -56,8 +56,8 @@ TEST(MinuteClock, TicksGoOnDuringTheClosingScreensAndTheInactivityLimitStillAppl
     session.run();
     EXPECT_NE(session.received_text().find("Time Limit has been Exceeded!"), std::string::npos);
     // Nobody answered the end-of-day pause: three more ticks, then the time-out.
-    EXPECT_EQ(session.call.exit_reason, ExitReason::no_input);
-    EXPECT_EQ(session.call.session.minutes_left, -3);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::no_input);
+    EXPECT_EQ(session.call.clock.minutes_left, -3);
     EXPECT_NE(session.received_text().find("No input in 3 minutes!"), std::string::npos);
     EXPECT_EQ(session.game.sector(5).occupants[0].trimmed(), "DUSTY");
 }
@@ -75,7 +75,7 @@ TEST(MinuteClock, TimeLimitBeforeTheDesertLeavesTheSectorsAlone) {
     session.type("N");   // no scores
     session.run();
     EXPECT_NE(session.received_text().find("Time Limit has been Exceeded!"), std::string::npos);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     EXPECT_EQ(session.game.read("SANDMYRE.DAT"), desert);
 }
 
@@ -130,7 +130,7 @@ TEST(SysopKey, F10AtAPromptSendsTheCallerBackWithoutStoring) {
     const std::string roster_before = session.game.read("USER.DAT");
     session.press_f10(10s);
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::sysop_return);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::sysop_return);
     const std::string text = session.received_text();
     EXPECT_NE(text.find("Sysop has requested that you return to TEST BBS\r\n\r\n\r\n"
                         "Closing the Door and Returning to TEST BBS\r\nPlease Wait...\r\n\r\n"
@@ -145,7 +145,7 @@ TEST(SysopKey, AltRDoesWhatF10Does) {
     const std::string roster_before = session.game.read("USER.DAT");
     session.sysop_types("\x1br", 10s);
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::sysop_return);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::sysop_return);
     EXPECT_NE(session.received_text().find("Sysop has requested that you return to TEST BBS"),
               std::string::npos);
     EXPECT_EQ(session.game.read("USER.DAT"), roster_before);

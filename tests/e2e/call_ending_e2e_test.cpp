@@ -1,6 +1,7 @@
 // The real sandmyre under pseudo-terminals, ended the ways a Linux host ends a call: a signal at
 // the prompt, between blows, while the caller has stopped reading, Ctrl-C at the console, a
-// hang-up at the quit screen, F10 while the caller holds XOFF, and a run-time error.
+// hang-up at the quit screen, F10 while the caller holds XOFF, and a run-time error, told on a
+// standard error that may no longer grow.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -183,6 +184,25 @@ TEST(CallEnding, ARunTimeErrorIsToldOnStandardErrorAndEndsWithStatusOne) {
         << farewell;
     EXPECT_EQ(game.read("SANDMYRE.Err").find("\r\n    USER.DAT: No such file or directory\r\n"),
               game.read("SANDMYRE.Err").find("\r\n"));
+}
+
+// The host's log of the door's standard error has outgrown the file-size limit (ulimit -f) the
+// host runs its doors under: the last line cannot be written, and the door still ends as it
+// would, its error in SANDMYRE.Err, instead of being killed by SIGXFSZ.
+TEST(CallEnding, ARunTimeErrorToldToAStandardErrorPastItsSizeLimitStillEndsWithStatusOne) {
+    TestGame game;
+    std::filesystem::remove(game.file("USER.DAT"));
+    const std::string host_log(4096, 'x');
+    game.write("HOST.LOG", host_log);
+    // dash counts the limit in blocks of 512 bytes, bash in KiB: either way the log is past it.
+    const ProgramRun run = run_program(
+        "/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\" LOCAL 2>>HOST.LOG", door_program.string()},
+        game.path());
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(game.read("HOST.LOG"), host_log);
+    EXPECT_NE(game.read("SANDMYRE.Err").find("\r\n    USER.DAT: No such file or directory\r\n"),
+              std::string::npos)
+        << game.read("SANDMYRE.Err");
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_P(Enlistment, NoRecordNamesASoldierUnderAnotherSoldiersAlias) {
         session.type(line);
     }
     EXPECT_EQ(session.run(), 0);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
 
     const std::string taken = "\r\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!\r\n\r\n";
     EXPECT_EQ(count_of(session.received_text(), taken), test.refused ? 1u : 0u);

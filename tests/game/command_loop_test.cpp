@@ -159,13 +159,13 @@ TEST(Quit, ParksTheSoldierOverTheThirdOccupantWhenAllSlotsAreTaken) {
     EXPECT_NE(
         text.find("Game Complete...\r\n\r\n\r\n                         Updating Records...\r\n"),
         std::string::npos);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
 }
 
 TEST(Quit, NoScoreOfferAfterATimeOut) {
     PlayingCall session;
     session.play();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::no_input);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::no_input);
     EXPECT_EQ(session.received_text().find("Do you wish to see the score's"), std::string::npos);
     EXPECT_NE(session.received_text().find("Updating Records..."), std::string::npos);
 }

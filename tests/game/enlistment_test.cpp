@@ -107,7 +107,7 @@ TEST(Enlist, CallEndingDuringEnlistmentLeavesNoHalfMadeEntry) {
     session.type("Y");
     session.hang_up();
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     EXPECT_EQ(session.game.read("USER.DAT"), "");
 }
 
@@ -133,7 +133,7 @@ TEST(DailyEntry, SecondCallTheSameDayIsRefusedAndStoresNothing) {
     session.game.write_roster(session.roster);
     const std::string before = session.game.read("USER.DAT");
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::played_today);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::played_today);
     EXPECT_NE(
         session.received_text().find("                                  SORRY!!!!\r\n"
                                      "                        You can only play this door\r\n"
@@ -175,7 +175,7 @@ TEST(FullRoster, NewCallerIsTurnedAwayWhenFiftyOneExist) {
     session.game.write_roster(many_soldiers(51));
     const std::string before = session.game.read("USER.DAT");
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::no_room);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::no_room);
     EXPECT_NE(session.received_text().find("                    Sorry, there is no room available "
                                            "inthis game at the time.\r\n\r\n"
                                            "                    Try again later...\r\n"),
@@ -190,7 +190,7 @@ TEST(FullRoster, SoldierWithAnEntryPlaysWithFiftyOne) {
     }
     session.quit();
     session.play();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     EXPECT_EQ(session.game.roster().size(), 51u);
 }
 

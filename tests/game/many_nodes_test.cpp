@@ -116,7 +116,7 @@ TEST(ManyNodes, ANewSoldierWhoseAliasWasTakenIsNotStoredWhenNobodyIsThereToChoos
     AliasTakenMeanwhile session;
     session.hang_up();
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     // The caller has gone: the sysop's screen tells it.
     EXPECT_NE(session.local_screen_text().find(
                   "Updating Records...\n\n SORRY BUT THAT ALIAS IS ALREADY BEING USED!"),

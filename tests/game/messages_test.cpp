@@ -83,7 +83,7 @@ TEST(ReadNews, AFileOfAnySizeIsShownPageByPageInTheMemoryOfAPage) {
     }
     session.quit();
     EXPECT_EQ(session.play(), 0);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     const std::string text = session.received_text();
     EXPECT_NE(text.find("1\r\nNEWS 1\r\nNEWS 2\r\n"), std::string::npos);
     EXPECT_NE(text.find("NEWS 20\r\n" + pause + "\r\nNEWS 21\r\n"), std::string::npos);
@@ -113,7 +113,7 @@ TEST(ReadNews, NoMessagesYetShowAnEmptyPage) {
                                            "\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"),
               std::string::npos);
     EXPECT_FALSE(session.game.exists("MAIL.TXT"));
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
 }
 
 // A, screen 8's pause; `finish` shows the turns with R and ends the day.

@@ -124,7 +124,7 @@ TEST(Moves, RoadsOutsideTheDesertLeadNowhere) {
     session.quit();
     session.play();
     EXPECT_NE(session.received_text().find(" Improper move!!!"), std::string::npos);
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
 }
 
 TEST(Moves, WarningsAtTwentyTenFiveAndOneThenOutOfTurns) {
@@ -195,15 +195,15 @@ TEST(Moves, ALostCarrierDuringAMoveLeavesEachSectorItsOwnRecord) {
         session.refuse_output();
         session.meanwhile([&] {
             // What a longer XOFF would have left waiting: room for `room` bytes more.
-            session.call.caller_output.pending.assign(output_send_size - room, '.');
+            session.call.line.caller_output.pending.assign(output_send_size - room, '.');
         });
         session.type("2");
         session.signal();
         session.play();
 
-        EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
-        ended_mid_move =
-            ended_mid_move || (session.call.sector_number == 1 && session.call.soldier.sector == 2);
+        EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
+        ended_mid_move = ended_mid_move || (session.call.records.sector_number == 1 &&
+                                            session.call.records.soldier.sector == 2);
         for (const SectorRecord& laid : {left, destination}) {
             SectorRecord stored = session.game.sector(laid.sector_no);
             stored.last_soldier = laid.last_soldier;

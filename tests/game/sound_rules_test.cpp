@@ -113,7 +113,8 @@ TEST_P(SoundRules, KeepThePlayerFromBeingTrappedOrWronged) {
         session.platform.random.will_draw(6, throw_shows);
     }
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::game_complete) << session.received_text();
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete)
+        << session.received_text();
     EXPECT_EQ(session.platform.input.steps_left(), 0u) << session.received_text();
     EXPECT_EQ(session.platform.random.unscripted_draws(), 0);
     rule.expect(session);

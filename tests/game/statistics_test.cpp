@@ -100,7 +100,7 @@ TEST(Ranking, ListingWritesNoFile) {
     session.meanwhile([&] { EXPECT_EQ(session.game.read("USER.DAT"), before); });
     session.hang_up();
     session.run();
-    EXPECT_EQ(session.call.exit_reason, ExitReason::carrier_lost);
+    EXPECT_EQ(session.call.progress.exit_reason, ExitReason::carrier_lost);
     EXPECT_EQ(session.game.roster().at(0).alias, "RICH");
 }
 

@@ -162,7 +162,7 @@ TEST(FaultTable, EveryFileOperationOfAWholeCallFailedInTurn) {
     ScriptedCall clean;
     FileHistory history(clean.platform.files, clean.game.path());
     clean.run();
-    ASSERT_NE(clean.call.exit_reason, ExitReason::failure);
+    ASSERT_NE(clean.call.progress.exit_reason, ExitReason::failure);
     const std::vector<FileOperation> operations = clean.platform.files.operations();
     ASSERT_GT(operations.size(), 100u);
 
@@ -174,7 +174,7 @@ TEST(FaultTable, EveryFileOperationOfAWholeCallFailedInTurn) {
         const fs::path game = session.game.path();
         EXPECT_EQ(temporaries_in(game), std::vector<std::string>{});
         EXPECT_TRUE(lock_released(game));
-        if (session.call.exit_reason != ExitReason::failure) {
+        if (session.call.progress.exit_reason != ExitReason::failure) {
             // Carried past: as if nothing had happened.
             EXPECT_TRUE(session.received_text() == clean.received_text());
             EXPECT_EQ(files_in(game), history.after.back());

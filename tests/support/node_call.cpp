@@ -66,7 +66,7 @@ CallResult play_call(const std::filesystem::path& game, const Node& node, int da
         machine.input.add(ScriptStep::Kind::caller_types, line.text + "\r");
     }
     run_door(call, config_name(node));
-    return {call.exit_reason, without_ansi(machine.line.received())};
+    return {call.progress.exit_reason, without_ansi(machine.line.received())};
 }
 
 }  // namespace sandmyre::testing

@@ -112,7 +112,14 @@ INSTANTIATE_TEST_SUITE_P(
         RosterFault{with_field(6, " 2.5"), "mercenaries 2.5 is not a whole number"},
         RosterFault{with_field(2, "lots"), "money 'lots' is not a number"},
         RosterFault{with_field(12, ""), "gas_masks '' is not a number"},
-        RosterFault{with_field(1, "13-01-2026"), "last_played '13-01-2026' is not a date"}));
+        RosterFault{with_field(1, "13-01-2026"), "last_played '13-01-2026' is not a date"},
+        RosterFault{with_field(0, "X\x1b]0;PWN\x07"),
+                    "alias 'X?]0;PWN?' holds control codes 27, 7"},
+        RosterFault{
+            "\"CHARLIE\",\"12-01-2026\",\" 10\",\" 1\",\" 0\",\" 0\",\" 0\",\" 0\",\" 1\",\" 0\","
+            "\"JOE \"THE\" CALLER\",\" 0\",\" 0\"\r\n",
+            "real_name 'JOE \"THE\" CALLER' holds a double quote, at which the game cuts it "
+            "to 'JOE '"}));
 
 TEST(Check, MoreSoldiersThanTheGameHolds) {
     CheckedGame game;
@@ -168,6 +175,11 @@ const DesertFault desert_faults[] = {
          sector(d, 9).landmine_owner = "GONER";
      },
      {"SANDMYRE.DAT sector 9: landmine_owner names GONER, who is not on the roster"},
+     true},
+    {"a name that drives the terminal",
+     [](Desert& d) { sector(d, 12).occupants[0] = "ALPHA\x1b[2J"; },
+     {"SANDMYRE.DAT sector 12: occupant1 'ALPHA?[2J' holds control codes 27",
+      "SANDMYRE.DAT sector 12: occupant1 names ALPHA?[2J, who is not on the roster"},
      true},
     {"an enterprise of a soldier who is gone",
      [](Desert& d) {
@@ -237,6 +249,28 @@ TEST(Check, RepairMendsEveryFaultThatNeedsNoGuessAndSaysWhat) {
     EXPECT_EQ(game.check().output, "");
 }
 
+// A double quote in a field, which the game's reading cuts the field at (and the next save of any
+// node with it, leaving the soldier without his caller), is written whole, as an apostrophe.
+TEST(Check, RepairWritesAFieldWithADoubleQuoteOfItsOwnWholeAndKeepsEveryOtherByte) {
+    CheckedGame game;
+    const std::string cut =
+        "\"CHARLIE\",\"12-01-2026\",\" 10\",\" 1\",\" 0\",\" 0\",\" 0\",\" 0\",\" 1\",\" 0\","
+        "\"JOE \"THE\" CALLER\" ,\" 0\",\" 0\"\r\n";
+    // Blanks after a closing quote are no quote of the text's own.
+    const std::string loose_but_sound =
+        "\"DELTA\" ,\"12-01-2026\",\" 10\",\" 1\",\" 0\",\" 0\",\" 0\",\" 0\",\" 1\",\" 0\","
+        "\"DELTA CALLER\"  ,\" 0\",\" 0\"\r\n";
+    game.write(two_soldiers + cut + loose_but_sound, ring_desert());
+    const CommandRun run = game.check({"--repair"});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_THAT(run.output, HasSubstr("repaired USER.DAT line 3: real_name written whole as "
+                                      "\"JOE 'THE' CALLER\"\n"));
+    EXPECT_EQ(
+        game.files().read("USER.DAT"),
+        two_soldiers + soldier_line("CHARLIE", " 10", " 1", "JOE 'THE' CALLER") + loose_but_sound);
+    EXPECT_EQ(game.check().output, "");
+}
+
 TEST(Check, ARosterWithFaultsKeepsTheDesertsNamesFromRepair) {
     CheckedGame game;
     Desert desert = ring_desert();
@@ -270,13 +304,14 @@ TEST(Check, NewsAndMessageRecordsMustParse) {
     ToolDirectory& files = game.files();
     files.write("SANDMYRE.NEW",
                 "\"fine\",\"12\"\r\n\"no colour\"\r\n\r\n\"three\",\"15\",\"x\"\r\n");
-    files.write("MAIL.TXT", "\"TO: ALL\",\"15\"\r\n\"odd\",\"7\"\r\n");
+    files.write("MAIL.TXT", "\"TO: ALL\",\"15\"\r\n\"odd\",\"7\"\r\n\"\x07ring\",\"12\"\r\n");
     const CommandRun run = game.check();
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.output,
               "SANDMYRE.NEW line 2: 1 fields where a record has 2\n"
               "SANDMYRE.NEW line 4: 3 fields where a record has 2\n"
-              "MAIL.TXT line 2: colour code '7' is neither 12 nor 15\n");
+              "MAIL.TXT line 2: colour code '7' is neither 12 nor 15\n"
+              "MAIL.TXT line 3: text '?ring' holds control codes 7\n");
 }
 
 TEST(Check, AFileOfAnySizeIsCheckedALineAtATime) {

@@ -103,8 +103,8 @@ TEST(ToolConsoleOutput, ShowsCp437AsUtf8AndNeverPassesAControlCodeThrough) {
         console.empty_line();
         EXPECT_THROW(console.console_input("\xdb", InputKind::text, false), InputEnded);
     });
-    // The escape byte of a text is the PC's arrow glyph, not the start of a terminal sequence.
-    EXPECT_EQ(output, "\u2588\u2580\u2584 \u00fc\n\u2190[2J\n\n\u2588");
+    // The escape byte of a text is a "?", as the door shows it, not the start of a sequence.
+    EXPECT_EQ(output, "\u2588\u2580\u2584 \u00fc\n?[2J\n\n\u2588");
 }
 
 TEST(ToolConsoleOutput, SetsPcColoursOnBlackAndClearsTheScreen) {

@@ -81,7 +81,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadChange{{"sector", "5", "--set", "colour=red"}, "a sector has no field 'colour'"},
         BadChange{{"sector", "5", "--set", "guards"}, "a change is --set FIELD=VALUE"},
         BadChange{{"sector", "5", "guards=3"}, "a change is --set FIELD=VALUE"},
-        BadChange{{"sector", "5", "--set"}, "--set wants FIELD=VALUE"}));
+        BadChange{{"sector", "5", "--set"}, "--set wants FIELD=VALUE"},
+        BadChange{{"sector", "1", "--set", "occupant1=X\x1b]0;PWN\x07\x1b[2J"},
+                  "occupant1: a text holds no control codes"}));
 
 TEST(SectorCommand, AShortDesertIsAFileError) {
     ToolDirectory game;
