@@ -3,6 +3,8 @@
 
 #include <charconv>
 
+#include "records/text.h"
+
 namespace sandmyre::league {
 
 namespace {
@@ -18,10 +20,6 @@ bool stands_as_itself(unsigned char byte) {
 int hex_value(char digit) {
     const std::size_t found = hex_digits.find(digit);
     return found == std::string_view::npos ? -1 : static_cast<int>(found);
-}
-
-bool is_control(unsigned char byte) {
-    return byte < 0x20 || byte == 0x7f;
 }
 
 // A control sequence, from just after ESC [: parameters and intermediates, then one final byte
@@ -160,7 +158,7 @@ std::string shown_text(std::string_view text, std::size_t limit) {
         if (byte == static_cast<unsigned char>(escape)) {
             at = past_escape_sequence(text, at);
         } else {
-            if (!is_control(byte)) {
+            if (!is_control_code(static_cast<char>(byte))) {
                 shown += static_cast<char>(byte);
             }
             ++at;

@@ -5,6 +5,7 @@
 #include <charconv>
 
 #include "league/league_text.h"
+#include "records/text.h"
 
 namespace sandmyre::league {
 
@@ -39,13 +40,6 @@ Refused malformed(std::string reason) {
     return {Refusal::malformed, std::move(reason)};
 }
 
-// Whether a line holds a control character.
-bool holds_control(std::string_view line) {
-    return std::any_of(line.begin(), line.end(), [](char character) {
-        const auto byte = static_cast<unsigned char>(character);
-        return byte < 0x20 || byte == 0x7f;
-    });
-}
 
 }  // namespace
 
@@ -65,7 +59,7 @@ std::variant<SignedDocument, Refused> read_first_line(std::string_view head,
                                                       int known_major) {
     const std::size_t blank = head.find(' ');
     const std::optional<FormatVersion> version =
-        blank == std::string_view::npos || holds_control(head) ? std::nullopt
+        blank == std::string_view::npos || holds_control_codes(head) ? std::nullopt
                                                                : version_of(head.substr(blank + 1));
     if (!version) {
         return malformed("the first line names no kind and version");
@@ -136,7 +130,7 @@ std::variant<SignedDocument, Refused> read_signed_document(
             return malformed(
                 line_reason(number, "longer than " + std::to_string(longest_line) + " bytes"));
         }
-        if (holds_control(line)) {
+        if (holds_control_codes(line)) {
             return malformed(line_reason(number, "holds a control character"));
         }
         if (line.starts_with(signature_start)) {
