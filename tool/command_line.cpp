@@ -88,7 +88,8 @@ const std::array<Command, 11> commands = {{
      "sector 1, with the amounts and weapons a new desert gets. --seed S repeats a renewal.\n",
      renew_command},
     {"league", "league COMMAND [OPTIONS]", "the league across boards: packets by FTN mail",
-     "The league's commands (sandtool(8), docs/league.md). The coordinator's, on files of his own:\n"
+     "The league's commands (sandtool(8), docs/league.md).\n"
+     "The coordinator's, on files of his own:\n"
      "  keygen FILE               a new private key, mode 0600; prints its public key\n"
      "  create --league ID --key FILE --members LIST [--season N]\n"
      "                            a new league's member list, or its next season's\n"
