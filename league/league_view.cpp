@@ -66,13 +66,9 @@ bool read_board(const Fields& fields, LeagueView& view) {
 }
 
 bool read_made(const Fields& fields, LeagueView& view) {
-    const std::optional<std::string> date = shown_token(fields[1], 10);
-    const std::optional<std::string> time = shown_token(fields[2], 8);
-    if (!date || !time) {
-        return false;
-    }
-    view.made = *date + " " + *time;
-    return true;
+    std::optional<std::string> made = shown_token(fields[1], 19);
+    view.made = made.value_or("");
+    return made.has_value();
 }
 
 bool read_member(const Fields& fields, LeagueView& view) {
@@ -120,7 +116,7 @@ struct ViewLine {
 };
 
 constexpr ViewLine view_lines[] = {
-    {"league", 3, read_league}, {"board", 2, read_board},       {"made", 3, read_made},
+    {"league", 3, read_league}, {"board", 2, read_board},       {"made", 2, read_made},
     {"member", 6, read_member}, {"standing", 5, read_standing}, {"news", 3, read_news},
 };
 
@@ -167,10 +163,7 @@ std::string league_view_text(const LeagueView& view) {
     std::string text = std::string(league_view_magic) + "\n";
     text += "league " + token_of(view.league) + " " + std::to_string(view.season) + "\n";
     text += "board " + token_of(view.board) + "\n";
-    if (const std::size_t blank = view.made.find(' '); blank != std::string::npos) {
-        text += "made " + token_of(view.made.substr(0, blank)) + " " +
-                token_of(view.made.substr(blank + 1)) + "\n";
-    }
+    text += "made " + token_of(view.made) + "\n";
     for (const ViewMember& member : view.members) {
         text += "member " + token_of(member.tag) + " " + std::string(heard_word(member.heard)) +
                 " " + std::to_string(member.day) + " " + date_field(member.as_of) + " " +

@@ -9,7 +9,7 @@
 //   SANDMYRE LEAGUE VIEW 1                       the first line, exactly
 //   league ID SEASON                             the league and its season
 //   board TAG                                    this board's tag
-//   made DATE TIME                               when sandtool wrote it (MM-DD-YYYY HH:MM:SS)
+//   made WHEN                                    when sandtool wrote it (MM-DD-YYYY HH:MM:SS)
 //   member TAG HEARD DAY DATE NAME               a board: heard, silent or dropped by this
 //                                                board's clock; its own day and date, as of its
 //                                                newest events ("-" for none yet); its name

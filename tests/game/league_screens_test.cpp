@@ -108,7 +108,7 @@ TEST(LeagueScreens, ATextFromOutsideNeverReachesTheCallerRaw) {
                        "SANDMYRE LEAGUE VIEW 1\n"
                        "league SANDNET 1\n"
                        "board ALPHA\n"
-                       "made 12-22-2026 03:00:00\n"
+                       "made 12-22-2026%2003:00:00\n"
                        "member BRAVO heard 3 12-22-2026 Evil%1B[2J%1B]0;owned%07Board%0D%0A\n"
                        "standing BRAVO 500 1 BAD%1B[31mGUY%08%08%7F\n"
                        "standing BRAVO not-a-number 1 LOST\n"
