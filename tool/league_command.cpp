@@ -21,6 +21,7 @@
 #include "records/text.h"
 #include "tool/commands.h"
 #include "tool/game_files.h"
+#include "tool/run_tool.h"
 #include "tool/text_events.h"
 #include "tool/tool_console.h"
 
@@ -364,12 +365,13 @@ int status_run(Arguments& arguments, CommandContext& context) {
 struct Subcommand {
     std::string_view name;
     int (*run)(Arguments& arguments, CommandContext& context);
+    bool in_game;  // a board's, in its game directory; else the coordinator's, anywhere
 };
 
 constexpr Subcommand subcommands[] = {
-    {"keygen", keygen},   {"create", create},     {"member", member},
-    {"join", join},       {"export", export_run}, {"import", import_run},
-    {"relay", relay_run}, {"status", status_run}, {"resend", resend_run},
+    {"keygen", keygen, false},   {"create", create, false},     {"member", member, false},
+    {"join", join, true},        {"export", export_run, true},  {"import", import_run, true},
+    {"relay", relay_run, true},  {"status", status_run, true},  {"resend", resend_run, true},
 };
 
 }  // namespace
@@ -382,6 +384,9 @@ int league_command(Arguments& arguments, CommandContext& context) {
     for (const Subcommand& subcommand : subcommands) {
         if (subcommand.name != *name) {
             continue;
+        }
+        if (subcommand.in_game && !holds_game(context.directory)) {
+            throw std::runtime_error(no_game_text(context.directory));
         }
         try {
             return subcommand.run(arguments, context);
