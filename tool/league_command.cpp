@@ -19,10 +19,10 @@
 #include "league/status.h"
 #include "records/shared_text_file.h"
 #include "records/text.h"
+#include "records/text_events.h"
 #include "tool/commands.h"
 #include "tool/game_files.h"
 #include "tool/run_tool.h"
-#include "tool/text_events.h"
 #include "tool/tool_console.h"
 
 namespace sandmyre {
@@ -369,9 +369,9 @@ struct Subcommand {
 };
 
 constexpr Subcommand subcommands[] = {
-    {"keygen", keygen, false},   {"create", create, false},     {"member", member, false},
-    {"join", join, true},        {"export", export_run, true},  {"import", import_run, true},
-    {"relay", relay_run, true},  {"status", status_run, true},  {"resend", resend_run, true},
+    {"keygen", keygen, false},  {"create", create, false},    {"member", member, false},
+    {"join", join, true},       {"export", export_run, true}, {"import", import_run, true},
+    {"relay", relay_run, true}, {"status", status_run, true}, {"resend", resend_run, true},
 };
 
 }  // namespace
