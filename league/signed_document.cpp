@@ -40,7 +40,6 @@ Refused malformed(std::string reason) {
     return {Refusal::malformed, std::move(reason)};
 }
 
-
 }  // namespace
 
 std::string line_reason(std::size_t number, std::string_view reason) {
@@ -59,8 +58,9 @@ std::variant<SignedDocument, Refused> read_first_line(std::string_view head,
                                                       int known_major) {
     const std::size_t blank = head.find(' ');
     const std::optional<FormatVersion> version =
-        blank == std::string_view::npos || holds_control_codes(head) ? std::nullopt
-                                                               : version_of(head.substr(blank + 1));
+        blank == std::string_view::npos || holds_control_codes(head)
+            ? std::nullopt
+            : version_of(head.substr(blank + 1));
     if (!version) {
         return malformed("the first line names no kind and version");
     }
