@@ -97,7 +97,7 @@ struct Layout {
 // loaded. (Headless chromium's window is never narrower than 500 pixels; a frame is.)
 std::filesystem::path layout_probe(const std::filesystem::path& page, unsigned width,
                                    unsigned height) {
-    const std::filesystem::path probe =
+    std::filesystem::path probe =
         page.parent_path() / ("layout-" + std::to_string(width) + ".html");
     std::ofstream(probe) << R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"></head><body style="margin:0">
