@@ -15,12 +15,12 @@
 #include "records/rankings.h"
 #include "records/shared_text_file.h"
 #include "records/text.h"
+#include "records/text_events.h"
 #include "tool/commands.h"
 #include "tool/game_files.h"
 #include "tool/html_page.h"
 #include "tool/json_text.h"
 #include "tool/text_bulletin.h"
-#include "tool/text_events.h"
 #include "tool/tool_console.h"
 
 namespace sandmyre {

@@ -10,8 +10,8 @@
 #include "platform/byte_source.h"
 #include "platform/file_replacement.h"
 #include "records/shared_text_file.h"
+#include "records/text_events.h"
 #include "tool/commands.h"
-#include "tool/text_events.h"
 #include "tool/tool_console.h"
 
 namespace sandmyre {
@@ -96,7 +96,7 @@ struct TrimDone {
 // Decided on the file as it is under its lock, so that an event a door appends meanwhile is
 // either in what is read or waits for the new file.
 TrimDone trim_file(CommandContext& context, const FileTrim& order, bool may_empty) {
-    const long first_day = *day_number(date_text(context.clock.local_time())) - order.days + 1;
+    const long first_day = first_of_last_days(date_text(context.clock.local_time()), order.days);
     TrimDone done;
     rewrite_text_file(context.directory, order.file,
                       [&](ByteSource& now, const std::filesystem::path& file) {
