@@ -14,6 +14,7 @@
 #include "door/exit_reason.h"
 #include "door/sysop_settings.h"
 #include "platform/files.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "records/alias_hold.h"
@@ -113,10 +114,18 @@ struct CallProgress {
     bool parked = false;   // the soldier has been left in his sector; a call parks him once
 };
 
+// USER.DAT's entries as the call last read them, and which version of the file that was, so that
+// the roster is parsed again only once another program has replaced or changed it.
+struct RosterFileCopy {
+    std::optional<FileIdentity> identity;
+    std::vector<RosterEntry> entries;
+};
+
 // The records: the roster in memory with the soldier who plays and the one he fights, and the
 // open desert with the current sector record.
 struct CallRecords {
     PlayerRoster roster;
+    RosterFileCopy roster_file;
     CurrentSoldier soldier;
     OpponentCopy opponent;
     // The entry of a soldier who enlisted in this call stays out of the file until it is saved.

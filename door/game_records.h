@@ -16,8 +16,9 @@
 
 namespace sandmyre {
 
-// USER.DAT as it stands in the file.
-std::string roster_file_bytes(Call& call);
+// USER.DAT's entries as the file stands: parsed again only when it is not the version the call
+// read last (RosterFileCopy).
+const std::vector<RosterEntry>& roster_file_entries(Call& call);
 // Reads USER.DAT whole and fills the current soldier from the caller's entry, when he has one.
 void load_roster(Call& call);
 void store_current_soldier(Call& call);

@@ -144,6 +144,11 @@ void OpenFile::close() {
     }
 }
 
+FileIdentity identity_of(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_size, status.st_ctim.tv_sec,
+            status.st_ctim.tv_nsec};
+}
+
 std::optional<OpenFile> open_if_present(FileSystem& file_system, const std::filesystem::path& path,
                                         int flags) {
     const int descriptor = uninterrupted([&] { return file_system.open(path, flags, 0); });

@@ -161,7 +161,7 @@ struct LoadedRoster {
     PlayerRoster roster;
     std::optional<SoldierRecord> caller;
 };
-LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_name,
+LoadedRoster load_roster(std::vector<RosterEntry> file_entries, std::string_view caller_name,
                          std::string_view today);
 
 // Writes the soldier's values into every entry whose real_name equals his exactly, with today's
@@ -173,7 +173,8 @@ void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
 // wins). `unsaved_entry` is the entry of a soldier who enlisted in this call and has not reached
 // the file yet: it follows the file's entries, and takes the place of any the file holds under
 // his real_name. Nothing found: no copy.
-std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view file_bytes,
+std::optional<OpponentCopy> load_opponent(PlayerRoster& roster,
+                                          std::vector<RosterEntry> file_entries,
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry);
 
