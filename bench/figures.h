@@ -25,6 +25,7 @@ std::vector<FigureRow> many_doors_figures(const BenchSettings& settings, const B
 std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame& game);
 std::vector<FigureRow> node_figures(const BenchSettings& settings, const BenchGame& game);
 std::vector<FigureRow> growth_figures(const BenchSettings& settings, const BenchGame& game);
+std::vector<FigureRow> league_figures(const BenchSettings& settings, const BenchGame& game);
 
 using Clock = std::chrono::steady_clock;
 
