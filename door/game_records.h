@@ -8,6 +8,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,11 +20,16 @@ namespace sandmyre {
 
 // USER.DAT as it stands in the file.
 std::string roster_file_bytes(Call& call);
+// Wakes the caller's soldier for the rest of the call (records/soldier_presence.h), before his
+// entry is read: a battle against him has saved by then, and none begins while he plays. False
+// when he is awake on another node or a battle there holds him.
+bool wake_soldier(Call& call);
 // Reads USER.DAT whole and fills the current soldier from the caller's entry, when he has one.
 void load_roster(Call& call);
 void store_current_soldier(Call& call);
 void sort_roster(Call& call);
-// Saves the soldier's entry into USER.DAT as it is now (records/roster_merge.h). When a
+// Saves what the call changed in the soldier's entry into USER.DAT as it is now
+// (records/roster_merge.h); a roster that this changes in nothing is left as it is. When a
 // soldier who enlisted in this call finds his alias taken meanwhile, he is told so with the
 // enlistment's words; a caller still on the line chooses another (the game's hook) and the save
 // is made again, otherwise the day is not stored.
@@ -35,7 +42,19 @@ bool claim_alias(Call& call, std::string_view alias, std::string_view real_name)
 // Refreshes the roster from the file and loads the soldier with that alias into the opponent
 // copy; false when no entry has that alias any more.
 bool load_opponent(Call& call, std::string_view alias);
-// Writes the opponent's values into his entry and saves the roster with him.
+// The soldier of that alias held for a battle from here to its save, and loaded into the opponent
+// copy as the file holds him once he is held; he cannot be while he is awake (his caller plays) or
+// held by another battle, and is gone when no entry has that alias any more.
+struct HeldOpponent {
+    enum class Outcome { held, not_asleep, gone };
+    Outcome outcome = Outcome::gone;
+    std::optional<SoldierPresence> presence;
+};
+HeldOpponent hold_opponent(Call& call, std::string_view alias);
+// Of the aliases of a sector's occupants, those who sleep there: a soldier whose caller plays is
+// awake, and so is one another battle holds. A name no entry has any more stays, to be found gone.
+std::vector<std::string> sleepers_among(Call& call, const std::vector<std::string>& aliases);
+// Writes the opponent's values into his entry and saves what the battle changed in him.
 void store_opponent(Call& call);
 // The soldier's own entry: the one holding his real_name (entries move when sorted).
 RosterEntry* own_roster_entry(Call& call);

@@ -120,6 +120,7 @@ LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_na
     loaded.roster.entries = roster_entries(file_bytes);
     for (RosterEntry& entry : loaded.roster.entries) {
         if (upper_case(entry.real_name) == wanted) {
+            loaded.caller_as_read = entry;
             loaded.caller = typed_values(entry);
             // The desert knows him by no more of his alias than its fields hold.
             loaded.caller->alias = stored_alias(entry.alias);
@@ -153,7 +154,7 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view
     for (std::size_t place = 1; place <= entries.size(); ++place) {
         if (same_alias(entries[place - 1].alias, alias)) {
             opponent = OpponentCopy{typed_values(entries[place - 1]), std::string(alias),
-                                    static_cast<int>(place)};
+                                    static_cast<int>(place), entries[place - 1]};
         }
     }
     if (unsaved_entry) {

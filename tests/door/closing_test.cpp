@@ -66,7 +66,8 @@ INSTANTIATE_TEST_SUITE_P(ExitReasons, CloseDoor,
                                            ClosingCase{ExitReason::game_complete, true, true},
                                            ClosingCase{ExitReason::no_input, true, false},
                                            ClosingCase{ExitReason::carrier_lost, true, false},
-                                           ClosingCase{ExitReason::sysop_return, false, false}));
+                                           ClosingCase{ExitReason::sysop_return, false, false},
+                                           ClosingCase{ExitReason::soldier_awake, false, false}));
 
 TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
     ClosingCall shown;

@@ -55,7 +55,7 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
         {"the messages' lock file may not be opened",
          [](TestGame& game) { game.write("MAIL.LCK", ""); }, "open", "MAIL.LCK", 1,
          "MAIL.LCK: cannot be used as a lock file: Permission denied"},
-        {"the roster may not be written", nothing, "open", "USER.DAT", 2,
+        {"the roster may not be written", nothing, "open", "USER.DAT", 1,
          "USER.DAT: cannot be written: Permission denied"},
         {"the game directory takes no new file", nothing, "open", "", 1,
          "USER.DAT: cannot be replaced, its directory takes no new file: Permission denied"},

@@ -79,8 +79,18 @@ void inject(FaultyFileSystem& files, std::size_t at, const Fault& fault) {
     }
 }
 
-// A fault the operation could not meet, or one that changes nothing: not tried.
+// A claim on a soldier or an alias is a lock of bytes of USER.LCK, whose notes are locked whole.
+bool is_claim(const FileOperation& operation) {
+    return operation.name == "lock range" && fs::path(operation.path).filename() == "USER.LCK";
+}
+
+// A fault the operation could not meet, or one that changes nothing: not tried. A claim refused
+// is no fault but another program's holding that soldier or alias, which the call meets as the
+// game's rules say (tests/game/two_nodes_test.cpp).
 bool applies(const Fault& fault, const FileOperation& operation) {
+    if (fault.errno_value == EACCES && is_claim(operation)) {
+        return false;
+    }
     return fault.errno_value == 0 ? operation.writes
                                   : fault.errno_value != EINTR || operation.interruptible;
 }
