@@ -103,10 +103,11 @@ fuzz: build-fuzz/build.ninja
 fuzz-run: fuzz
 	JOBS=$(JOBS) fuzz/run_harnesses.sh build-fuzz $(FUZZ_SECONDS)
 
-# The three programs of the release build, with the game data and the manual pages.
+# The three programs of the release build, stripped of their debugging information, with the game
+# data and the manual pages.
 install: build-release/build.ninja
 	cmake --build build-release -j $(JOBS) --target sandmyre sandtool sandinit
-	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)"
+	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)" --strip
 
 clean:
 	rm -rf build build-release build-sanitize build-fuzz

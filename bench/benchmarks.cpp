@@ -66,7 +66,7 @@ void BM_RosterReadAndWrite(benchmark::State& state) {
     }
     const std::string file = roster_file_text(roster);
     for (auto _ : state) {
-        LoadedRoster loaded = load_roster(file, "CALLER 25", "12-22-2026");
+        LoadedRoster loaded = load_roster(roster_entries(file), "CALLER 25", "12-22-2026");
         sort_roster(loaded.roster);
         benchmark::DoNotOptimize(roster_file_text(loaded.roster));
     }

@@ -12,7 +12,9 @@
 
 #include "door/command_line.h"
 #include "door/exit_reason.h"
+#include "door/sysop_settings.h"
 #include "platform/files.h"
+#include "platform/open_file.h"
 #include "platform/platform.h"
 #include "platform/serial_line.h"
 #include "records/alias_hold.h"
@@ -24,6 +26,7 @@
 namespace sandmyre {
 
 inline constexpr std::string_view version_text = "Version # 1.0";
+static_assert(version_text.ends_with(game_version), "the status bar shows the programs' version");
 inline constexpr std::string_view line_break_bytes = "\r\n";
 
 // The six colours the game prints in; clear is the seventh sequence of the table.
@@ -44,6 +47,7 @@ struct DoorSetup {
     int irq_number = 0;
     std::string connection_label;  // "Local" or "Current", for the status bar
     bool local_mode = false;
+    SysopSettings settings;  // the configuration's lines after the seventh
 };
 
 // The phases of a call, in the order it passes through them; it never goes back.
@@ -111,10 +115,18 @@ struct CallProgress {
     bool parked = false;   // the soldier has been left in his sector; a call parks him once
 };
 
+// USER.DAT's entries as the call last read them, and which version of the file that was, so that
+// the roster is parsed again only once another program has replaced or changed it.
+struct RosterFileCopy {
+    std::optional<FileIdentity> identity;
+    std::vector<RosterEntry> entries;
+};
+
 // The records: the roster in memory with the soldier who plays and the one he fights, and the
 // open desert with the current sector record.
 struct CallRecords {
     PlayerRoster roster;
+    RosterFileCopy roster_file;
     CurrentSoldier soldier;
     OpponentCopy opponent;
     // The entry of a soldier who enlisted in this call stays out of the file until it is saved.
@@ -162,6 +174,8 @@ struct Call {
     std::string pause_after;
     // Fallen soldiers' pockets left to search in this call.
     int pockets_left = 20;
+    // The bets the officers club took in this call; a soldier plays one call a day.
+    int club_bets = 0;
     SectorView view;
 
     // One line for standard error per error that ended the call, written once the sysop's

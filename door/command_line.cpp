@@ -48,9 +48,10 @@ bool is_option(std::string_view argument) {
     return argument.size() > 1 && argument.front() == '-';
 }
 
-bool asks_for_help(const std::vector<std::string>& arguments) {
-    return std::ranges::any_of(arguments, [](const std::string& argument) {
-        return argument == "--help" || argument == "-h";
+bool asks_for(const std::vector<std::string>& arguments,
+              std::initializer_list<std::string_view> names) {
+    return std::ranges::any_of(arguments, [&](const std::string& argument) {
+        return std::ranges::find(names, argument) != names.end();
     });
 }
 
@@ -115,8 +116,12 @@ std::optional<std::string> take_charset(std::optional<std::string_view> charset,
 CommandLine parse_command_line(const std::vector<std::string>& arguments,
                                std::optional<std::string_view> charset) {
     CommandLine command_line;
-    if (asks_for_help(arguments)) {
+    if (asks_for(arguments, {"--help", "-h"})) {
         command_line.outcome = CommandLine::Outcome::help;
+        return command_line;
+    }
+    if (asks_for(arguments, {"--version"})) {
+        command_line.outcome = CommandLine::Outcome::version;
         return command_line;
     }
     DoorOptions& options = command_line.options;
@@ -162,7 +167,8 @@ std::string usage_text() {
            "                   telnet\n"
            "  --utf8           the caller's terminal speaks UTF-8, not the PC's character\n"
            "                   set (also SANDMYRE_CHARSET=UTF-8)\n"
-           "  --help           this text\n";
+           "  --help           this text\n"
+           "  --version        the version of sandmyre\n";
 }
 
 std::string command_tail(const std::vector<std::string>& arguments) {

@@ -8,6 +8,7 @@
 //   --utf8           the caller's terminal speaks UTF-8 instead of the PC's character set
 //   --dropfile PATH  the drop file of this call, in place of line 4 of the configuration
 //   --help           the usage
+//   --version        the program's version
 //
 // The environment variable SANDMYRE_CHARSET (UTF-8 or CP437) sets the character set as --utf8
 // does, for hosts that set the caller's terminal in the environment.
@@ -34,6 +35,7 @@ struct CommandLine {
     enum class Outcome {
         run,          // serve a call (or say that the argument is missing)
         help,         // print the usage on standard output
+        version,      // print the version on standard output
         usage_error,  // print `error` and the usage on standard error; touch nothing
     };
     Outcome outcome = Outcome::run;

@@ -50,6 +50,8 @@ DropFileInfo read_pcb(std::string_view bytes) {
     record.resize(pcb_record_size, ' ');
     DropFileInfo info;
     info.caller_name = trim_both(record.substr(84, 25));
+    info.name_place = "bytes 84-108";
+    info.name_found = record.substr(84, 25);
     info.graphics_mode = upper_case(record.substr(11, 1)) == "Y" ? "COLOR" : "MONO";
     info.local_logon = upper_case(record.substr(18, 5)) == "LOCAL";
     const char port = record[125];
@@ -89,26 +91,33 @@ DropFileInfo read_text_format(std::string_view bbs_type, std::string_view bytes,
         info.port_expected = expected;
         return line[number];
     };
+    const auto name_line = [&](std::size_t number) -> const std::string& {
+        info.name_place = "line " + std::to_string(number);
+        info.name_found = line[number];
+        return line[number];
+    };
     if (bbs_type == "QBBS") {
         info.caller_name = trim_both(line[7]) + " " + trim_both(line[8]);
+        info.name_place = "lines 7 and 8";
+        info.name_found = line[7] + line[8];
         info.graphics_mode = trim_leading(line[10]) == "0" ? "MONO" : "COLOR";
         info.local_logon = line[4] == "COM0";
         info.port_text = com_port_text(port_line(4, "COM0 to COM4"), "");
     } else if (bbs_type == "SPITFIRE") {
-        info.caller_name = trim_both(line[2]);
+        info.caller_name = trim_both(name_line(2));
         info.graphics_mode = line[10] == "TRUE" ? "COLOR" : "MONO";
         info.local_logon = setting_number(file_name, 5, "the connection speed", line[5], 0,
                                           std::numeric_limits<int>::max()) == 0;
         info.port_text = numbered_port_text(read_number(port_line(6, "1 to 4")));
     } else if (bbs_type == "GAP") {
-        info.caller_name = trim_both(line[10]);
+        info.caller_name = trim_both(name_line(10));
         info.graphics_mode = upper_case(trim_both(line[20])) == "GR" ? "COLOR" : "MONO";
         info.local_logon = line[1] == "COM0:";
         info.port_text =
             com_port_text(port_line(1, "COM0: to COM4:, COM0:STDIO or COM0:SOCKETn"), ":");
         info.handed_line = line_handed_over_in(line[1]);
     } else {
-        info.caller_name = trim_both(line[1]);
+        info.caller_name = trim_both(name_line(1));
         info.graphics_mode = line[6];
         info.local_logon = line[28] == "LOCAL";
         info.port_text = com_port_text(port_line(29, "COM1 to COM4"), "");
@@ -161,6 +170,8 @@ DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view byt
 DropFileInfo drop_file_info_of(const Door32Info& door32) {
     DropFileInfo info;
     info.caller_name = door32.caller_name;
+    info.name_place = "lines 6 and 7";
+    info.name_found = door32.caller_name;  // trimmed, as the format says
     info.graphics_mode = door32.graphics_mode;
     info.port_place = "line 2";
     info.port_found = std::to_string(door32.comm_handle);
@@ -200,6 +211,11 @@ DropFileInfo read_drop_file(Call& call) {
     // The name is shown to every other caller: nothing in it may act on their terminals. The
     // roster cannot carry a double quote; the name is kept as it will be stored.
     setup.caller_name = without_control_characters(info.caller_name);
+    if (without_blanks(setup.caller_name).empty()) {
+        throw DoorError(error_number::input_past_end, located,
+                        "the caller's name, in " + info.name_place + ", is " +
+                            found_text(info.name_found) + " (expected: a name)");
+    }
     std::replace(setup.caller_name.begin(), setup.caller_name.end(), '"', '\'');
     setup.graphics_mode = info.graphics_mode;
     setup.port_text = info.port_text;

@@ -55,6 +55,9 @@ struct DropFileInfo {
     std::string port_place;  // "line 29", "byte 125"
     std::string port_found;
     std::string port_expected;  // "COM1 to COM4"
+    // The same for the caller's name, for the error that tells a caller without one.
+    std::string name_place;  // "line 1", "lines 7 and 8"
+    std::string name_found;
 };
 
 // One of the five older formats, by the BBS type; any type but QBBS, SPITFIRE, GAP and PCB is
@@ -67,7 +70,10 @@ DropFileInfo read_drop_file_text(std::string_view bbs_type, std::string_view byt
 // What a DOOR32.SYS says, in the terms of the other formats.
 DropFileInfo drop_file_info_of(const Door32Info& door32);
 
-// Reads BOARD.TXT and the drop file into the call's setup; what the drop file says of the
+// Reads BOARD.TXT and the drop file into the call's setup. A caller whose name is nothing once
+// control codes and blanks are taken out is error 62 naming the file, the place and what stands
+// there: such a soldier could not be told from another, nor his unfinished enlistment from a
+// finished one.; what the drop file says of the
 // caller's line is for open_caller_line (caller_line.h).
 DropFileInfo read_drop_file(Call& call);
 

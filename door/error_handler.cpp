@@ -1,7 +1,7 @@
-// error_handler, the error log and the names of the errors.
+// error_handler and the error log. The errors' names and messages are those of the error table
+// (platform/door_error.h).
 #include "door/error_handler.h"
 
-#include <array>
 #include <filesystem>
 #include <new>
 
@@ -14,53 +14,6 @@
 namespace sandmyre {
 
 namespace {
-
-struct ErrorText {
-    int number;
-    std::string_view name;          // for the sysop's standard error
-    std::string_view game_message;  // shown to the caller; only four errors have one
-};
-
-constexpr std::array error_texts = {
-    ErrorText{5, "Illegal function call", ""},
-    ErrorText{6, "Overflow", ""},
-    ErrorText{7, "Out of memory", ""},
-    ErrorText{9, "Subscript out of range", ""},
-    ErrorText{11, "Division by zero", ""},
-    ErrorText{14, "Out of string space", ""},
-    ErrorText{24, "Device timeout", ""},
-    ErrorText{25, "Device fault", ""},
-    ErrorText{27, "Out of paper", ""},
-    ErrorText{error_number::internal_error, "Internal error", ""},
-    ErrorText{error_number::bad_file_name_or_number, "Bad file name or number", ""},
-    ErrorText{error_number::file_not_found, "File not found", "File not found"},
-    ErrorText{54, "Bad file mode", ""},
-    ErrorText{55, "File already open", ""},
-    ErrorText{error_number::device_io_error, "Comm Port I/O Error", "Comm Port I/O Error"},
-    ErrorText{58, "File already exists", ""},
-    ErrorText{59, "Bad record length", ""},
-    ErrorText{61, "Disk full", ""},
-    ErrorText{62, "Input past end of file", ""},
-    ErrorText{63, "Bad record number", ""},
-    ErrorText{error_number::bad_file_name, "Bad file name specified", "Bad file name specified"},
-    ErrorText{67, "Too many files", ""},
-    ErrorText{68, "Device unavailable", ""},
-    ErrorText{69, "Communication-buffer overflow", ""},
-    ErrorText{error_number::permission_denied, "Permission denied", "Permission denied"},
-    ErrorText{71, "Disk not ready", ""},
-    ErrorText{72, "Disk-media error", ""},
-    ErrorText{75, "Path or file access error", ""},
-    ErrorText{76, "Path not found", ""},
-};
-
-const ErrorText* text_of(int error_number) {
-    for (const ErrorText& text : error_texts) {
-        if (text.number == error_number) {
-            return &text;
-        }
-    }
-    return nullptr;
-}
 
 // Control characters would break the one line that a log entry or a report line is.
 std::string on_one_line(std::string_view text) {
@@ -96,10 +49,9 @@ std::string error_detail(const Call& call, const DoorError& error) {
 }
 
 std::string error_report_line(int error_number, std::string_view detail) {
-    const ErrorText* text = text_of(error_number);
+    const ErrorTableRow* row = error_table_row(error_number);
     return std::string(program_name) + ": error " + std::to_string(error_number) + " (" +
-           std::string(text != nullptr ? text->name : "Unknown error") +
-           "): " + on_one_line(detail);
+           std::string(row != nullptr ? row->name : "Unknown error") + "): " + on_one_line(detail);
 }
 
 void append_to_error_log(Call& call, std::string_view line) {
@@ -121,9 +73,9 @@ DoorError current_error() {
 }
 
 void error_handler(Call& call, const DoorError& error) {
-    const ErrorText* text = text_of(error.number());
-    if (text != nullptr && !text->game_message.empty()) {
-        print_line(call, text->game_message);
+    const ErrorTableRow* row = error_table_row(error.number());
+    if (row != nullptr && !row->caller_message.empty()) {
+        print_line(call, row->caller_message);
     }
     print_line(call, "Please notify SYSOP, Program failure in " + std::string(game_title));
     print_line(call, "Error " + number_text(error.number()));

@@ -1,6 +1,9 @@
 // The records of the call, over the formats of records/.
 #include "door/game_records.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cassert>
 #include <optional>
@@ -84,8 +87,20 @@ void store_roster(Call& call, bool with_opponent) {
 
 }  // namespace
 
-std::string roster_file_bytes(Call& call) {
-    return call.files.read(roster_file_name, roster_size_limit);
+const std::vector<RosterEntry>& roster_file_entries(Call& call) {
+    FileSystem& file_system = call.files.file_system();
+    const std::filesystem::path path = call.files.locate(roster_file_name);
+    RosterFileCopy& copy = call.records.roster_file;
+    struct stat status {};
+    if (copy.identity && file_system.stat(path, status) == 0 &&
+        identity_of(status) == *copy.identity) {
+        return copy.entries;
+    }
+    OpenFile file = OpenFile::open(file_system, path, O_RDONLY);
+    const FileIdentity identity = identity_of(file.status());
+    copy.entries = roster_entries(file.read_all(roster_size_limit));
+    copy.identity = identity;
+    return copy.entries;
 }
 
 bool wake_soldier(Call& call) {
@@ -95,7 +110,7 @@ bool wake_soldier(Call& call) {
 
 void load_roster(Call& call) {
     LoadedRoster loaded =
-        load_roster(roster_file_bytes(call), call.setup.caller_name, call.today());
+        load_roster(roster_file_entries(call), call.setup.caller_name, call.today());
     call.records.roster = std::move(loaded.roster);
     call.records.own_as_read = std::move(loaded.caller_as_read);
     if (loaded.caller) {
@@ -142,7 +157,7 @@ bool load_opponent(Call& call, std::string_view alias) {
         }
     }
     std::optional<OpponentCopy> opponent =
-        load_opponent(call.records.roster, roster_file_bytes(call), alias, unsaved_entry);
+        load_opponent(call.records.roster, roster_file_entries(call), alias, unsaved_entry);
     if (!opponent) {
         return false;
     }
@@ -170,7 +185,7 @@ HeldOpponent hold_opponent(Call& call, std::string_view alias) {
 }
 
 std::vector<std::string> sleepers_among(Call& call, const std::vector<std::string>& aliases) {
-    const std::vector<RosterEntry> entries = roster_entries(roster_file_bytes(call));
+    const std::vector<RosterEntry>& entries = roster_file_entries(call);
     std::vector<std::string> sleepers;
     for (const std::string& alias : aliases) {
         // The last entry of the alias, as load_opponent finds him.

@@ -18,12 +18,13 @@
 
 namespace sandmyre {
 
-// USER.DAT as it stands in the file.
-std::string roster_file_bytes(Call& call);
 // Wakes the caller's soldier for the rest of the call (records/soldier_presence.h), before his
 // entry is read: a battle against him has saved by then, and none begins while he plays. False
 // when he is awake on another node or a battle there holds him.
 bool wake_soldier(Call& call);
+// USER.DAT's entries as the file stands: parsed again only when it is not the version the call
+// read last (RosterFileCopy).
+const std::vector<RosterEntry>& roster_file_entries(Call& call);
 // Reads USER.DAT whole and fills the current soldier from the caller's entry, when he has one.
 void load_roster(Call& call);
 void store_current_soldier(Call& call);

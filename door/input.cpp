@@ -25,6 +25,10 @@ constexpr char carriage_return = 13;
     clear_screen(call);
     print_markup(call, "\n\n{yellow}No input in 3 minutes!\n\n{white}Exiting the game...\n");
     call.progress.exit_reason = ExitReason::no_input;
+    // Left unparked, as the game always left him, he cannot be fought until his next call.
+    if (call.setup.settings.idle_call_parks && call.progress.phase == CallPhase::in_desert) {
+        park_soldier(call);
+    }
     close_door(call);
 }
 

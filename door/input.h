@@ -1,5 +1,9 @@
 // Terminal input and keep-alive: one line at a time from the caller's line and the local
 // keyboard at once, with the three-minute inactivity limit and the carrier check.
+//
+// Any read may end the call (a lost carrier, a signal, the inactivity limit, the time limit or
+// F10, served while it waits, run close_door, which throws CallEnded), so change the call's state
+// first, then read.
 #pragma once
 
 #include "door/call.h"
@@ -21,7 +25,7 @@ void wait_for_enter(Call& call);
 // carrier too, in a local call as well. Once the carrier-lost ending has begun it returns.
 void check_carrier(Call& call);
 
-// The normal end of a game: "Game Complete..." and close_door with exit reason 6.
+// The normal end of a game: "Game Complete..." and close_door with ExitReason::game_complete.
 [[noreturn]] void game_complete(Call& call);
 
 }  // namespace sandmyre

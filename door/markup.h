@@ -28,14 +28,27 @@
 
 namespace sandmyre {
 
+// The place in text_colours of the colour a markup names; text_colours.size() for a name it does
+// not know.
+constexpr std::size_t markup_colour_place(std::string_view name) {
+    std::size_t place = 0;
+    while (place < text_colours.size() && text_colours[place].name != name) {
+        ++place;
+    }
+    return place;
+}
+
+// True when a markup's name is one of the colours. The check below asks this, not for the colour's
+// address: GCC cannot compare that address with null while it compiles the check under the
+// undefined-behaviour sanitizer.
+constexpr bool names_markup_colour(std::string_view name) {
+    return markup_colour_place(name) < text_colours.size();
+}
+
 // The colour a markup names; none for a name it does not know.
 constexpr const TextColour* markup_colour_named(std::string_view name) {
-    for (const TextColour& known : text_colours) {
-        if (known.name == name) {
-            return &known;
-        }
-    }
-    return nullptr;
+    const std::size_t place = markup_colour_place(name);
+    return place < text_colours.size() ? &text_colours[place] : nullptr;
 }
 
 namespace markup_check {
@@ -67,7 +80,7 @@ consteval void check(std::string_view markup, std::size_t values) {
             if (name.empty()) {
                 placeholders += 1;
                 plain_text = plain_text || !coloured;
-            } else if (markup_colour_named(name) == nullptr) {
+            } else if (!names_markup_colour(name)) {
                 unknown_colour();
             } else if (plain_text) {
                 text_before_a_colour_needs_a_line_break();

@@ -1,6 +1,9 @@
 // Terminal output: every text the game shows goes through the output line to the local screen
 // (always in colour) and, unless the call is local, to the caller, preceded by an ANSI colour
 // sequence for a caller whose terminal shows them.
+//
+// Any print may end the call (a lost carrier, a signal, the time limit or F10, served inside it,
+// run close_door, which throws CallEnded), so change the call's state first, then print.
 #pragma once
 
 #include <array>

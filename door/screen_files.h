@@ -26,9 +26,20 @@ void show_screen(Call& call, const ScreenFile& screen);
 // game data, while the news and the messages only exist once something has been written.
 enum class MissingTextFile { is_an_error, shows_empty };
 
+// What a caller may do with a listing of the news or the messages beyond paging through it.
+struct TextListing {
+    // Each page's pause also takes Q, which ends the listing there: a game a year old holds
+    // hundreds of pages of news.
+    bool can_stop = false;
+    // The listing begins at the news of the last this many days (records/text_events.h), and
+    // every pause takes A, which shows the whole file from its start; 0 begins at the start.
+    int last_days = 0;
+};
+
 // Shows a colour-coded text file in pages of 20 lines, each page but the last ended by a pause,
 // and the whole by a final pause. The file is read as it is shown, a record at a time, so that a
 // file of any size is shown in the memory of a page.
-void show_text_file(Call& call, std::string_view file_name, MissingTextFile if_missing);
+void show_text_file(Call& call, std::string_view file_name, MissingTextFile if_missing,
+                    const TextListing& listing = {});
 
 }  // namespace sandmyre

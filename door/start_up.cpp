@@ -39,8 +39,9 @@ void set_local_defaults(Call& call) {
     setup.port_text = "0";
 }
 
-// The door configuration file: seven lines, of which lines 2 and 3 are not used. Its numbers
-// are checked here, before any play: a turns line of "lots" would give every soldier no turns.
+// The door configuration file: seven lines, of which lines 2 and 3 are not used, then the sysop's
+// settings. Its numbers are checked here, before any play: a turns line of "lots" would give
+// every soldier no turns.
 void read_door_config(Call& call, std::string_view path) {
     const std::vector<std::string> lines = split_lines(call.files.read(path, config_size_limit));
     if (lines.size() < 7) {
@@ -60,6 +61,7 @@ void read_door_config(Call& call, std::string_view path) {
     setup.baud_rate = lines[4];
     setup.daily_turns = lines[5];
     setup.minutes_allowed = lines[6];
+    setup.settings = read_sysop_settings(file, lines);
 }
 
 // The caller's soldier cannot be woken: his caller plays him on another node, or a battle there

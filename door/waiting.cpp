@@ -64,13 +64,18 @@ void sleep_until_ready(Call& call, Watched watched,
         no_later_than(*output.refused_since + output_stall_limit);
     }
     const bool keys = watched != Watched::signals_only;
-    const std::array<int, 3> readable = {
-        platform.signals.poll_descriptor(), keys ? platform.keyboard.poll_descriptor() : -1,
-        watched == Watched::keys_and_line ? call.line.serial->input_descriptor() : -1};
+    const bool line = watched == Watched::keys_and_line;
+    const std::array<int, 3> readable = {platform.signals.poll_descriptor(),
+                                         keys ? platform.keyboard.poll_descriptor() : -1,
+                                         line ? call.line.serial->input_descriptor() : -1};
     const int writable = output.pending.empty() ? -1 : call.line.serial->output_descriptor();
-    platform.waiter.wait(readable, writable, timeout);
-    if (keys) {
+    const Readiness ready = platform.waiter.wait(readable, writable, timeout);
+    // The keyboard is read when the wait found keys, or could not tell.
+    if (keys && (readable[1] < 0 || !ready.known || ready.readable[1] != 0)) {
         platform.keyboard.receive();
+    }
+    if (line && readable[2] >= 0 && ready.known) {
+        call.line.serial->note_wait(ready.readable[2]);
     }
 }
 

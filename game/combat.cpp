@@ -164,7 +164,7 @@ Strengths open_battle(Call& call, BattleMode mode) {
                  "\n\n{red} The fight is On!!!\n\n\n"
                  "{blue} Weapon you own  = {cyan}{}\n"
                  "{blue} Weapon they own = {cyan}{}\n",
-                 soldier.weapon_name, weapon_name_of(opponent.weapon));
+                 weapon_name_of(soldier.weapon), weapon_name_of(opponent.weapon));
     if (soldier.mercenaries < 1) {
         print_markup(call, "{cyan} You don't have any Mercenaries! \n");
     } else if (soldier.mercenaries > 1) {

@@ -183,13 +183,12 @@ DepotStep weapons_screen(Call& call) {
 void buy_weapon(Call& call, int weapon) {
     CurrentSoldier& soldier = call.records.soldier;
     soldier.weapon = weapon;
-    soldier.weapon_name = weapon_name_of(weapon);
     soldier.money -= weapon_trades[static_cast<std::size_t>(weapon - 1)].price;
     print_markup(call,
                  "\n{yellow}{}\n"
                  "{white}Thank you for shopping at Silly Wazoo's Supply Depot. Return again soon!\n"
                  "{white}You now have the following Weapon: {yellow}{}\n\n",
-                 rule(75), soldier.weapon_name);
+                 rule(75), weapon_name_of(soldier.weapon));
     wait_for_enter(call);
 }
 
@@ -263,9 +262,8 @@ void take_weapon_here(Call& call) {
         return;
     }
     soldier.weapon = weapon;
-    soldier.weapon_name = weapon_name_of(soldier.weapon);
     print_markup(call, "\n{white}OK, You Sold Your Weapon and Now Own a  {red}{}{white}!!!!\n\n",
-                 soldier.weapon_name);
+                 weapon_name_of(soldier.weapon));
 }
 
 // The pick-up lives only as this parameter: whatever way the sale ends, the next one starts
@@ -288,7 +286,7 @@ DepotStep sell_weapon(Call& call, PickUp pick_up) {
                  "{red}               << {white}${white}{}{red} >>\n\n"
                  "{white}DO YOU ACCEPT THIS OFFER? "
                  "{red}({white}Y{red}){white} es Or {red}({white}N{red}){white}o ? ",
-                 rule(75), rule(75), soldier.weapon_name, offer);
+                 rule(75), rule(75), weapon_name_of(soldier.weapon), offer);
     read_line(call);
     if (call.line.input_line.size() > 1) {
         print_markup(call, "\n{red}NOT A PROPER SELECTION!");
@@ -300,7 +298,6 @@ DepotStep sell_weapon(Call& call, PickUp pick_up) {
     }
     soldier.money += read_number(offer);
     soldier.weapon = 0;
-    soldier.weapon_name = "NONE";
     print_markup(call, "\n{white}SOLD!!!! YOU NOW HAVE ON HAND ${}\n", number_text(soldier.money));
     if (pick_up == PickUp::pending) {
         take_weapon_here(call);

@@ -145,11 +145,9 @@ void daily_entry(Call& call) {
         call.progress.exit_reason = ExitReason::played_today;
         close_door(call);
     }
-    soldier.army_name = army_name_of(soldier.army);
     if (soldier.money <= 0) {
         soldier.money = starting_money;
     }
-    soldier.weapon_name = weapon_name_of(soldier.weapon);
     soldier.turns = to_count(read_number(call.setup.daily_turns));
 }
 
@@ -168,7 +166,6 @@ void choose_army(Call& call) {
         const std::string& answer = call.line.input_line;
         if (answer.size() == 1 && answer[0] >= '1' && answer[0] <= '5') {
             call.records.soldier.army = answer[0] - '0';
-            call.records.soldier.army_name = army_name_of(call.records.soldier.army);
             if (RosterEntry* own = own_roster_entry(call)) {
                 own->army = number_text(call.records.soldier.army);
             }

@@ -67,6 +67,10 @@ int main(int argc, char** argv) {
         std::fputs(usage_text().c_str(), stdout);
         return exit_status_normal;
     }
+    if (command_line.outcome == CommandLine::Outcome::version) {
+        std::fputs(version_line(program_name).c_str(), stdout);
+        return exit_status_normal;
+    }
     if (command_line.outcome == CommandLine::Outcome::usage_error) {
         print_on_standard_error(std::string(program_name) + ": " + command_line.error);
         std::fputs(usage_text().c_str(), stderr);

@@ -82,7 +82,10 @@ AfterCommand read_news_or_messages(Call& call) {
         print_line(call);
         return AfterCommand::prompt;
     }
-    show_text_file(call, file_name, MissingTextFile::shows_empty);
+    show_text_file(
+        call, file_name, MissingTextFile::shows_empty,
+        {.can_stop = true,
+         .last_days = file_name == news_file_name ? call.setup.settings.news_last_days : 0});
     print_line(call);
     return AfterCommand::sector_view;
 }

@@ -52,6 +52,12 @@ bool place_bet(Call& call, double& stake) {
     }
 }
 
+// The sysop's cap on a soldier's bets in a day, when he has set one, leaves room for another.
+bool bet_allowed(const Call& call) {
+    const int cap = call.setup.settings.club_bets_per_day;
+    return cap == 0 || call.club_bets < cap;
+}
+
 void throw_dice(Call& call, double stake) {
     int roll = 0;
     double guess = 0;
@@ -108,11 +114,17 @@ void officers_club(Call& call) {
                  "{cyan}                   WELCOME TO THE OFFICERS CLUB!\n"
                  "{blue}                   -----------------------------\n");
     for (;;) {
+        if (!bet_allowed(call)) {
+            print_markup(call, "\n\n{red}THE CLUB TAKES NO MORE OF YOUR BETS TODAY!\n\n");
+            wait_for_enter(call);
+            return;
+        }
         double stake = 0;
         if (!place_bet(call, stake)) {
             return;
         }
         throw_dice(call, stake);
+        call.club_bets += 1;
         print_markup(call, "\n{cyan}CARE TO BE AGAIN (Y/N) ? ");
         read_line(call);
         if (call.line.input_line != "Y") {

@@ -99,9 +99,8 @@ AfterCommand pick_up_command(Call& call) {
     }
     if (taken) {
         soldier.weapon = weapon;
-        soldier.weapon_name = weapon_name_of(soldier.weapon);
         print_markup(call, "\n{red}You are now the proud owner of a {white}{}{red} !!!!\n",
-                     soldier.weapon_name);
+                     weapon_name_of(soldier.weapon));
         return AfterCommand::prompt;
     }
     if (!wants_to_sell_own_weapon(call)) {

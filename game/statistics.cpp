@@ -7,6 +7,8 @@
 #include "door/input.h"
 #include "door/markup.h"
 #include "door/output.h"
+#include "records/armies.h"
+#include "records/desert.h"
 #include "records/money_text.h"
 #include "records/number_text.h"
 #include "records/rankings.h"
@@ -42,11 +44,11 @@ void show_soldier_statistics(Call& call) {
         {"                      Money = ", format_money(soldier.money)},
         {"                      Turns Left Today = ", number_text(soldier.turns)},
         {"                      Swiss Bank Account = $", number_text(soldier.bank)},
-        {"                      Weapon Owned = ", soldier.weapon_name},
+        {"                      Weapon Owned = ", std::string(weapon_name_of(soldier.weapon))},
         {"                      Landminess Owned = ", number_text(soldier.landmines)},
         {"                      Mercenaries Owned (Not detailed) = ",
          number_text(soldier.mercenaries)},
-        {"                      Affiliated Army = ", soldier.army_name},
+        {"                      Affiliated Army = ", std::string(army_name_of(soldier.army))},
         {"                      # Industries owned: ", number_text(soldier.industries)},
         {"                      Gas Masks owned: ", number_text(soldier.gas_masks)},
         {"                      Patriot Missles owned: ", number_text(soldier.patriots)},

@@ -1,6 +1,7 @@
 // utf8_for_caller and the decoder of a UTF-8 caller's typing.
 #include "platform/caller_utf8.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -27,6 +28,11 @@ bool is_terminal_control(std::uint8_t byte) {
 
 constexpr char32_t last_code_point = 0x10FFFF;
 
+// A byte that is its own character in UTF-8.
+bool same_in_utf8(std::uint8_t byte) {
+    return is_terminal_control(byte) || (byte >= 0x20 && byte < 0x7F);
+}
+
 bool is_surrogate(char32_t code_point) {
     return code_point >= 0xD800 && code_point <= 0xDFFF;
 }
@@ -38,13 +44,18 @@ std::string utf8_for_caller(std::string_view cp437_bytes) {
     utf8.reserve(cp437_bytes.size());
     for (const char character : cp437_bytes) {
         const auto byte = static_cast<std::uint8_t>(character);
-        if (is_terminal_control(byte)) {
+        if (same_in_utf8(byte)) {
             utf8 += character;
         } else {
             utf8.append(cp437_to_utf8(byte));
         }
     }
     return utf8;
+}
+
+bool same_for_utf8_caller(std::string_view cp437_bytes) {
+    return std::all_of(cp437_bytes.begin(), cp437_bytes.end(),
+                       [](char byte) { return same_in_utf8(static_cast<std::uint8_t>(byte)); });
 }
 
 void Utf8CallerDecoder::begin_sequence(int continuation_bytes, char32_t first_bits,

@@ -13,6 +13,8 @@ namespace sandmyre {
 // other bytes are ASCII, keep working; every other byte is its character of the PC's set, the
 // glyphs of the other control codes included, as the PC's screen showed them.
 std::string utf8_for_caller(std::string_view cp437_bytes);
+// True when utf8_for_caller gives the bytes as they are: ASCII and the terminal's control codes.
+bool same_for_utf8_caller(std::string_view cp437_bytes);
 
 // What a UTF-8 terminal types, as CP437: ASCII as it is, a character of the PC's set as its byte,
 // and anything else dropped, every malformed sequence with it. A character cut between two

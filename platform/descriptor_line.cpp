@@ -8,6 +8,9 @@
 
 #include <array>
 #include <cerrno>
+#include <utility>
+
+#include "platform/uninterrupted.h"
 
 namespace sandmyre {
 
@@ -27,17 +30,26 @@ void DescriptorLine::flush_input() {
     received_.clear();
     next_ = 0;
     if (input_ < 0 || ::tcflush(input_, TCIFLUSH) == 0) {
+        drained_ = true;
         return;
     }
     // A pipe or a socket: what has arrived is read and dropped.
+    drained_ = false;
     for (int chunk = 0; chunk < flush_chunk_limit && character_waiting(); ++chunk) {
         received_.clear();
         next_ = 0;
     }
 }
 
+void DescriptorLine::note_wait(short input_events) {
+    waited_events_ = input_events;
+    if ((input_events & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) != 0) {
+        drained_ = false;
+    }
+}
+
 bool DescriptorLine::character_waiting() {
-    if (next_ == received_.size()) {
+    if (next_ == received_.size() && !drained_) {
         receive_available();
     }
     return next_ < received_.size();
@@ -54,17 +66,21 @@ bool DescriptorLine::carrier_lost() {
     if (input_ < 0 || hung_up_) {
         return hung_up_;
     }
+    // Right after a wait on the line the wait has looked already; the output's failure shows in
+    // the next write.
     std::array<pollfd, 2> descriptors = {pollfd{input_, POLLIN, 0}, pollfd{output_, POLLOUT, 0}};
-    if (::poll(descriptors.data(), descriptors.size(), 0) > 0) {
-        const short input = descriptors[0].revents;
-        const short output = descriptors[1].revents;
-        // A hang-up with bytes still to read is seen by the read that finds nothing more.
-        if ((input & (POLLERR | POLLNVAL)) != 0 ||
-            ((input & POLLHUP) != 0 && (input & POLLIN) == 0) ||
-            (output & (POLLERR | POLLNVAL)) != 0) {
-            hung_up_ = true;
-            return true;
-        }
+    if (const std::optional<short> waited = std::exchange(waited_events_, std::nullopt)) {
+        descriptors[0].revents = *waited;
+    } else if (::poll(descriptors.data(), descriptors.size(), 0) <= 0) {
+        return carrier_detect_lost();
+    }
+    const short input = descriptors[0].revents;
+    const short output = descriptors[1].revents;
+    // A hang-up with bytes still to read is seen by the read that finds nothing more.
+    if ((input & (POLLERR | POLLNVAL)) != 0 || ((input & POLLHUP) != 0 && (input & POLLIN) == 0) ||
+        (output & (POLLERR | POLLNVAL)) != 0) {
+        hung_up_ = true;
+        return true;
     }
     return carrier_detect_lost();
 }
@@ -105,14 +121,13 @@ void DescriptorLine::receive_available() {
         return;
     }
     std::array<char, read_chunk_size> chunk;
-    ssize_t got;
-    do {
-        got = ::read(input_, chunk.data(), chunk.size());
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got = uninterrupted([&] { return ::read(input_, chunk.data(), chunk.size()); });
     if (got > 0) {
         received_.assign(chunk.data(), static_cast<std::size_t>(got));
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
         hung_up_ = true;  // end of file, EIO, a reset connection: the other end has gone
+    } else {
+        drained_ = true;
     }
 }
 

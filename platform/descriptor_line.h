@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -31,6 +32,7 @@ class DescriptorLine : public SerialLine {
     void close() override;
     int input_descriptor() const override { return input_; }
     int output_descriptor() const override { return output_; }
+    void note_wait(short input_events) override;
 
   protected:
     // Each kind of line gives its descriptors back in its own way; called once, by close(). A
@@ -50,6 +52,11 @@ class DescriptorLine : public SerialLine {
     bool output_refused_ = false;
     std::string received_;
     std::size_t next_ = 0;
+    // What the door's last wait found on the input, for the next look at the carrier only.
+    std::optional<short> waited_events_;
+    // A read found nothing, or the input was flushed: nothing is read again until a wait finds
+    // something (note_wait).
+    bool drained_ = false;
 };
 
 // Sets O_NONBLOCK on a descriptor and gives back its file flags as they were, for the line to put

@@ -13,6 +13,15 @@ DoorError::DoorError(int number, std::string file, std::string reason)
       file_(std::move(file)),
       reason_(std::move(reason)) {}
 
+const ErrorTableRow* error_table_row(int number) {
+    for (const ErrorTableRow& row : error_table) {
+        if (row.number == number) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
 int error_number_for_errno(int errno_value) {
     switch (errno_value) {
         case ENOENT:

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/door_error.h"
+#include "platform/uninterrupted.h"
 
 namespace sandmyre {
 
@@ -34,14 +35,9 @@ std::filesystem::path process_temporary(const std::filesystem::path& target) {
     return temporary_name(target, std::to_string(::getpid()));
 }
 
-// Opens a new file through the seam, carrying on after an interruption; -1 with errno set.
+// Opens a new file through the seam; -1 with errno set.
 int open_new(FileSystem& file_system, const std::filesystem::path& path, int flags) {
-    for (;;) {
-        const int descriptor = file_system.open(path, flags, 0666);
-        if (descriptor >= 0 || errno != EINTR) {
-            return descriptor;
-        }
-    }
+    return uninterrupted([&] { return file_system.open(path, flags, 0666); });
 }
 
 // The new file, unnamed where the file system allows; its name when it has one. Its failures
@@ -84,15 +80,15 @@ void name_new_file(FileSystem& file_system, OpenFile& file,
     }
     const std::filesystem::path temporary = process_temporary(file.path());
     bool cleared = false;
-    while (file_system.link_descriptor(file.descriptor(), temporary) != 0) {
-        if (errno == EEXIST && !cleared) {
-            // Left by an earlier process that had our number; once, lest a name that cannot be
-            // removed keeps the door here.
-            file_system.unlink(temporary);
-            cleared = true;
-        } else if (errno != EINTR) {
+    while (uninterrupted(
+               [&] { return file_system.link_descriptor(file.descriptor(), temporary); }) != 0) {
+        if (errno != EEXIST || cleared) {
             file.fail(errno);
         }
+        // Left by an earlier process that had our number; once, lest a name that cannot be
+        // removed keeps the door here.
+        file_system.unlink(temporary);
+        cleared = true;
     }
     name = temporary;
 }
@@ -215,13 +211,9 @@ void replace_file(FileSystem& file_system, const std::filesystem::path& path,
 void sync_directory(FileSystem& file_system, const std::filesystem::path& directory) {
     OpenFile opened = OpenFile::open(file_system, directory, O_RDONLY | O_DIRECTORY);
     // Some file systems cannot flush a directory; the rename is then as durable as they allow.
-    while (file_system.fsync(opened.descriptor()) != 0) {
-        if (errno == EINVAL || errno == EROFS) {
-            break;
-        }
-        if (errno != EINTR) {
-            opened.fail(errno);
-        }
+    if (uninterrupted([&] { return file_system.fsync(opened.descriptor()); }) != 0 &&
+        errno != EINVAL && errno != EROFS) {
+        opened.fail(errno);
     }
     opened.close();
 }

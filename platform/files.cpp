@@ -17,24 +17,53 @@ namespace sandmyre {
 
 namespace {
 
-char lower_ascii(char character) {
-    return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')
-                                                : character;
-}
-
-bool same_without_case(std::string_view left, std::string_view right) {
-    return left.size() == right.size() &&
-           std::equal(left.begin(), left.end(), right.begin(),
-                      [](char a, char b) { return lower_ascii(a) == lower_ascii(b); });
+std::string lower_ascii(std::string_view text) {
+    std::string lower(text);
+    for (char& character : lower) {
+        if (character >= 'A' && character <= 'Z') {
+            character = static_cast<char>(character - 'A' + 'a');
+        }
+    }
+    return lower;
 }
 
 }  // namespace
 
 GameDirectory::GameDirectory(std::filesystem::path root, FileSystem& file_system)
-    : root_(std::move(root)), file_system_(&file_system) {}
+    : root_(std::move(root)),
+      file_system_(&file_system),
+      listings_(std::make_shared<std::map<std::filesystem::path, Names>>()) {}
+
+const GameDirectory::Names* GameDirectory::names_in(const std::filesystem::path& directory) const {
+    if (const auto listed = listings_->find(directory); listed != listings_->end()) {
+        return &listed->second;
+    }
+    std::vector<std::string> names;
+    // A directory that cannot be looked at now may be looked at later.
+    if (file_system_->list_directory(directory, names) != 0) {
+        return nullptr;
+    }
+    Names& by_lower_case = (*listings_)[directory];
+    for (std::string& name : names) {
+        std::string& spelling = by_lower_case[lower_ascii(name)];
+        if (spelling.empty() || name < spelling) {
+            spelling = std::move(name);
+        }
+    }
+    return &by_lower_case;
+}
 
 std::filesystem::path GameDirectory::locate(std::string_view name) const {
-    std::filesystem::path wanted = root_ / std::filesystem::path(name);
+    return located(root_ / std::filesystem::path(name));
+}
+
+std::filesystem::path GameDirectory::locate_beside(const std::filesystem::path& file,
+                                                   std::string_view name) const {
+    return located((file.has_parent_path() ? file.parent_path() : std::filesystem::path(".")) /
+                   std::filesystem::path(name));
+}
+
+std::filesystem::path GameDirectory::located(std::filesystem::path wanted) const {
     struct stat status {};
     std::string link;
     // A link that leads nowhere is still the file of that name.
@@ -42,21 +71,13 @@ std::filesystem::path GameDirectory::locate(std::string_view name) const {
         file_system_->read_link(wanted, link) == 0) {
         return wanted;
     }
-    const std::string leaf = wanted.filename().string();
     const std::filesystem::path directory = wanted.parent_path();
-    std::vector<std::string> names;
-    if (file_system_->list_directory(directory.empty() ? "." : directory, names) != 0) {
+    const Names* names = names_in(directory.empty() ? "." : directory);
+    if (names == nullptr) {
         return wanted;
     }
-    // Several spellings of one name can exist side by side; the smallest in byte order wins, so
-    // that every run picks the same one.
-    std::string best;
-    for (const std::string& candidate : names) {
-        if (same_without_case(candidate, leaf) && (best.empty() || candidate < best)) {
-            best = candidate;
-        }
-    }
-    return best.empty() ? wanted : directory / best;
+    const auto found = names->find(lower_ascii(wanted.filename().string()));
+    return found == names->end() ? wanted : directory / found->second;
 }
 
 bool GameDirectory::exists(std::string_view name) const {
@@ -110,9 +131,7 @@ LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view n
     FileSystem& file_system = files.file_system();
     LockedFilePaths paths;
     paths.file = link_target(file_system, files.locate(name));
-    const std::filesystem::path directory =
-        paths.file.has_parent_path() ? paths.file.parent_path() : std::filesystem::path(".");
-    paths.lock = GameDirectory(directory, file_system).locate(lock_name);
+    paths.lock = files.locate_beside(paths.file, lock_name);
     return paths;
 }
 

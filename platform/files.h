@@ -6,6 +6,8 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +21,11 @@ namespace sandmyre {
 // The directory a game lives in. The programs spell file names as DOS did (USER.DAT, screen2.ans);
 // here a name is found by its exact spelling first, then by a case-insensitive match in its
 // directory, and a file that does not exist yet keeps the game's own spelling.
+//
+// A directory's names are looked at once, at the first name not found as spelt, and kept for as
+// long as the GameDirectory and its copies live (a call, a command of the tool), so that a
+// crowded directory costs a call one look. Files the programs make get the game's own spelling,
+// which the exact look finds; only a file another spelling gives after that look is not seen.
 class GameDirectory {
   public:
     GameDirectory(std::filesystem::path root, FileSystem& file_system);
@@ -32,6 +39,9 @@ class GameDirectory {
     // `name` may hold directories (a drop-file path from the door configuration); a relative name
     // is taken from the game directory. Only the last component is matched without regard to case.
     std::filesystem::path locate(std::string_view name) const;
+    // A name in the directory of `file` (one the game located, its links followed), found so.
+    std::filesystem::path locate_beside(const std::filesystem::path& file,
+                                        std::string_view name) const;
     bool exists(std::string_view name) const;
 
     // A whole file; one larger than `size_limit` bytes is error 14 (out of string space).
@@ -47,9 +57,17 @@ class GameDirectory {
     void check_appendable(std::string_view name) const;
 
   private:
+    // A directory's names by their spelling in small letters, each the smallest spelling in byte
+    // order, so that every run picks the same one.
+    using Names = std::map<std::string, std::string>;
+    // Nothing when the directory could not be looked at.
+    const Names* names_in(const std::filesystem::path& directory) const;
+    std::filesystem::path located(std::filesystem::path wanted) const;
+
     std::filesystem::path root_;
     FileSystem* file_system_;
     std::chrono::milliseconds lock_patience_ = default_lock_patience;
+    std::shared_ptr<std::map<std::filesystem::path, Names>> listings_;
 };
 
 // A file shared by the programs and the lock file its writers take: beside the file the name

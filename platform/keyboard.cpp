@@ -8,6 +8,8 @@
 #include <array>
 #include <cerrno>
 
+#include "platform/uninterrupted.h"
+
 namespace sandmyre {
 
 namespace {
@@ -231,10 +233,8 @@ void TerminalKeyboard::receive() {
         return;
     }
     std::array<char, 256> chunk;
-    ssize_t got;
-    do {
-        got = ::read(STDIN_FILENO, chunk.data(), chunk.size());
-    } while (got < 0 && errno == EINTR);
+    const ssize_t got =
+        uninterrupted([&] { return ::read(STDIN_FILENO, chunk.data(), chunk.size()); });
     if (got > 0) {
         decoder_.feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
     } else if (got == 0 || errno != EAGAIN) {

@@ -53,6 +53,9 @@ std::size_t LineLayer::send(std::string_view bytes) {
     if (!send_held()) {
         return 0;
     }
+    if (passes_untouched(bytes)) {
+        return below_->send(bytes);
+    }
     std::string encoded;
     encoded.reserve(bytes.size());
     std::vector<std::size_t> ends;  // where the bytes for each of the door's bytes end
@@ -98,6 +101,10 @@ std::string TelnetLayer::decode(std::string_view received) {
 
 std::string TelnetLayer::encode(char byte) {
     return telnet_escaped(std::string_view(&byte, 1));
+}
+
+bool TelnetLayer::passes_untouched(std::string_view bytes) const {
+    return bytes.find(static_cast<char>(telnet::iac)) == std::string_view::npos;
 }
 
 std::string EnterKeyLayer::decode(std::string_view received) {

@@ -11,6 +11,7 @@
 // itself included, so that the door's level-triggered poll never finds the line readable for
 // nothing. A byte of the door's that a layer sends as several is taken whole or not at all: when
 // the line below takes only part of them, the layer holds the rest and sends it first next time.
+// Bytes a layer has nothing to change in go down as they are, in one piece.
 #pragma once
 
 #include <cstddef>
@@ -38,12 +39,18 @@ class LineLayer : public SerialLine {
     void close() override { below_->close(); }
     int input_descriptor() const override { return below_->input_descriptor(); }
     int output_descriptor() const override { return below_->output_descriptor(); }
+    void note_wait(short input_events) override { below_->note_wait(input_events); }
 
   protected:
     // What the bytes received from the line below give the door, in order.
     virtual std::string decode(std::string_view received) = 0;
     // The bytes on the line below for one byte of the door's.
     virtual std::string encode(char byte) { return std::string(1, byte); }
+    // True when encode would give every one of these bytes as it is: they pass untouched.
+    virtual bool passes_untouched(std::string_view bytes) const {
+        static_cast<void>(bytes);
+        return true;
+    }
     // Bytes of the layer's own for the far end, sent before anything of the door's that follows.
     void send_own(std::string_view bytes);
 
@@ -66,6 +73,7 @@ class TelnetLayer final : public LineLayer {
   private:
     std::string decode(std::string_view received) override;
     std::string encode(char byte) override;
+    bool passes_untouched(std::string_view bytes) const override;
 
     TelnetProtocol protocol_;
 };
@@ -89,6 +97,9 @@ class Utf8Layer final : public LineLayer {
   private:
     std::string decode(std::string_view received) override { return decoder_.feed(received); }
     std::string encode(char byte) override { return utf8_for_caller(std::string_view(&byte, 1)); }
+    bool passes_untouched(std::string_view bytes) const override {
+        return same_for_utf8_caller(bytes);
+    }
 
     Utf8CallerDecoder decoder_;
 };

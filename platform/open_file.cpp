@@ -9,20 +9,17 @@
 #include <utility>
 
 #include "platform/door_error.h"
+#include "platform/uninterrupted.h"
 
 namespace sandmyre {
 
 OpenFile OpenFile::open(FileSystem& file_system, const std::filesystem::path& path, int flags,
                         mode_t mode) {
-    for (;;) {
-        const int descriptor = file_system.open(path, flags, mode);
-        if (descriptor >= 0) {
-            return OpenFile(file_system, descriptor, path);
-        }
-        if (errno != EINTR) {
-            throw_errno_error(errno, path.string());
-        }
+    const int descriptor = uninterrupted([&] { return file_system.open(path, flags, mode); });
+    if (descriptor < 0) {
+        throw_errno_error(errno, path.string());
     }
+    return OpenFile(file_system, descriptor, path);
 }
 
 OpenFile::OpenFile(FileSystem& file_system, int descriptor, std::filesystem::path path)
@@ -61,11 +58,9 @@ std::string OpenFile::read_all(std::size_t size_limit) {
     std::string contents;
     std::array<char, 65536> chunk;
     for (;;) {
-        const ssize_t got = file_system_->read(descriptor_, chunk.data(), chunk.size());
+        const ssize_t got = uninterrupted(
+            [&] { return file_system_->read(descriptor_, chunk.data(), chunk.size()); });
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             fail(errno);
         }
         if (got == 0) {
@@ -82,13 +77,11 @@ std::string OpenFile::read_all(std::size_t size_limit) {
 std::size_t OpenFile::read_at(std::span<std::uint8_t> bytes, off_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t got =
-            file_system_->pread(descriptor_, bytes.data() + done, bytes.size() - done,
-                                offset + static_cast<off_t>(done));
+        const ssize_t got = uninterrupted([&] {
+            return file_system_->pread(descriptor_, bytes.data() + done, bytes.size() - done,
+                                       offset + static_cast<off_t>(done));
+        });
         if (got < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             fail(errno);
         }
         if (got == 0) {
@@ -101,11 +94,9 @@ std::size_t OpenFile::read_at(std::span<std::uint8_t> bytes, off_t offset) {
 
 void OpenFile::write_all(std::string_view bytes) {
     while (!bytes.empty()) {
-        const ssize_t written = file_system_->write(descriptor_, bytes.data(), bytes.size());
+        const ssize_t written = uninterrupted(
+            [&] { return file_system_->write(descriptor_, bytes.data(), bytes.size()); });
         if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             fail(errno);
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
@@ -115,13 +106,11 @@ void OpenFile::write_all(std::string_view bytes) {
 void OpenFile::write_at(std::span<const std::uint8_t> bytes, off_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t written =
-            file_system_->pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
-                                 offset + static_cast<off_t>(done));
+        const ssize_t written = uninterrupted([&] {
+            return file_system_->pwrite(descriptor_, bytes.data() + done, bytes.size() - done,
+                                        offset + static_cast<off_t>(done));
+        });
         if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             fail(errno);
         }
         done += static_cast<std::size_t>(written);
@@ -129,18 +118,14 @@ void OpenFile::write_at(std::span<const std::uint8_t> bytes, off_t offset) {
 }
 
 void OpenFile::sync() {
-    while (file_system_->fsync(descriptor_) != 0) {
-        if (errno != EINTR) {
-            fail(errno);
-        }
+    if (uninterrupted([&] { return file_system_->fsync(descriptor_); }) != 0) {
+        fail(errno);
     }
 }
 
 void OpenFile::truncate(off_t length) {
-    while (file_system_->ftruncate(descriptor_, length) != 0) {
-        if (errno != EINTR) {
-            fail(errno);
-        }
+    if (uninterrupted([&] { return file_system_->ftruncate(descriptor_, length); }) != 0) {
+        fail(errno);
     }
 }
 
@@ -159,20 +144,21 @@ void OpenFile::close() {
     }
 }
 
+FileIdentity identity_of(const struct stat& status) {
+    return {status.st_dev, status.st_ino, status.st_size, status.st_ctim.tv_sec,
+            status.st_ctim.tv_nsec};
+}
+
 std::optional<OpenFile> open_if_present(FileSystem& file_system, const std::filesystem::path& path,
                                         int flags) {
-    for (;;) {
-        const int descriptor = file_system.open(path, flags, 0);
-        if (descriptor >= 0) {
-            return OpenFile(file_system, descriptor, path);
-        }
-        if (errno == ENOENT) {
-            return std::nullopt;
-        }
-        if (errno != EINTR) {
-            throw_errno_error(errno, path.string());
-        }
+    const int descriptor = uninterrupted([&] { return file_system.open(path, flags, 0); });
+    if (descriptor >= 0) {
+        return OpenFile(file_system, descriptor, path);
     }
+    if (errno == ENOENT) {
+        return std::nullopt;
+    }
+    throw_errno_error(errno, path.string());
 }
 
 bool file_exists(FileSystem& file_system, const std::filesystem::path& path) {

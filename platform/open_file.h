@@ -56,6 +56,19 @@ class OpenFile {
     std::filesystem::path path_;
 };
 
+// What tells one version of a file from another: the programs replace a file by renaming a new
+// one over it, which is another file, and a file edited in place has a new change time.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t changed_seconds = 0;
+    long changed_nanoseconds = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+FileIdentity identity_of(const struct stat& status);
+
 // The file opened, or nothing when there is no file of that name; any other failure throws.
 std::optional<OpenFile> open_if_present(FileSystem& file_system, const std::filesystem::path& path,
                                         int flags);

@@ -7,10 +7,11 @@
 // asks it again when a wait ends; so a line that refuses output or has nothing to read never
 // stops the door's clock, its F10 key or the signals that end a call. A new kind of line (a
 // socket, standard input and output, a telnet layer over another line) implements the eight
-// operations below and nothing else. Because the door's poll() is level-triggered, a line must
-// take in what made its input descriptor readable when character_waiting() is asked (bytes it
-// keeps for itself, such as telnet negotiation, included), and must report a hang-up its
-// descriptors show through carrier_lost(); otherwise every later wait would end at once.
+// operations below and nothing else (note_wait only spares system calls). Because the door's poll()
+// is level-triggered, a line must take in what made its input descriptor readable when
+// character_waiting() is asked (bytes it keeps for itself, such as telnet negotiation, included),
+// and must report a hang-up its descriptors show through carrier_lost(); otherwise every later wait
+// would end at once.
 #pragma once
 
 #include <cstddef>
@@ -50,6 +51,10 @@ class SerialLine {
     // line may take output again. -1 when there is nothing to wait for.
     virtual int input_descriptor() const = 0;
     virtual int output_descriptor() const = 0;
+    // What the door's wait has just found on the input descriptor (poll's events), so that the
+    // line asks the machine nothing the wait answered: no poll for a hang-up it would have
+    // shown, no read when nothing arrived. A line that need not know ignores it.
+    virtual void note_wait(short input_events) { static_cast<void>(input_events); }
 };
 
 // Port 0: every operation does nothing, everything sent is taken, the carrier is never lost.

@@ -113,15 +113,15 @@ void append_position(std::string& out, int row, int column) {
     out += "\x1b[" + std::to_string(row) + ";" + std::to_string(column) + "H";
 }
 
-// Said before the alternate screen hides it, so that it stays on the terminal, and in a log.
-void warn_when_narrow(std::string_view speaker) {
+// The line that tells of a terminal narrower than the sysop's screen; empty for a wide one.
+std::string narrow_notice(std::string_view speaker) {
     const int columns = terminal_size_of(STDOUT_FILENO).columns;
     if (columns >= screen_columns) {
-        return;
+        return {};
     }
     const std::string lead = speaker.empty() ? "" : std::string(speaker) + ": ";
-    write_fully(STDERR_FILENO, lead + "the terminal has " + std::to_string(columns) +
-                                   " columns, the sysop's screen 80: its right side is cut off\n");
+    return lead + "the terminal has " + std::to_string(columns) +
+           " columns, the sysop's screen 80: its right side is cut off\n";
 }
 
 }  // namespace
@@ -169,7 +169,10 @@ TerminalSession::TerminalSession(TerminalUse use, std::string_view speaker)
     if (::isatty(STDOUT_FILENO) != 0) {
         output_is_terminal_ = true;
         if (use == TerminalUse::sysop_console) {
-            warn_when_narrow(speaker);
+            // Said before the alternate screen hides it, for a log, and again when the terminal
+            // is given back: a terminal without an alternate screen loses it to the first paint.
+            narrow_notice_ = narrow_notice(speaker);
+            write_fully(STDERR_FILENO, narrow_notice_);
             saved_terminal.output_on_alternate_screen = 1;
             write_fully(STDOUT_FILENO, enter_alternate_screen);
         }
@@ -190,6 +193,7 @@ void TerminalSession::restore(std::string_view farewell) const {
     if (output_is_terminal_ && !farewell.empty()) {
         write_fully(STDOUT_FILENO, farewell);
     }
+    write_fully(STDERR_FILENO, narrow_notice_);
 }
 
 void make_raw(termios& settings) {

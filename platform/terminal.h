@@ -42,8 +42,8 @@ enum class TerminalUse {
 // fatal signal restores the terminal and then ends the program with that signal. The file flags
 // of standard input and output (O_NONBLOCK, which TerminalKeyboard and the standard-I/O line set)
 // are put back too, so those belong inside a session. A sysop's terminal narrower than his screen
-// is told of on standard error before the screen is taken, in one line that begins with
-// `speaker` (the program's name) and a colon when one is given.
+// is told of on standard error before the screen is taken and again when it is given back, in
+// one line that begins with `speaker` (the program's name) and a colon when one is given.
 class TerminalSession {
   public:
     explicit TerminalSession(TerminalUse use = TerminalUse::sysop_console,
@@ -58,7 +58,8 @@ class TerminalSession {
     unsigned char erase_character() const { return erase_character_; }
 
     // Puts the terminal back now, then writes `farewell` on the screen the sysop sees again (the
-    // door's last lines, which the alternate screen took with it; see farewell_text).
+    // door's last lines, which the alternate screen took with it; see farewell_text), and the
+    // notice of a narrow terminal after it.
     void restore(std::string_view farewell = {}) const;
 
   private:
@@ -66,6 +67,7 @@ class TerminalSession {
     bool input_is_terminal_ = false;
     bool output_is_terminal_ = false;
     unsigned char erase_character_ = 127;
+    std::string narrow_notice_;  // empty for a terminal of 80 columns or more
 };
 
 // Raw bytes both ways on a terminal: no echo, no line editing, no signals, no translation of CR

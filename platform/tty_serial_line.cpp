@@ -21,6 +21,7 @@
 #include "platform/descriptor_line.h"
 #include "platform/door_error.h"
 #include "platform/terminal.h"
+#include "platform/uninterrupted.h"
 
 namespace sandmyre {
 
@@ -230,10 +231,8 @@ OpenedLine open_tty_port(const SerialSettings& settings, const std::filesystem::
         }
     }
 
-    int descriptor;
-    do {
-        descriptor = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
+    const int descriptor = uninterrupted(
+        [&] { return ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC); });
     if (descriptor < 0) {
         throw_device_error(errno, device.string());
     }

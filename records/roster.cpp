@@ -113,11 +113,11 @@ std::string roster_file_text(const PlayerRoster& roster) {
     return text;
 }
 
-LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_name,
+LoadedRoster load_roster(std::vector<RosterEntry> file_entries, std::string_view caller_name,
                          std::string_view today) {
     LoadedRoster loaded;
     const std::string wanted = upper_case(caller_name);
-    loaded.roster.entries = roster_entries(file_bytes);
+    loaded.roster.entries = std::move(file_entries);
     for (RosterEntry& entry : loaded.roster.entries) {
         if (upper_case(entry.real_name) == wanted) {
             loaded.caller_as_read = entry;
@@ -139,11 +139,12 @@ void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
     }
 }
 
-std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view file_bytes,
+std::optional<OpponentCopy> load_opponent(PlayerRoster& roster,
+                                          std::vector<RosterEntry> file_entries,
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry) {
     std::optional<OpponentCopy> opponent;
-    std::vector<RosterEntry> entries = roster_entries(file_bytes);
+    std::vector<RosterEntry> entries = std::move(file_entries);
     if (unsaved_entry) {
         // What the file holds under his name gives way to him: his own unfinished enlistment, or
         // the same caller enlisted on another node meanwhile, whom his save will replace.

@@ -130,11 +130,10 @@ SoldierRecord typed_values(const RosterEntry& entry);
 // The entry that holds the soldier's values, numbers in number_text form, with that last_played.
 RosterEntry roster_entry_for(const SoldierRecord& soldier, std::string_view last_played);
 
-// The soldier who is playing: his typed values, and what exists only during the call.
+// The soldier who is playing: his typed values, and what exists only during the call. His
+// weapon's and his army's names are those of his indexes (weapon_name_of, army_name_of).
 struct CurrentSoldier : SoldierRecord {
-    int turns = 0;            // turns left today
-    std::string army_name;    // ArmyNames of `army`, empty outside 1 to 5
-    std::string weapon_name;  // WeaponNames of `weapon`, empty outside 0 to 9
+    int turns = 0;  // turns left today
 };
 
 // The soldier being fought: his typed values, the alias searched for and his place in the roster
@@ -164,7 +163,7 @@ struct LoadedRoster {
     std::optional<SoldierRecord> caller;
     std::optional<RosterEntry> caller_as_read;  // his entry as the file holds it
 };
-LoadedRoster load_roster(std::string_view file_bytes, std::string_view caller_name,
+LoadedRoster load_roster(std::vector<RosterEntry> file_entries, std::string_view caller_name,
                          std::string_view today);
 
 // Writes the soldier's values into every entry whose real_name equals his exactly, with today's
@@ -176,7 +175,8 @@ void store_current_soldier(PlayerRoster& roster, const SoldierRecord& soldier,
 // wins). `unsaved_entry` is the entry of a soldier who enlisted in this call and has not reached
 // the file yet: it follows the file's entries, and takes the place of any the file holds under
 // his real_name. Nothing found: no copy.
-std::optional<OpponentCopy> load_opponent(PlayerRoster& roster, std::string_view file_bytes,
+std::optional<OpponentCopy> load_opponent(PlayerRoster& roster,
+                                          std::vector<RosterEntry> file_entries,
                                           std::string_view alias,
                                           const std::optional<RosterEntry>& unsaved_entry);
 

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <exception>
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -23,13 +24,16 @@
 #include "platform/open_file.h"
 #include "records/desert.h"
 #include "records/game_files.h"
+#include "records/game_title.h"
 #include "setup/desert_generator.h"
 
 namespace sandmyre {
 
 namespace {
 
-constexpr std::string_view usage = "usage: sandinit DIR [--seed N] [--force] [--data DIR]";
+constexpr std::string_view usage =
+    "usage: sandinit DIR [--seed N] [--force] [--data DIR]\n"
+    "       sandinit --help | --version";
 constexpr int usage_exit = 2;
 constexpr int failure_exit = 1;
 // Far above any screen file or instructions; a file this large is not one of ours.
@@ -42,41 +46,51 @@ struct Options {
     std::optional<std::filesystem::path> data;
 };
 
-class UsageError {};
+// A command line sandinit cannot follow; the message says what was wrong with it.
+struct UsageError {
+    std::string message;
+};
 
 Options parse_options(const std::vector<std::string_view>& arguments) {
     Options options;
     bool have_directory = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        auto value = [&]() -> std::string_view {
+        auto value = [&](std::string_view wanted) -> std::string_view {
             if (i + 1 >= arguments.size()) {
-                throw UsageError{};
+                throw UsageError{std::string(argument) + " wants " + std::string(wanted)};
             }
             return arguments[++i];
         };
         if (argument == "--force") {
             options.force = true;
         } else if (argument == "--seed") {
-            const std::string_view text = value();
+            const std::string_view text = value("a number");
             std::uint64_t seed = 0;
             auto result = std::from_chars(text.data(), text.data() + text.size(), seed);
             if (text.empty() || result.ec != std::errc{} ||
                 result.ptr != text.data() + text.size()) {
-                throw UsageError{};
+                throw UsageError{"--seed wants a whole number from 0 to " +
+                                 std::to_string(std::numeric_limits<std::uint64_t>::max()) +
+                                 ", not '" + std::string(text) + "'"};
             }
             options.seed = seed;
         } else if (argument == "--data") {
-            options.data = std::filesystem::path(value());
-        } else if (argument.starts_with("-") || have_directory || argument.empty()) {
-            throw UsageError{};
+            options.data = std::filesystem::path(value("the directory of the game data"));
+        } else if (argument.starts_with("-")) {
+            throw UsageError{"unknown option " + std::string(argument)};
+        } else if (argument.empty()) {
+            throw UsageError{"the directory's name is empty"};
+        } else if (have_directory) {
+            throw UsageError{"a second directory '" + std::string(argument) +
+                             "': one game is laid out at a time"};
         } else {
             options.directory = argument;
             have_directory = true;
         }
     }
     if (!have_directory) {
-        throw UsageError{};
+        throw UsageError{"no directory to lay the game out in"};
     }
     return options;
 }
@@ -241,10 +255,14 @@ int run_sandinit(const std::vector<std::string_view>& arguments, FileSystem& fil
         output << usage << "\n";
         return 0;
     }
+    if (arguments.size() == 1 && arguments[0] == "--version") {
+        output << version_line("sandinit");
+        return 0;
+    }
     try {
         return lay_out({file_system, output, errors}, parse_options(arguments));
-    } catch (const UsageError&) {
-        errors << usage << "\n";
+    } catch (const UsageError& error) {
+        errors << "sandinit: " << error.message << "\n" << usage << "\n";
         return usage_exit;
     } catch (const std::exception& error) {
         errors << "sandinit: " << error.what() << "\n";

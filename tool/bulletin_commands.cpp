@@ -15,12 +15,13 @@
 #include "records/rankings.h"
 #include "records/shared_text_file.h"
 #include "records/text.h"
+#include "records/text_events.h"
 #include "tool/commands.h"
 #include "tool/game_files.h"
 #include "tool/html_page.h"
 #include "tool/json_text.h"
 #include "tool/text_bulletin.h"
-#include "tool/text_events.h"
+#include "tool/tool_console.h"
 
 namespace sandmyre {
 
@@ -52,6 +53,30 @@ TextStyle text_style_of(BulletinFormat format) {
 std::string made_at(CommandContext& context) {
     const LocalTime now = context.clock.local_time();
     return date_text(now) + " at " + time_text(now);
+}
+
+constexpr std::size_t configuration_size_limit = std::size_t{1024} * 1024;
+
+// The BBS's name a web page shows: --bbs NAME, or the first line of the door configuration that
+// --config FILE names (the name the door gives the caller as he leaves); none without either.
+std::string take_board_name(Arguments& arguments, CommandContext& context, BulletinFormat format) {
+    const std::optional<std::string> named = arguments.take_value("--bbs");
+    const std::optional<std::string> configuration = arguments.take_value("--config");
+    if (!named && !configuration) {
+        return {};
+    }
+    if (format != BulletinFormat::html) {
+        throw UsageError{"--bbs and --config name the BBS on the web page, --format html"};
+    }
+    if (named && configuration) {
+        throw UsageError{"--bbs and --config both name the BBS; give one of them"};
+    }
+    if (named) {
+        return cp437_of_utf8(*named);  // typed in UTF-8, shown as the game's texts are
+    }
+    const std::vector<std::string> lines =
+        split_lines(context.directory.read(*configuration, configuration_size_limit));
+    return lines.empty() ? std::string() : lines.front();
 }
 
 // Standard output, or the file named, replaced as a whole once it is written, so that no reader
@@ -109,7 +134,7 @@ std::string table_cell(std::string_view label, const std::string& html, bool num
            std::string(label) + "\">" + html + "</td>";
 }
 
-std::string scores_html(const PlayerRoster& roster, std::string_view made) {
+std::string scores_html(const PlayerRoster& roster, const PageHead& head) {
     std::string body =
         "<table>\n<thead><tr><th>#</th><th>Soldier</th><th>Army</th><th>Mission level</th>"
         "<th>Money</th><th>Last played</th></tr></thead>\n<tbody>\n";
@@ -123,15 +148,24 @@ std::string scores_html(const PlayerRoster& roster, std::string_view made) {
                 table_cell("Last played", html_text(entry.last_played)) + "</tr>\n";
     }
     body += "</tbody>\n</table>\n";
-    return html_page(trim_both(ranking_title), made, body);
+    return html_page(head, body);
 }
 
+// The public ranking: what the L command shows of each soldier and nothing more, neither where he
+// sleeps nor how strong he is (`list --json` is the sysop's whole view). A half-made enlistment
+// shows no money there, and has no wealth here.
 std::string scores_json(const PlayerRoster& roster) {
     std::vector<std::string> items;
     for (int place = 1; place <= roster.count(); ++place) {
-        items.push_back(soldier_json(static_cast<std::size_t>(place),
-                                     roster.entries[static_cast<std::size_t>(place - 1)],
-                                     RealName::hidden));
+        const RosterEntry& entry = roster.entries[static_cast<std::size_t>(place - 1)];
+        const bool money_shown = !ranking_money_text(entry).empty();
+        items.push_back(json_object({
+            {"place", std::to_string(place)},
+            {"alias", json_string(entry.alias)},
+            {"mission_level", std::to_string(mission_level_of(entry))},
+            {"wealth", money_shown ? json_number(wealth_of(entry)) : "null"},
+            {"last_played", json_string(entry.last_played)},
+        }));
     }
     return json_array(items);
 }
@@ -205,9 +239,9 @@ void write_events_text(CommandContext& context, std::string_view title, const Ch
     bulletin.finish();
 }
 
-void write_events_html(CommandContext& context, std::string_view title, const ChosenEvents& chosen,
+void write_events_html(CommandContext& context, const PageHead& head, const ChosenEvents& chosen,
                        BulletinOutput& output) {
-    output.write(html_page_start(title, made_at(context)) + "<ol class=\"events\">\n");
+    output.write(html_page_start(head) + "<ol class=\"events\">\n");
     bool in_event = false;
     for_each_chosen_record(
         context, chosen.file_name, chosen.kind, chosen.last, [&](const EventRecord& read) {
@@ -218,7 +252,7 @@ void write_events_html(CommandContext& context, std::string_view title, const Ch
             const bool shown = record.colour_code == red_code || record.colour_code == white_code;
             output.write(std::string("<p") +
                          (record.colour_code == red_code ? " class=\"red\"" : "") + ">" +
-                         (shown ? html_text(record.text) : "") + "</p>");
+                         (shown ? html_text_with_whole_dates(record.text) : "") + "</p>");
         });
     output.write(std::string(in_event ? "</li>\n" : "") + "</ol>\n" + html_page_end());
 }
@@ -255,12 +289,13 @@ int events_command(Arguments& arguments, CommandContext& context, std::string_vi
     const std::optional<long> last = arguments.take_number("--last", 0, 1'000'000'000);
     const BulletinFormat format = take_format(arguments);
     const std::optional<std::string> file = arguments.take_value("--output");
+    const std::string board = take_board_name(arguments, context, format);
     arguments.finish();
     const ChosenEvents chosen{file_name, kind, last};
     BulletinOutput output(context, file);
     switch (format) {
         case BulletinFormat::html:
-            write_events_html(context, title, chosen, output);
+            write_events_html(context, {title, made_at(context), board}, chosen, output);
             break;
         case BulletinFormat::json:
             write_events_json(context, chosen, output);
@@ -277,12 +312,14 @@ int events_command(Arguments& arguments, CommandContext& context, std::string_vi
 int scores_command(Arguments& arguments, CommandContext& context) {
     const BulletinFormat format = take_format(arguments);
     const std::optional<std::string> output = arguments.take_value("--output");
+    const std::string board = take_board_name(arguments, context, format);
     arguments.finish();
     PlayerRoster roster = player_roster_of(load_roster_text(context.directory));
     sort_roster(roster);
+    const std::string heading = trim_both(ranking_title);
     switch (format) {
         case BulletinFormat::html:
-            deliver(context, output, scores_html(roster, made_at(context)));
+            deliver(context, output, scores_html(roster, {heading, made_at(context), board}));
             break;
         case BulletinFormat::json:
             deliver(context, output, scores_json(roster));

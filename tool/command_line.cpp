@@ -6,9 +6,12 @@
 #include <array>
 #include <charconv>
 #include <exception>
+#include <stdexcept>
 
 #include "platform/door_error.h"
+#include "records/game_title.h"
 #include "tool/commands.h"
+#include "tool/game_files.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
 
@@ -32,22 +35,27 @@ constexpr std::string_view format_help =
     "  --format ansi   a CP437 bulletin in the game's colours, pages of 80 by 23\n"
     "  --format ascii  plain 7-bit text in the same pages (the default)\n"
     "  --format html   one self-contained UTF-8 page, for a phone or a desktop\n"
-    "  --format json   an array of objects\n";
+    "  --format json   an array of objects\n"
+    "  --bbs NAME      the web page names the BBS\n"
+    "  --config FILE   the web page names the BBS of that door configuration (its first line)\n";
 
 const std::array<Command, 10> commands = {{
-    {"scores", "scores [--format ansi|ascii|html|json] [--output FILE]",
+    {"scores", "scores [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config FILE]",
      "the rankings of all soldiers, richest first",
      "The ranking the L command shows: place, alias, mission level, money and the date each\n"
      "soldier last played, in the order of wealth (money plus bank).\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
      scores_command},
-    {"news", "news [--last N] [--format ansi|ascii|html|json] [--output FILE]",
+    {"news",
+     "news [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config FILE]",
      "the events of SANDMYRE.NEW",
      "The newest N events of the desert news, all of them without --last; an event is a dated\n"
      "line and the lines that follow it (a fight and its outcome).\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
      news_command},
-    {"messages", "messages [--last N] [--format ansi|ascii|html|json] [--output FILE]",
+    {"messages",
+     "messages [--last N] [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config "
+     "FILE]",
      "the public messages of MAIL.TXT",
      "The newest N postings of the public messages, all of them without --last.\n"
      "  --output FILE   write FILE atomically instead of standard output\n",
@@ -77,9 +85,11 @@ const std::array<Command, 10> commands = {{
      "  --repair        also fix what needs no guessing: occupant slots and owners naming\n"
      "                  soldiers who are gone, sector numbers out of place; prints each change\n",
      check_command, 2},
-    {"trim", "trim [--news-days N] [--messages-days N]", "drop old news and messages",
+    {"trim", "trim [--news-days N] [--messages-days N] [--yes]", "drop old news and messages",
      "Keeps the events of SANDMYRE.NEW and the postings of MAIL.TXT of the last N days (today\n"
-     "and the N - 1 days before it), each whole, and rewrites the file atomically.\n",
+     "and the N - 1 days before it), each whole, and rewrites the file atomically. Neither\n"
+     "option has a default: give one or both. A trim that would leave a file with nothing (N\n"
+     "of 0 does) asks first on a terminal, and is refused elsewhere unless --yes is given.\n",
      trim_command},
     {"renew", "renew [--money N] [--weapons N] [--hazards N] [--seed S]",
      "scatter fresh money, weapons and hazards",
@@ -93,6 +103,7 @@ void print_tool_help(std::ostream& output) {
     output << "usage: sandtool                 the menus, at the console\n"
               "       sandtool COMMAND [OPTIONS]\n"
               "       sandtool COMMAND --help\n"
+              "       sandtool --version\n"
               "Works on the game in the current directory.\n\ncommands:\n";
     for (const Command& command : commands) {
         output << "  " << command.name << std::string(10 - command.name.size(), ' ')
@@ -212,6 +223,10 @@ int run_command(const std::vector<std::string>& words, CommandContext& context) 
         print_tool_help(context.output);
         return 0;
     }
+    if (words.front() == "--version") {
+        context.output << version_line("sandtool");
+        return 0;
+    }
     const Command* command = command_named(words.front());
     if (command == nullptr) {
         context.errors << "sandtool: no command '" << words.front()
@@ -225,6 +240,9 @@ int run_command(const std::vector<std::string>& words, CommandContext& context) 
     }
     const std::string failure = "sandtool: " + std::string(command->name) + ": ";
     try {
+        if (!holds_game(context.directory)) {
+            throw std::runtime_error(no_game_text(context.directory));
+        }
         Arguments arguments(std::move(rest));
         return checked_output(command->run(arguments, context), *command, context);
     } catch (const UsageError& error) {

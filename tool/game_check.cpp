@@ -13,9 +13,9 @@
 #include "records/quoted_fields.h"
 #include "records/roster.h"
 #include "records/text.h"
+#include "records/text_events.h"
 #include "records/text_records.h"
 #include "tool/sector_fields.h"
-#include "tool/text_events.h"
 
 namespace sandmyre {
 

@@ -89,6 +89,10 @@ RosterText roster_text_of(std::string_view bytes) {
 
 }  // namespace
 
+bool holds_game(const GameDirectory& directory) {
+    return directory.exists(roster_file_name) || directory.exists(desert_file_name);
+}
+
 RosterText load_roster_text(const GameDirectory& directory) {
     return roster_text_of(directory.read(roster_file_name, roster_size_limit));
 }

@@ -25,6 +25,10 @@ struct RosterText {
 };
 
 RosterText load_roster_text(const GameDirectory& directory);
+
+// True when the directory holds a game: its roster or its desert (a game missing one of them is
+// still one, for `check` to tell).
+bool holds_game(const GameDirectory& directory);
 // The entries as the door holds them.
 PlayerRoster player_roster_of(const RosterText& roster);
 

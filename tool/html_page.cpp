@@ -14,7 +14,9 @@ constexpr std::string_view page_style = R"(
   main { max-width: 60rem; margin: 0 auto; padding: 1rem; }
   h1 { color: #f55; font-size: 1.6rem; margin: 0 0 .25rem; }
   h2 { font-size: 1.2rem; margin: 0 0 .5rem; }
+  .board { color: #fff; margin: 0 0 .5rem; }
   .made { color: #aaa; margin: 0 0 1rem; }
+  .date { white-space: nowrap; }
   table { border-collapse: collapse; width: 100%; }
   th { color: #f55; text-align: left; border-bottom: 2px solid #f55; }
   th, td { padding: .3rem .5rem; }
@@ -32,6 +34,23 @@ constexpr std::string_view page_style = R"(
     td::before { content: attr(data-label) ": "; color: #f55; }
   }
 )";
+
+constexpr std::size_t date_length = 10;  // MM-DD-YYYY
+
+bool date_at(std::string_view text, std::size_t at) {
+    if (at + date_length > text.size()) {
+        return false;
+    }
+    for (std::size_t place = 0; place < date_length; ++place) {
+        const char character = text[at + place];
+        const bool ok =
+            place == 2 || place == 5 ? character == '-' : character >= '0' && character <= '9';
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -61,20 +80,40 @@ std::string html_text(std::string_view cp437_text) {
     return text;
 }
 
-std::string html_page(std::string_view heading, std::string_view made_at, std::string_view body) {
-    return html_page_start(heading, made_at) + std::string(body) + html_page_end();
+std::string html_text_with_whole_dates(std::string_view cp437_text) {
+    std::string html;
+    std::size_t from = 0;
+    for (std::size_t at = 0; at < cp437_text.size(); ++at) {
+        if (date_at(cp437_text, at)) {
+            html += html_text(cp437_text.substr(from, at - from)) + "<span class=\"date\">" +
+                    html_text(cp437_text.substr(at, date_length)) + "</span>";
+            from = at + date_length;
+            at = from - 1;
+        }
+    }
+    return html + html_text(cp437_text.substr(from));
 }
 
-std::string html_page_start(std::string_view heading, std::string_view made_at) {
+std::string html_page(const PageHead& head, std::string_view body) {
+    return html_page_start(head) + std::string(body) + html_page_end();
+}
+
+std::string html_page_start(const PageHead& head) {
     const std::string title = html_text(game_title);
-    const std::string subtitle = html_text(heading);
+    const std::string subtitle = html_text(head.heading);
+    const std::string board = html_text(head.board);
     std::string page =
         "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n";
-    page += "<title>" + title + " " + subtitle + "</title>\n";
+    page +=
+        "<title>" + title + " " + subtitle + (board.empty() ? "" : " - " + board) + "</title>\n";
     page += "<style>" + std::string(page_style) + "</style>\n</head>\n<body>\n<main>\n";
-    page += "<h1>" + title + "</h1>\n<h2>" + subtitle + "</h2>\n";
-    page += "<p class=\"made\">Made " + html_text(made_at) + "</p>\n";
+    page += "<h1>" + title + "</h1>\n";
+    if (!board.empty()) {
+        page += "<p class=\"board\">at " + board + "</p>\n";
+    }
+    page += "<h2>" + subtitle + "</h2>\n";
+    page += "<p class=\"made\">Made " + html_text(head.made_at) + "</p>\n";
     return page;
 }
 

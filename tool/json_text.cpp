@@ -91,13 +91,10 @@ std::string json_array(const std::vector<std::string>& items) {
     return laid_out(items, JsonArrayLayout::Items::a_line_each);
 }
 
-std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName real_name) {
+std::string soldier_json(std::size_t place, const RosterEntry& entry) {
     const SoldierRecord soldier = typed_values(entry);
     JsonMembers members = {{"place", std::to_string(place)}};
     for (const RosterField& field : roster_fields) {
-        if (field.name == "real_name" && real_name == RealName::hidden) {
-            continue;
-        }
         members.emplace_back(
             field.name,
             std::visit([&soldier](auto value) { return json_value(soldier.*value); }, field.value));

@@ -39,9 +39,7 @@ class JsonArrayLayout {
 };
 
 // A soldier's roster fields by their names, numbers typed as the game reads them, with his place
-// (from 1), mission level and army name. The real name only when asked for: the game never shows
-// it, and a scoreboard is published.
-enum class RealName { hidden, shown };
-std::string soldier_json(std::size_t place, const RosterEntry& entry, RealName real_name);
+// (from 1), mission level, wealth and army name: the sysop's whole view of him.
+std::string soldier_json(std::size_t place, const RosterEntry& entry);
 
 }  // namespace sandmyre

@@ -1,5 +1,6 @@
 // list, show and delete: the player editor's listing and deletion by name, for scripts. A name is
 // found as the game finds an alias: case and trailing blanks ignored.
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,8 @@ namespace sandmyre {
 
 namespace {
 
-// The place (from 1) of the one soldier of that alias. None, or several, is a failure: a
-// deletion must never pick one of two soldiers by chance.
+// The place (from 1) of the one soldier of that alias. None, or several, is a refusal (status 1,
+// as for a file that cannot be used): a deletion must never pick one of two soldiers by chance.
 std::size_t place_of(const RosterText& roster, std::string_view alias) {
     std::vector<std::size_t> places;
     for (std::size_t place = 1; place <= roster.entries.size(); ++place) {
@@ -24,11 +25,11 @@ std::size_t place_of(const RosterText& roster, std::string_view alias) {
         }
     }
     if (places.empty()) {
-        throw UsageError{"no soldier is called '" + std::string(alias) + "'"};
+        throw std::runtime_error("no soldier is called '" + std::string(alias) + "'");
     }
     if (places.size() > 1) {
-        throw UsageError{std::to_string(places.size()) + " soldiers are called '" +
-                         std::string(alias) + "'; `sandtool list` shows their places"};
+        throw std::runtime_error(std::to_string(places.size()) + " soldiers are called '" +
+                                 std::string(alias) + "'; `sandtool list` shows their places");
     }
     return places.front();
 }
@@ -62,7 +63,7 @@ int list_command(Arguments& arguments, CommandContext& context) {
     if (json) {
         std::vector<std::string> items;
         for (std::size_t place = 1; place <= roster.entries.size(); ++place) {
-            items.push_back(soldier_json(place, roster.entries[place - 1].entry, RealName::shown));
+            items.push_back(soldier_json(place, roster.entries[place - 1].entry));
         }
         context.output << json_array(items);
         return 0;
@@ -81,7 +82,7 @@ int show_command(Arguments& arguments, CommandContext& context) {
     const std::size_t place = named.place;
     const RosterEntry& entry = named.entry();
     if (json) {
-        context.output << soldier_json(place, entry, RealName::shown) << '\n';
+        context.output << soldier_json(place, entry) << '\n';
         return 0;
     }
     ToolConsole console(context.input, context.output);

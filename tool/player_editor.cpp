@@ -20,11 +20,6 @@ namespace {
 
 constexpr int listing_page_lines = 21;
 
-// A reply of one letter, in either case.
-bool is_letter(std::string_view reply, char capital) {
-    return reply.size() == 1 && (reply[0] == capital || reply[0] == capital - 'A' + 'a');
-}
-
 void wait_for_enter(ToolConsole& console, std::string_view prompt) {
     console.console_input(prompt, InputKind::text, true);
 }

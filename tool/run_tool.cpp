@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/door_error.h"
+#include "tool/game_files.h"
 #include "tool/main_menu.h"
 #include "tool/start_screen.h"
 
@@ -16,8 +17,18 @@ std::string file_error_text(const DoorError& error) {
     return (file.empty() ? "" : "cannot use " + file + ": ") + error.reason();
 }
 
+std::string no_game_text(const GameDirectory& directory) {
+    return std::filesystem::absolute(directory.root()).lexically_normal().string() +
+           " holds no game (neither USER.DAT nor SANDMYRE.DAT); run sandtool in the game's "
+           "directory";
+}
+
 int run_tool(ToolConsole& console, const GameDirectory& directory, std::ostream& error_output) {
     try {
+        if (!holds_game(directory)) {
+            error_output << "SANDTOOL: " << no_game_text(directory) << '\n';
+            return 1;
+        }
         start_screen(console);
         tool_main_menu(console, directory);
         console.reset_colour();

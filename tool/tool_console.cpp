@@ -116,6 +116,10 @@ std::string cp437_of_utf8(std::string_view typed) {
     return text;
 }
 
+bool is_letter(std::string_view reply, char capital) {
+    return reply.size() == 1 && (reply[0] == capital || reply[0] == capital - 'A' + 'a');
+}
+
 std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind) {
     return reply_of(cp437_of_utf8(typed), kind);
 }

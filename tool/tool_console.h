@@ -36,6 +36,9 @@ std::string cp437_of_utf8(std::string_view typed);
 // would ask again. Texts come back in CP437.
 std::optional<ConsoleReply> read_reply(std::string_view typed, InputKind kind);
 
+// True when a reply is the one letter `capital`, in either case.
+bool is_letter(std::string_view reply, char capital);
+
 // The ANSI sequence that sets a PC text colour (0 to 15) on black.
 std::string pc_colour_sequence(int pc_colour);
 

@@ -33,6 +33,7 @@ TEST_P(CommandLines, AreReadAsTheHostMeantThem) {
 
 constexpr auto run = CommandLine::Outcome::run;
 constexpr auto help = CommandLine::Outcome::help;
+constexpr auto version = CommandLine::Outcome::version;
 constexpr auto refused = CommandLine::Outcome::usage_error;
 
 // The options a case expects, each set by a small change to none at all.
@@ -85,6 +86,9 @@ INSTANTIATE_TEST_SUITE_P(
         CommandCase{"HelpWhereverItStands", {"--bogus", "door.cfg", "--help"}, {}, help, "", {},
                     ""},
         CommandCase{"ShortHelp", {"-h"}, {}, help, "", {}, ""},
+        CommandCase{"Version", {"--version"}, {}, version, "", {}, ""},
+        CommandCase{"VersionBesideAnArgument", {"door.cfg", "--version"}, {}, version, "", {},
+                    ""},
         CommandCase{"UnknownOption", {"door.cfg", "--bogus"}, {}, refused, "", {},
                     "unknown option --bogus"},
         CommandCase{"UnknownShortOption", {"-x", "door.cfg"}, {}, refused, "", {},

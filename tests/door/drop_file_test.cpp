@@ -60,8 +60,9 @@ TEST(OpenSerialPort, PortFileOfOneLineIsErrorSixtyTwo) {
 }
 
 // A remote caller whose files name no port would receive nothing and lose his day to the
-// inactivity limit: the error trap instead, before the roster is read.
-struct NoPortCase {
+// inactivity limit, and a caller without a name could not be told from another: the error trap
+// instead, before the roster is read.
+struct Refusal {
     const char* name;
     std::string board;  // BOARD.TXT, none when empty
     std::string drop_name;
@@ -69,9 +70,9 @@ struct NoPortCase {
     std::string detail;  // the error log's detail line
 };
 
-class DropFileNamingNoPort : public ::testing::TestWithParam<NoPortCase> {};
+class RefusedDropFile : public ::testing::TestWithParam<Refusal> {};
 
-TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
+TEST_P(RefusedDropFile, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
     DoorSession session;
     session.remote_caller("JOE CALLER");
     if (!GetParam().board.empty()) {
@@ -80,7 +81,8 @@ TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
     session.call.options.drop_file_path = GetParam().drop_name;
     session.game.write(GetParam().drop_name, GetParam().drop_file);
     session.game.write("PORT3.TXT", "0\r\n4\r\n");
-    session.game.write_roster({roster_entry("DUSTY", "JOE CALLER")});
+    // The last an entry without a name: no day is used for it either.
+    session.game.write_roster({roster_entry("DUSTY", "JOE CALLER"), roster_entry("", "", 5000)});
     const std::string roster = session.game.read("USER.DAT");
     EXPECT_EQ(session.run(), 1);
     EXPECT_TRUE(session.platform.serial_ports.opened().empty());
@@ -97,46 +99,71 @@ TEST_P(DropFileNamingNoPort, IsAnErrorNamingTheFileTheLineAndTheTextFound) {
 // Laid out by hand: the file's name and the error's detail read best side by side.
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(
-    Files, DropFileNamingNoPort,
+    NoPort, RefusedDropFile,
     ::testing::Values(
-        NoPortCase{"WildcatComFive", "", "CALLINFO.BBS", drop_lines({{1, "JOE"}, {29, "COM5"}}),
-                   "CALLINFO.BBS: line 29 holds \"COM5\", which names no port the door knows "
-                   "(expected: COM1 to COM4)"},
-        NoPortCase{"WildcatByBoardGapStylePort", "WILDCAT", "DOOR.SYS",
-                   drop_lines({{1, "JOE"}, {29, "COM1:"}}),
-                   "DOOR.SYS: line 29 holds \"COM1:\", which names no port the door knows "
-                   "(expected: COM1 to COM4)"},
-        NoPortCase{"WildcatJunk", "", "callinfo.bbs",
-                   drop_lines({{1, "JOE"}, {29, "\x1b[5m??\x07"}}),
-                   "callinfo.bbs: line 29 holds \"??\", which names no port the door knows "
-                   "(expected: COM1 to COM4)"},
-        NoPortCase{"WildcatOneLineFile", "", "CALLINFO.BBS", "JOE CALLER\r\n",
-                   "CALLINFO.BBS: line 29 holds nothing, which names no port the door knows "
-                   "(expected: COM1 to COM4)"},
-        NoPortCase{"DoorSysEmpty", "", "DOOR.SYS", "",
-                   "DOOR.SYS: line 1 holds nothing, which names no port the door knows "
-                   "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
-        NoPortCase{"DoorSysOfAnotherShapeIsReadAsItsName", "", "DOOR.SYS",
-                   drop_lines({{1, "JOE"}, {29, "COM1"}}),
-                   "DOOR.SYS: line 1 holds \"JOE\", which names no port the door knows "
-                   "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
-        NoPortCase{"QbbsComNine", "", "DORINFO1.DEF", drop_lines({{4, "COM9"}, {7, "JOE"}}),
-                   "DORINFO1.DEF: line 4 holds \"COM9\", which names no port the door knows "
-                   "(expected: COM0 to COM4)"},
-        NoPortCase{"SpitfirePortSeven", "", "SFDOORS.DAT",
-                   drop_lines({{2, "JOE"}, {5, "2400"}, {6, "7"}}),
-                   "SFDOORS.DAT: line 6 holds \"7\", which names no port the door knows "
-                   "(expected: 1 to 4)"},
-        NoPortCase{"GapSocketWithoutNumber", "", "DOOR.SYS",
-                   drop_lines({{1, "COM0:SOCKET"}, {10, "JOE"}}),
-                   "DOOR.SYS: line 1 holds \"COM0:SOCKET\", which names no port the door knows "
-                   "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
-        NoPortCase{"ShortPcboardSys", "", "PCBOARD.SYS", std::string(90, ' ') + "JOE",
-                   "PCBOARD.SYS: byte 125 holds \" \", which names no port the door knows "
-                   "(expected: 1 to 4)"},
-        NoPortCase{"PortThreeFileNamingNone", "", "DOOR.SYS", drop_lines({{1, "COM3:"}, {10, "JOE"}}),
-                   "PORT3.TXT: line 1 holds \"0\", which names no port the door knows "
-                   "(expected: 1 to 4, or a base address)"}),
+        Refusal{"WildcatComFive", "", "CALLINFO.BBS", drop_lines({{1, "JOE"}, {29, "COM5"}}),
+                "CALLINFO.BBS: line 29 holds \"COM5\", which names no port the door knows "
+                "(expected: COM1 to COM4)"},
+        Refusal{"WildcatByBoardGapStylePort", "WILDCAT", "DOOR.SYS",
+                drop_lines({{1, "JOE"}, {29, "COM1:"}}),
+                "DOOR.SYS: line 29 holds \"COM1:\", which names no port the door knows "
+                "(expected: COM1 to COM4)"},
+        Refusal{"WildcatJunk", "", "callinfo.bbs",
+                drop_lines({{1, "JOE"}, {29, "\x1b[5m??\x07"}}),
+                "callinfo.bbs: line 29 holds \"??\", which names no port the door knows "
+                "(expected: COM1 to COM4)"},
+        Refusal{"WildcatOneLineFile", "", "CALLINFO.BBS", "JOE CALLER\r\n",
+                "CALLINFO.BBS: line 29 holds nothing, which names no port the door knows "
+                "(expected: COM1 to COM4)"},
+        Refusal{"DoorSysOfAnotherShapeIsReadAsItsName", "", "DOOR.SYS",
+                drop_lines({{1, "JOE"}, {10, "JOE"}, {29, "COM1"}}),
+                "DOOR.SYS: line 1 holds \"JOE\", which names no port the door knows "
+                "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
+        Refusal{"QbbsComNine", "", "DORINFO1.DEF", drop_lines({{4, "COM9"}, {7, "JOE"}}),
+                "DORINFO1.DEF: line 4 holds \"COM9\", which names no port the door knows "
+                "(expected: COM0 to COM4)"},
+        Refusal{"SpitfirePortSeven", "", "SFDOORS.DAT",
+                drop_lines({{2, "JOE"}, {5, "2400"}, {6, "7"}}),
+                "SFDOORS.DAT: line 6 holds \"7\", which names no port the door knows "
+                "(expected: 1 to 4)"},
+        Refusal{"GapSocketWithoutNumber", "", "DOOR.SYS",
+                drop_lines({{1, "COM0:SOCKET"}, {10, "JOE"}}),
+                "DOOR.SYS: line 1 holds \"COM0:SOCKET\", which names no port the door knows "
+                "(expected: COM0: to COM4:, COM0:STDIO or COM0:SOCKETn)"},
+        Refusal{"ShortPcboardSys", "", "PCBOARD.SYS", std::string(90, ' ') + "JOE",
+                "PCBOARD.SYS: byte 125 holds \" \", which names no port the door knows "
+                "(expected: 1 to 4)"},
+        Refusal{"PortThreeFileNamingNone", "", "DOOR.SYS", drop_lines({{1, "COM3:"}, {10, "JOE"}}),
+                "PORT3.TXT: line 1 holds \"0\", which names no port the door knows "
+                "(expected: 1 to 4, or a base address)"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
+
+INSTANTIATE_TEST_SUITE_P(
+    NoCaller, RefusedDropFile,
+    ::testing::Values(
+        Refusal{"DoorSysEmpty", "", "DOOR.SYS", "",
+                "DOOR.SYS: the caller's name, in line 10, is nothing (expected: a name)"},
+        Refusal{"WildcatEmpty", "", "CALLINFO.BBS", drop_lines({{29, "COM1"}}),
+                "CALLINFO.BBS: the caller's name, in line 1, is nothing (expected: a name)"},
+        Refusal{"WildcatLocalLogonOfBlanks", "", "CALLINFO.BBS",
+                drop_lines({{1, "   "}, {28, "LOCAL"}, {29, "COM1"}}),
+                "CALLINFO.BBS: the caller's name, in line 1, is \"   \" (expected: a name)"},
+        Refusal{"QbbsBlankFirstAndEmptyLastName", "", "DORINFO1.DEF",
+                drop_lines({{4, "COM1"}, {7, " "}}),
+                "DORINFO1.DEF: the caller's name, in lines 7 and 8, is \" \" (expected: a name)"},
+        Refusal{"SpitfireTab", "", "SFDOORS.DAT", drop_lines({{2, "\t"}, {5, "2400"}, {6, "1"}}),
+                "SFDOORS.DAT: the caller's name, in line 2, is only control codes "
+                "(expected: a name)"},
+        Refusal{"GapControlCodesAndBlanks", "", "DOOR.SYS",
+                drop_lines({{1, "COM1:"}, {10, "\x1b[0m \x07"}}),
+                "DOOR.SYS: the caller's name, in line 10, is \" \" (expected: a name)"},
+        Refusal{"PcbBlanks", "", "PCBOARD.SYS", std::string(125, ' ') + "1",
+                "PCBOARD.SYS: the caller's name, in bytes 84-108, is \"" + std::string(25, ' ') +
+                "\" (expected: a name)"},
+        Refusal{"Door32OnlyControlCodes", "", "DOOR32.SYS",
+                drop_lines({{1, "2"}, {2, "5"}, {7, "\x1b[2J"}}),
+                "DOOR32.SYS: the caller's name, in lines 6 and 7, is only control codes "
+                "(expected: a name)"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 // clang-format on
 

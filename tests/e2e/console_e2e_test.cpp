@@ -89,16 +89,18 @@ TEST(SysopConsole, FollowsTheTerminalWhenItIsResized) {
     send_the_caller_back(door);
 }
 
+// Told before the door takes the screen, for a log, and again after its last lines once it gives
+// the terminal back, where a terminal without an alternate screen keeps it readable.
 TEST(SysopConsole, ANarrowTerminalIsToldOfAndShowsTheScreenCutNeverWrapped) {
     TestGame game;
     PtyProgram door(door_program, {"LOCAL"}, game.path(), {}, {25, 60});
     enlist_locally(door);
-    const std::string& output = door.output();
-    const std::size_t notice = output.find(
-        "sandmyre: the terminal has 60 columns, the sysop's screen 80: its right "
-        "side is cut off\r\n");
-    ASSERT_NE(notice, std::string::npos) << output.substr(0, 200);
-    EXPECT_LT(notice, output.find("\x1b[?1049h"));
+    const std::string notice =
+        "sandmyre: the terminal has 60 columns, the sysop's screen 80: its right side is cut "
+        "off\r\n";
+    const std::size_t first_notice = door.output().find(notice);
+    ASSERT_NE(first_notice, std::string::npos) << door.output().substr(0, 200);
+    EXPECT_LT(first_notice, door.output().find("\x1b[?1049h"));
     ASSERT_TRUE(door.wait_for_terminal_row(24, title, patience));
     std::string status_line(80, ' ');
     status_line.replace(1, 5, "SYSOP");
@@ -107,6 +109,9 @@ TEST(SysopConsole, ANarrowTerminalIsToldOfAndShowsTheScreenCutNeverWrapped) {
     EXPECT_EQ(door.terminal().row(24), status_line.substr(0, 60));
     EXPECT_EQ(door.terminal().faults(), std::vector<std::string>{});
     send_the_caller_back(door);
+    const std::string& output = door.output();
+    EXPECT_TRUE(output.ends_with("Please Wait...\r\n" + notice)) << ::testing::PrintToString(
+        output.substr(output.size() - std::min<std::size_t>(output.size(), 300)));
 }
 
 }  // namespace

@@ -281,7 +281,7 @@ TEST(DoorCommandLine, HelpGoesToStandardOutputWithEveryOption) {
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.errors, "");
     for (const char* option : {"--stdio", "--socket N", "--raw-socket", "--utf8", "--dropfile PATH",
-                               "--help", "LOCAL", "CONFIG-FILE"}) {
+                               "--help", "--version", "LOCAL", "CONFIG-FILE"}) {
         EXPECT_NE(run.output.find(option), std::string::npos) << option;
     }
     EXPECT_TRUE(std::filesystem::is_empty(directory.path()));

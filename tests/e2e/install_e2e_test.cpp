@@ -1,9 +1,11 @@
-// The installed game: installed into a staging tree (DESTDIR, as `make install DESTDIR=...` does),
-// a game laid out by the staged sandinit from the data staged beside it, and a local call played
-// to its closing lines.
+// The installed game: installed into a staging tree and stripped (DESTDIR and --strip, as `make
+// install DESTDIR=...` does), a game laid out by the staged sandinit from the data staged beside
+// it, and a local call played to its closing lines.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -23,12 +25,17 @@ TEST(InstalledGame, InstallsTheProgramsDataAndManPagesAndPlays) {
     TemporaryDirectory staging;
     const std::filesystem::path prefix = staging.path() / "usr/local";
     const std::string install = "DESTDIR='" + staging.path().string() + "' cmake --install '" +
-                                SANDMYRE_BUILD_DIR + "' --prefix /usr/local > /dev/null";
+                                SANDMYRE_BUILD_DIR + "' --prefix /usr/local --strip > /dev/null";
     ASSERT_EQ(std::system(install.c_str()), 0);
     for (const char* file :
          {"bin/sandmyre", "bin/sandinit", "bin/sandtool", "share/man/man6/sandmyre.6",
           "share/man/man6/sandinit.6", "share/man/man8/sandtool.8"}) {
         EXPECT_TRUE(std::filesystem::exists(prefix / file)) << file;
+    }
+    for (const char* program : {"bin/sandmyre", "bin/sandinit", "bin/sandtool"}) {
+        std::ifstream binary(prefix / program, std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(binary), {}};
+        EXPECT_EQ(bytes.find(".debug_info"), std::string::npos) << program << " is not stripped";
     }
     // The install rule's list is the game's table of files.
     std::set<std::string> installed_data;

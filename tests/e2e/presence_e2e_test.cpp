@@ -13,7 +13,6 @@
 #include "records/soldier_presence.h"
 #include "tests/e2e/remote_door.h"
 #include "tests/e2e/tmux_terminal.h"
-#include "tests/support/loopback_listener.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -37,37 +36,27 @@ struct ModemCall {
 class TelnetCall {
   public:
     TelnetCall(const TestGame& game, std::string_view caller) {
-        const std::optional<std::filesystem::path> telnet = program_on_path("telnet");
-        if (!telnet) {
-            throw std::runtime_error("telnet is not installed (Debian's package telnet)");
-        }
-        terminal_.emplace(telnet->string() + " -8 127.0.0.1 " + std::to_string(listener_.port()));
-        const int client = listener_.accept_connection(patience);
-        if (client < 0) {
-            throw std::runtime_error("telnet did not connect");
-        }
         game.write("NODE2.CFG", "HOST BBS\r\nx\r\ny\r\nnode2/DOOR32.SYS\r\n38400\r\n100\r\n60\r\n");
         std::filesystem::create_directories(game.file("node2"));
-        game.write("node2/DOOR32.SYS", "2\r\n" + std::to_string(client) +
+        game.write("node2/DOOR32.SYS", "2\r\n" + std::to_string(caller_.connection()) +
                                            "\r\n38400\r\nHost 1.0\r\n7\r\n" + std::string(caller) +
                                            "\r\nJOE\r\n20\r\n90\r\n1\r\n2\r\n");
         door_.emplace(door_program, std::vector<std::string>{game.file("NODE2.CFG").string()},
                       game.path());
-        ::close(client);  // the door has its own now
+        ::close(caller_.connection());  // the door has its own now
     }
 
-    const TmuxTerminal& terminal() const { return *terminal_; }
+    const TmuxTerminal& terminal() const { return caller_.terminal(); }
     PtyProgram& door() { return *door_; }
     // Once the terminal shows `shown`, and the door waits: `typed` and Enter.
     void answer(std::string_view shown, std::string_view typed) {
-        ASSERT_TRUE(terminal_->wait_for(shown, patience)) << shown << "\n" << terminal_->shown();
+        ASSERT_TRUE(terminal().wait_for(shown, patience)) << shown << "\n" << terminal().shown();
         ASSERT_TRUE(door_->wait_until_idle(patience));
-        terminal_->type_line(typed);
+        terminal().type_line(typed);
     }
 
   private:
-    LoopbackListener listener_;
-    std::optional<TmuxTerminal> terminal_;
+    TelnetCaller caller_;
     std::optional<PtyProgram> door_;
 };
 

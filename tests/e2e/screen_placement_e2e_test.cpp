@@ -14,14 +14,10 @@
 
 #include <array>
 #include <atomic>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/remote_door.h"
 #include "tests/e2e/tmux_terminal.h"
-#include "tests/support/loopback_listener.h"
-#include "tests/temporary_directory.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -138,12 +134,9 @@ struct ColourSocketGame : TestGame {
 };
 
 TEST(ScreenPlacement, EveryScreenStartsAtTheTopOfAnXtermStyleTerminal) {
-    const std::optional<std::filesystem::path> telnet = program_on_path("telnet");
-    ASSERT_TRUE(telnet) << "telnet is not installed (Debian's package telnet)";
-    LoopbackListener listener;
-    TmuxTerminal terminal(telnet->string() + " -8 127.0.0.1 " + std::to_string(listener.port()));
-    const int client = listener.accept_connection(patience);
-    ASSERT_GE(client, 0) << terminal.shown();
+    const TelnetCaller caller;
+    const TmuxTerminal& terminal = caller.terminal();
+    const int client = caller.connection();
     ::fcntl(client, F_SETFD, FD_CLOEXEC);
     int door_line[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, door_line), 0);

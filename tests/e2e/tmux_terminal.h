@@ -1,6 +1,6 @@
-// A caller's terminal of today for the end-to-end tests: tmux on a server of its own, one window
-// of 80 x 25 without a status line, running the caller's client; the test reads what the window
-// shows and types at it.
+// A caller's terminal of today for the end-to-end tests: tmux, 80 x 25 without a status line,
+// on a server of its own, running the caller's client (Debian's telnet, connected to a host's
+// listener); the test reads its rows as the caller sees them and types at it.
 #pragma once
 
 #include <poll.h>
@@ -15,12 +15,14 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/e2e/remote_door.h"
+#include "tests/support/loopback_listener.h"
 #include "tests/support/pty_program.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre::testing {
 
-// Runs `command` in the window; fails when tmux is not installed.
+// tmux on a server of its own, one window of 80 x 25 without a status line, running `command`.
 class TmuxTerminal {
   public:
     explicit TmuxTerminal(const std::string& command) {
@@ -88,6 +90,36 @@ class TmuxTerminal {
     }
     TemporaryDirectory directory_;
     std::filesystem::path tmux_;
+};
+
+// Debian's telnet client on such a terminal, connected as a caller to a telnet host: the host's
+// end of the call is `connection`, inheritable, which the test hands to a door and closes. Throws
+// when telnet is not installed or does not connect.
+class TelnetCaller {
+  public:
+    TelnetCaller()
+        : terminal_(telnet_command(listener_.port())),
+          connection_(listener_.accept_connection(patience)) {
+        if (connection_ < 0) {
+            throw std::runtime_error("telnet did not connect:\n" + terminal_.shown());
+        }
+    }
+
+    const TmuxTerminal& terminal() const { return terminal_; }
+    int connection() const { return connection_; }
+
+  private:
+    static std::string telnet_command(int port) {
+        const std::optional<std::filesystem::path> telnet = program_on_path("telnet");
+        if (!telnet) {
+            throw std::runtime_error("telnet is not installed (Debian's package telnet)");
+        }
+        return telnet->string() + " -8 127.0.0.1 " + std::to_string(port);
+    }
+
+    LoopbackListener listener_;
+    TmuxTerminal terminal_;
+    int connection_;
 };
 
 }  // namespace sandmyre::testing

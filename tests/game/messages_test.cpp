@@ -10,11 +10,15 @@
 
 #include "platform/byte_source.h"
 #include "tests/game/playing.h"
+#include "tests/support/node_call.h"
 
 namespace sandmyre::testing {
 namespace {
 
 const std::string pause = "                         Press [ENTER] to continue...";
+// The pause between two pages of the news or the messages.
+const std::string page_pause =
+    "                         Press [ENTER] to continue, [Q] to quit reading...";
 const std::string reading_menu =
     "\r\nWHICH DO YOU WISH TO READ? \r\n1. DESERT NEWS\r\n2. PUBLIC MESSAGE POSTINGS\r\n=>";
 
@@ -54,12 +58,13 @@ TEST(ReadNews, FortyFiveRecordsInPagesOfTwentyTwentyAndFiveThenTheSectorView) {
     const std::string text = session.received_text();
     const std::size_t first = text.find(reading_menu + "1\r\nNEWS 1\r\nNEWS 2\r\n");
     ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(text.find("NEWS 20\r\n" + pause + "\r\nNEWS 21\r\n"), std::string::npos);
-    EXPECT_NE(text.find("NEWS 40\r\n" + pause + "\r\nNEWS 41\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 20\r\n" + page_pause + "\r\nNEWS 21\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 40\r\n" + page_pause + "\r\nNEWS 41\r\n"), std::string::npos);
     EXPECT_NE(text.find("NEWS 45\r\n" + pause + "\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"),
               std::string::npos);
     const std::size_t back = text.find(" YOUR NOW IN SECTOR #", first);
-    EXPECT_EQ(count_of(text.substr(first, back - first), pause), 3u);
+    EXPECT_EQ(count_of(text.substr(first, back - first), page_pause), 2u);
+    EXPECT_EQ(count_of(text.substr(first, back - first), pause), 1u);
     EXPECT_EQ(count_of(text, "\r\nNEWS "), 45u);
 }
 
@@ -86,8 +91,8 @@ TEST(ReadNews, AFileOfAnySizeIsShownPageByPageInTheMemoryOfAPage) {
     EXPECT_EQ(session.call.progress.exit_reason, ExitReason::game_complete);
     const std::string text = session.received_text();
     EXPECT_NE(text.find("1\r\nNEWS 1\r\nNEWS 2\r\n"), std::string::npos);
-    EXPECT_NE(text.find("NEWS 20\r\n" + pause + "\r\nNEWS 21\r\n"), std::string::npos);
-    EXPECT_NE(text.find("NEWS 40\r\n" + pause + "\r\nNEWS 41\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 20\r\n" + page_pause + "\r\nNEWS 21\r\n"), std::string::npos);
+    EXPECT_NE(text.find("NEWS 40\r\n" + page_pause + "\r\nNEWS 41\r\n"), std::string::npos);
     EXPECT_NE(text.find("NEWS 50\r\n\r\nAFTER THE HOLE\r\n" + pause + "\r\n\r\n\r\n YOUR NOW"),
               std::string::npos);
     EXPECT_EQ(session.game.roster().at(0).last_played, "12-22-2026");
@@ -101,6 +106,142 @@ TEST(ReadNews, AFileOfAnySizeIsShownPageByPageInTheMemoryOfAPage) {
     }
     EXPECT_GE(asked, std::filesystem::file_size(file));
 }
+
+// A battle begun and won each day, five records of which the first is dated, from `first` days
+// before today (12-22-2026) to `last` days before it.
+std::vector<TextFileRecord> daily_battles(int first, int last) {
+    std::vector<TextFileRecord> news;
+    for (int back = first; back >= last; --back) {
+        for (std::vector<TextFileRecord> event : {fight_news(date_of_day(-back), "ALPHA", "BRAVO"),
+                                                  fight_won_news("ALPHA", "BRAVO", 100, 1, 2)}) {
+            news.insert(news.end(), event.begin(), event.end());
+        }
+    }
+    return news;
+}
+
+// A message posted each day of a year, five records each.
+std::vector<TextFileRecord> a_year_of_messages() {
+    std::vector<TextFileRecord> messages;
+    for (int back = 364; back >= 0; --back) {
+        const std::vector<TextFileRecord> posting =
+            posting_records({"BRAVO", date_of_day(-back), "ALPHA", "HELLO", "AGAIN"});
+        messages.insert(messages.end(), posting.begin(), posting.end());
+    }
+    return messages;
+}
+
+struct YearCase {
+    const char* name;
+    const char* choice;
+    const char* file;
+    std::vector<TextFileRecord> records;
+    const char* record_of_each_day;
+};
+
+class AYearOfPlay : public ::testing::TestWithParam<YearCase> {};
+
+TEST_P(AYearOfPlay, StopsAtQOnItsFirstPause) {
+    PlayingCall session;
+    session.game.write(GetParam().file, text_records_file_text(GetParam().records));
+    session.type("N");
+    session.type(GetParam().choice);
+    session.type("Q");
+    session.quit();
+    EXPECT_EQ(session.play(), 0);
+    const std::string text = session.received_text();
+    // Four days of twenty records, and back to the desert at once.
+    EXPECT_EQ(count_of(text, GetParam().record_of_each_day), 4u);
+    EXPECT_NE(text.find(page_pause + "Q\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"), std::string::npos);
+    const std::size_t listing = text.find(reading_menu);
+    const std::size_t back = text.find(" YOUR NOW IN SECTOR #", listing);
+    EXPECT_EQ(count_of(text.substr(listing, back - listing), "Press [ENTER]"), 1u);
+    EXPECT_EQ(session.game.roster().at(0).last_played, "12-22-2026");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, AYearOfPlay,
+                         ::testing::Values(YearCase{"News", "1", "SANDMYRE.NEW",
+                                                    daily_battles(364, 0), "ALPHA fought BRAVO !!"},
+                                           YearCase{"Messages", "2", "MAIL.TXT",
+                                                    a_year_of_messages(), "FROM: : ALPHA"}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
+
+// The pauses of a listing that begins at the last days.
+const std::string recent_page_pause =
+    "        Press [ENTER] to continue, [Q] to quit reading, [A] for all the news...";
+const std::string recent_end_pause =
+    "                Press [ENTER] to continue, [A] for all the news...";
+
+// A year of news read with NEWS_LAST_DAYS 7: what the caller types after N and 1, and what he
+// then reads.
+struct LastDaysCase {
+    const char* name;
+    std::vector<TextFileRecord> news;
+    std::vector<std::string> typed;
+    std::string shown;  // from the listing's first line to the sector view
+};
+
+class LastDaysOfNews : public ::testing::TestWithParam<LastDaysCase> {};
+
+TEST_P(LastDaysOfNews, BeginAtThemAndTheWholeFileIsAKeyAway) {
+    PlayingCall session;
+    session.game.write("DOOR.CFG", session.game.read("DOOR.CFG") + "NEWS_LAST_DAYS 7\r\n");
+    session.game.write("SANDMYRE.NEW", text_records_file_text(GetParam().news));
+    session.type("N");
+    session.type("1");
+    for (const std::string& line : GetParam().typed) {
+        session.type(line);
+    }
+    session.quit();
+    EXPECT_EQ(session.play(), 0);
+    const std::string text = session.received_text();
+    const std::size_t listing = text.find(reading_menu + "1\r\n");
+    ASSERT_NE(listing, std::string::npos);
+    const std::size_t first = listing + reading_menu.size() + 3;
+    const std::size_t back = text.find(" YOUR NOW IN SECTOR # 1", first);
+    ASSERT_NE(back, std::string::npos);
+    EXPECT_EQ(text.substr(first, back - first), GetParam().shown);
+}
+
+// The lines of these records, each with its line break.
+std::string lines_of(const std::vector<TextFileRecord>& records, std::size_t from,
+                     std::size_t count) {
+    std::string lines;
+    for (std::size_t at = from; at < from + count && at < records.size(); ++at) {
+        lines += records[at].text + "\r\n";
+    }
+    return lines;
+}
+
+const std::vector<TextFileRecord> year = daily_battles(364, 0);
+const std::size_t week_starts = year.size() - std::size_t{7} * 5;
+const std::vector<TextFileRecord> month_ago = daily_battles(33, 30);
+
+INSTANTIATE_TEST_SUITE_P(
+    Setting, LastDaysOfNews,
+    ::testing::Values(
+        LastDaysCase{"TheWeekPageByPage",
+                     year,
+                     {"", ""},
+                     lines_of(year, week_starts, 20) + recent_page_pause + "\r\n" +
+                         lines_of(year, week_starts + 20, 15) + recent_end_pause + "\r\n\r\n\r\n"},
+        LastDaysCase{"AllTheNewsFromTheFirstPause",
+                     year,
+                     {"A", "Q"},
+                     lines_of(year, week_starts, 20) + recent_page_pause + "A\r\n" +
+                         lines_of(year, 0, 20) + page_pause + "Q\r\n\r\n\r\n"},
+        LastDaysCase{"QuitAtTheFirstPause",
+                     year,
+                     {"Q"},
+                     lines_of(year, week_starts, 20) + recent_page_pause + "Q\r\n\r\n\r\n"},
+        LastDaysCase{
+            "NoNewsThatRecentAndAllOfItAtTheEnd",
+            month_ago,
+            {"A", ""},
+            recent_end_pause + "A\r\n" + lines_of(month_ago, 0, 20) + pause + "\r\n\r\n\r\n"},
+        LastDaysCase{
+            "NoNewsThatRecentLeftWithEnter", month_ago, {""}, recent_end_pause + "\r\n\r\n\r\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(ReadNews, NoMessagesYetShowAnEmptyPage) {
     PlayingCall session;

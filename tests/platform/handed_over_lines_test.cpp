@@ -5,6 +5,7 @@
 // none of these. Then when a serial line's CD counts at all.
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -93,6 +94,20 @@ TEST_F(SocketLineTest, WhatCameBeforeTheCallerClosedIsReadBeforeTheCarrierIsLost
     EXPECT_TRUE(line->carrier_lost());
     EXPECT_EQ(line->send("gone"), 0u);
     EXPECT_TRUE(line->carrier_lost());
+}
+
+// A flushed line, or one whose wait found nothing, reads nothing until a wait finds more, though
+// bytes came since: the next wait finds them, and not a read that finds nothing.
+TEST_F(SocketLineTest, ALineReadsOnlyOnceAWaitHasFoundSomething) {
+    auto line = open_socket_line(door_end_);
+    caller_sends("x");
+    ASSERT_TRUE(testing::wait_readable(door_end_));
+    line->flush_input();
+    caller_sends("late");
+    EXPECT_FALSE(line->character_waiting());
+    line->note_wait(0);
+    EXPECT_FALSE(line->character_waiting());
+    EXPECT_EQ(testing::receive_on(*line, 4), "late");
 }
 
 TEST_F(SocketLineTest, OutputToAFullSocketNeverBlocks) {
@@ -336,6 +351,19 @@ TEST_F(StandardIoOnPipes, TheHostNoLongerReadingStandardOutputIsAHangUp) {
     const StandardIoCall call = seen_by([](SerialLine& line, StandardIoCall& seen) {
         seen.carrier_lost_at_the_end = line.carrier_lost();
     });
+    EXPECT_TRUE(call.carrier_lost_at_the_end);
+}
+
+// Right after the door's wait the line takes the wait's answer for its carrier and polls
+// nothing; a look without a wait before it polls and sees the host gone.
+TEST_F(StandardIoOnPipes, ALookAtTheCarrierRightAfterAWaitTakesTheWaitsAnswer) {
+    close_end(host_reads_);
+    const StandardIoCall call = seen_by([](SerialLine& line, StandardIoCall& seen) {
+        line.note_wait(0);
+        seen.carrier_lost_before_reading = line.carrier_lost();
+        seen.carrier_lost_at_the_end = line.carrier_lost();
+    });
+    EXPECT_FALSE(call.carrier_lost_before_reading);
     EXPECT_TRUE(call.carrier_lost_at_the_end);
 }
 

@@ -28,6 +28,7 @@ class ScriptedLine : public SerialLine {
             *room -= taken;
         }
         received.append(bytes.substr(0, taken));
+        sent_from.push_back(bytes.data());
         return taken;
     }
     void close() override { closed = true; }
@@ -37,6 +38,7 @@ class ScriptedLine : public SerialLine {
     std::string arrived;
     std::size_t next = 0;
     std::string received;
+    std::vector<const char*> sent_from;  // where each send's bytes lay
     std::optional<std::size_t> room;
     bool hung_up = false;
     bool closed = false;
@@ -223,12 +225,24 @@ TEST(Utf8Layer, TurnsTheCallersUtf8IntoCp437AcrossReads) {
     EXPECT_EQ(utf8.read(), "\x82 \xc9!");
 }
 
+// The three layers as the door stacks them for a telnet caller with a UTF-8 terminal, over a
+// scripted line; the telnet layer's opening request cleared from it.
+struct DoorsStack {
+    DoorsStack()
+        : line(new ScriptedLine),
+          stack(std::make_unique<EnterKeyLayer>(
+              std::make_unique<TelnetLayer>(std::unique_ptr<ScriptedLine>(line)))) {
+        line->received.clear();
+        line->sent_from.clear();
+    }
+    ScriptedLine* line;
+    Utf8Layer stack;
+};
+
 TEST(LineLayers, StackedAsTheDoorStacksThemTranslateBothWays) {
-    auto below = std::make_unique<ScriptedLine>();
-    ScriptedLine& line = *below;
-    Utf8Layer stack(
-        std::make_unique<EnterKeyLayer>(std::make_unique<TelnetLayer>(std::move(below))));
-    line.received.clear();
+    DoorsStack layered;
+    ScriptedLine& line = *layered.line;
+    Utf8Layer& stack = layered.stack;
     // The PC's blank 255 is U+00A0 in UTF-8: no byte 255, so nothing to double.
     EXPECT_EQ(stack.send("\xff\xdb\r\n"), 4u);
     EXPECT_EQ(line.received, "\xc2\xa0\xe2\x96\x88\r\n");
@@ -246,6 +260,21 @@ TEST(LineLayers, StackedAsTheDoorStacksThemTranslateBothWays) {
     EXPECT_TRUE(stack.carrier_lost());
     stack.close();
     EXPECT_TRUE(line.closed);
+}
+
+// Text with nothing in it for any layer to change (no byte beyond ASCII, no 255) goes down the
+// stack as the door's own bytes, in one send, not copied byte by byte.
+TEST(LineLayers, StackedPassWhatTheyHaveNothingToChangeInAsItIs) {
+    DoorsStack layered;
+    ScriptedLine& line = *layered.line;
+    Utf8Layer& stack = layered.stack;
+    const std::string prompt = "\x1b[1;37;40m Your Command (? for Help) => \r\n";
+    EXPECT_EQ(stack.send(prompt), prompt.size());
+    EXPECT_EQ(line.received, prompt);
+    EXPECT_EQ(line.sent_from, std::vector<const char*>{prompt.data()});
+    const std::string box = "\xc9\xcd\xbb";
+    EXPECT_EQ(stack.send(box), box.size());
+    EXPECT_EQ(line.received, prompt + "\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97");
 }
 
 }  // namespace

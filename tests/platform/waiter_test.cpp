@@ -1,8 +1,10 @@
 // The poll waiter ends its wait for input, for room to write, at a hang-up and with nothing to
-// wait for; a wait that did not end would hang the test until its timeout.
+// wait for, and says what it found on each descriptor; a wait that did not end would hang the
+// test until its timeout.
 #include "platform/waiter.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -42,6 +44,24 @@ TEST_F(PipeEnds, ReturnsWhenADescriptorHasInputAndSkipsMinusOne) {
     waiter.wait(descriptors, -1, std::nullopt);
     char byte = 0;
     EXPECT_EQ(::read(ends_[0], &byte, 1), 1);
+}
+
+TEST_F(PipeEnds, SaysWhatItFoundOnEachDescriptorInTheOrderGiven) {
+    int other[2];
+    ASSERT_EQ(::pipe(other), 0);
+    ASSERT_EQ(::write(other[1], "x", 1), 1);
+    const std::array<int, 3> descriptors = {ends_[0], -1, other[0]};
+    const Readiness ready = waiter.wait(descriptors, ends_[1], std::nullopt);
+    EXPECT_TRUE(ready.known);
+    EXPECT_EQ(ready.readable[0], 0) << "nothing arrived there";
+    EXPECT_EQ(ready.readable[1], 0) << "not watched";
+    EXPECT_NE(ready.readable[2] & POLLIN, 0);
+    EXPECT_NE(ready.writable & POLLOUT, 0);
+    ::close(other[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(other[0], &byte, 1), 1);
+    EXPECT_NE(waiter.wait(std::array<int, 1>{other[0]}, -1, std::nullopt).readable[0] & POLLHUP, 0);
+    ::close(other[0]);
 }
 
 TEST_F(PipeEnds, ReturnsWhenTheOtherEndHangsUp) {

@@ -109,7 +109,7 @@ TEST(RosterFile, FiftyTwoEntriesInFiftyTwoOut) {
                                          " " + std::to_string(i * 10)));
     }
     const std::string text = roster_file_text(roster);
-    const LoadedRoster loaded = load_roster(text, "nobody", "01-01-2000");
+    const LoadedRoster loaded = load_roster(roster_entries(text), "nobody", "01-01-2000");
     EXPECT_EQ(loaded.roster.count(), 52);
     EXPECT_TRUE(loaded.roster.full());
     EXPECT_EQ(roster_file_text(loaded.roster), text);
@@ -287,7 +287,7 @@ TEST_F(LoadedRosterTest, FindsTheCallerWhateverTheCaseAndTheLastMatchWins) {
     RosterEntry second = soldier("SECOND", "JOE CALLER", " 2");
     second.last_played = "05-05-1991";
     const std::string file = file_of({first, soldier("ANN", "ANN", " 3"), second});
-    const LoadedRoster loaded = load_roster(file, "joe caller", "06-16-1991");
+    const LoadedRoster loaded = load_roster(roster_entries(file), "joe caller", "06-16-1991");
     ASSERT_TRUE(loaded.caller.has_value());
     EXPECT_EQ(loaded.caller->alias, "SECOND");
     EXPECT_EQ(loaded.caller->real_name, "JOE CALLER");
@@ -298,16 +298,17 @@ TEST_F(LoadedRosterTest, FindsTheCallerWhateverTheCaseAndTheLastMatchWins) {
 }
 
 TEST_F(LoadedRosterTest, ACallerWithoutEntryFindsNone) {
-    EXPECT_FALSE(load_roster("", "JOE", "06-16-1991").caller.has_value());
+    EXPECT_FALSE(load_roster(roster_entries(""), "JOE", "06-16-1991").caller.has_value());
     EXPECT_FALSE(
-        load_roster(file_of({soldier("A", "JOE ", " 1")}), "JOE", "06-16-1991").caller.has_value());
+        load_roster(roster_entries(file_of({soldier("A", "JOE ", " 1")})), "JOE", "06-16-1991")
+            .caller.has_value());
 }
 
 TEST_F(LoadedRosterTest, StoresTheSoldierBackAsNumberTexts) {
     RosterEntry entry = soldier("DUSTY", "JOE", " 50.25");
     entry.patriots = "";
     const std::string file = file_of({soldier("ANN", "ANN", " 3"), entry});
-    LoadedRoster loaded = load_roster(file, "joe", "06-16-1991");
+    LoadedRoster loaded = load_roster(roster_entries(file), "joe", "06-16-1991");
     ASSERT_TRUE(loaded.caller.has_value());
     store_current_soldier(loaded.roster, *loaded.caller, "06-16-1991");
     const RosterEntry& stored = loaded.roster.entries[1];
@@ -336,14 +337,14 @@ TEST_F(LoadedRosterTest, LoadOpponentAfterASortKeepsEachSoldierOnce) {
     const std::string file =
         file_of({soldier("ALPHA", "RA", " 300"), soldier("BRAVO", "RB", " 200"),
                  soldier("CHARLIE", "RC", " 100")});
-    LoadedRoster loaded = load_roster(file, "NEW CALLER", "06-16-1991");
+    LoadedRoster loaded = load_roster(roster_entries(file), "NEW CALLER", "06-16-1991");
     // He enlists in this call with more money than anyone and lists the soldiers (a sort).
     loaded.roster.entries.push_back(soldier("ROOKIE", "NEW CALLER", " 1000"));
     sort_roster(loaded.roster);
     ASSERT_THAT(aliases(loaded.roster), ElementsAre("ROOKIE", "ALPHA", "BRAVO", "CHARLIE"));
     const RosterEntry rookie = loaded.roster.entries[0];
 
-    const auto opponent = load_opponent(loaded.roster, file, "bravo", rookie);
+    const auto opponent = load_opponent(loaded.roster, roster_entries(file), "bravo", rookie);
     ASSERT_TRUE(opponent.has_value());
     EXPECT_EQ(opponent->alias, "BRAVO");
     EXPECT_EQ(opponent->searched_alias, "bravo");
@@ -359,14 +360,14 @@ TEST_F(LoadedRosterTest, LoadOpponentBringsInWhatOtherCallsStored) {
                       soldier("GONE", "RG", " 5")};
     const std::string file = file_of({soldier("BRAVO", "RB", " 999"), soldier("Alpha", "RA", " 1"),
                                       soldier("ALPHA", "RA2", " 2")});
-    const auto opponent = load_opponent(roster, file, "ALPHA", std::nullopt);
+    const auto opponent = load_opponent(roster, roster_entries(file), "ALPHA", std::nullopt);
     ASSERT_TRUE(opponent.has_value());
     EXPECT_EQ(opponent->real_name, "RA2");
     EXPECT_EQ(opponent->place, 3);
     EXPECT_THAT(aliases(roster), ElementsAre("BRAVO", "Alpha", "ALPHA"));
     EXPECT_EQ(roster.entries[0].money, " 999");
 
-    EXPECT_FALSE(load_opponent(roster, file, "GONE", std::nullopt).has_value());
+    EXPECT_FALSE(load_opponent(roster, roster_entries(file), "GONE", std::nullopt).has_value());
     EXPECT_EQ(roster.count(), 3);
 }
 
@@ -374,7 +375,7 @@ TEST_F(LoadedRosterTest, LoadOpponentIgnoresTrailingBlanksOfAnAlias) {
     // An alias typed with a blank at its end is parked, and looked up, without it.
     PlayerRoster roster;
     const std::string file = file_of({soldier("BOB ", "RB", " 7")});
-    const auto opponent = load_opponent(roster, file, "bob", std::nullopt);
+    const auto opponent = load_opponent(roster, roster_entries(file), "bob", std::nullopt);
     ASSERT_TRUE(opponent.has_value());
     EXPECT_EQ(opponent->real_name, "RB");
 }
@@ -383,7 +384,9 @@ TEST_F(LoadedRosterTest, LoadOpponentLeavesTheRosterAsItWasWhenTheFileIsBroken) 
     PlayerRoster roster;
     roster.entries = {soldier("ALPHA", "RA", " 300")};
     const PlayerRoster before = roster;
-    EXPECT_THROW(load_opponent(roster, "\"BRAVO\",\"x\"\r\n", "BRAVO", std::nullopt), DoorError);
+    EXPECT_THROW(
+        load_opponent(roster, roster_entries("\"BRAVO\",\"x\"\r\n"), "BRAVO", std::nullopt),
+        DoorError);
     EXPECT_EQ(roster.entries, before.entries);
 }
 
@@ -395,7 +398,7 @@ TEST_F(LoadedRosterTest, StoreOpponentKeepsHisDatePatriotsAndGasMasks) {
     bravo.mercenaries = " 9";
     const std::string file = file_of({soldier("ALPHA", "RA", " 300"), bravo});
     PlayerRoster roster;
-    auto opponent = load_opponent(roster, file, "BRAVO", std::nullopt);
+    auto opponent = load_opponent(roster, roster_entries(file), "BRAVO", std::nullopt);
     ASSERT_TRUE(opponent.has_value());
     opponent->money = 0;
     opponent->mercenaries = 4;

@@ -22,6 +22,7 @@
 #include "records/shared_text_file.h"
 #include "tests/reliability/node_processes.h"
 #include "tests/reliability/war_room.h"
+#include "tests/support/test_game.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/command_line.h"
 
@@ -81,7 +82,8 @@ bool running(pid_t child, int& status) {
 TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
     const int nodes = most_nodes;
     const int events = long_run() ? 2000 : 200;
-    TemporaryDirectory game;
+    // A game of no soldiers yet, whose news the doors write.
+    TestGame game;
 
     const auto started = std::chrono::steady_clock::now();
     const std::vector<pid_t> children =

@@ -369,23 +369,30 @@ TEST_F(SandinitTest, AFileInPlaceOfTheDirectoryIsRefused) {
     EXPECT_EQ(file_bytes(game), "not a directory");
 }
 
-TEST(Sandinit, UsageErrorsShowTheUsageAndExitWith2) {
-    const std::vector<std::vector<std::string>> cases = {
-        {},
-        {"one", "two"},
-        {"game", "--seed"},
-        {"game", "--seed", "x"},
-        {"game", "--seed", "-1"},
-        {"game", "--seed", "12x"},
-        {"game", "--seed", "99999999999999999999"},
-        {"game", "--data"},
-        {"game", "--bogus"},
-        {"--force"},
+TEST(Sandinit, UsageErrorsSayWhatWasWrongShowTheUsageAndExitWith2) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{}, "no directory to lay the game out in"},
+        {{"one", "two"}, "a second directory 'two': one game is laid out at a time"},
+        {{"game", "--seed"}, "--seed wants a number"},
+        {{"game", "--seed", "x"},
+         "--seed wants a whole number from 0 to 18446744073709551615, not 'x'"},
+        {{"game", "--seed", "-1"},
+         "--seed wants a whole number from 0 to 18446744073709551615, not '-1'"},
+        {{"game", "--seed", "12x"},
+         "--seed wants a whole number from 0 to 18446744073709551615, not '12x'"},
+        {{"game", "--seed", "99999999999999999999"},
+         "--seed wants a whole number from 0 to 18446744073709551615, not "
+         "'99999999999999999999'"},
+        {{"game", "--data"}, "--data wants the directory of the game data"},
+        {{"game", "--bogus"}, "unknown option --bogus"},
+        {{"--force"}, "no directory to lay the game out in"},
+        {{""}, "the directory's name is empty"},
     };
-    for (const auto& arguments : cases) {
+    for (const auto& [arguments, message] : cases) {
         const Outcome run = run_sandinit(arguments);
         EXPECT_EQ(run.exit_code, 2) << ::testing::PrintToString(arguments);
-        EXPECT_THAT(run.output, HasSubstr("usage: sandinit DIR"));
+        EXPECT_TRUE(run.output.starts_with("sandinit: " + message + "\nusage: sandinit DIR"))
+            << run.output;
     }
 }
 

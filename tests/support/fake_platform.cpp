@@ -119,8 +119,8 @@ OpenedLine FakeSerialPorts::forwarding_line() {
     return {std::make_unique<ForwardingLine>(line_), std::exchange(notice, {})};
 }
 
-void ScriptedInput::wait(std::span<const int> readable, int writable,
-                         std::optional<std::chrono::milliseconds> timeout) {
+Readiness ScriptedInput::wait(std::span<const int> readable, int writable,
+                              std::optional<std::chrono::milliseconds> timeout) {
     const auto watched = [&](int descriptor) {
         return std::find(readable.begin(), readable.end(), descriptor) != readable.end();
     };
@@ -138,7 +138,7 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
         if (++ready_in_a_row_ > spin_limit) {
             throw std::logic_error("the door waits again and again for what is ready: it spins");
         }
-        return;
+        return {};
     }
     ready_in_a_row_ = 0;
     if (!steps_.empty() && can_perform(steps_.front(), watching)) {
@@ -146,13 +146,13 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
         if (timeout && *timeout < step.delay) {
             step.delay -= *timeout;
             pass(*timeout, watching);
-            return;
+            return {};
         }
         pass(step.delay, watching);
         const ScriptStep due = std::move(step);
         steps_.pop_front();
         perform(due);
-        return;
+        return {};
     }
     if (!timeout) {
         throw std::logic_error("the door waits for something that the script never gives");
@@ -161,6 +161,7 @@ void ScriptedInput::wait(std::span<const int> readable, int writable,
         steps_.front().delay -= std::min(steps_.front().delay, *timeout);
     }
     pass(*timeout, watching);
+    return {};
 }
 
 bool ScriptedInput::can_perform(const ScriptStep& step, const Watching& watching) {

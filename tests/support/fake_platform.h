@@ -203,8 +203,10 @@ class ScriptedInput : public Waiter {
                   FakeHangUpSignals& signals)
         : clock_(clock), keyboard_(keyboard), line_(line), signals_(signals) {}
 
-    void wait(std::span<const int> readable, int writable,
-              std::optional<std::chrono::milliseconds> timeout) override;
+    // Says nothing of what is ready, so that the door looks at each part as a real wait would let
+    // it.
+    Readiness wait(std::span<const int> readable, int writable,
+                   std::optional<std::chrono::milliseconds> timeout) override;
 
     void add(ScriptStep::Kind kind, std::string bytes = {}, std::chrono::milliseconds delay = {},
              std::function<void()> action = {}) {

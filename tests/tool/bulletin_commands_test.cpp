@@ -139,7 +139,9 @@ TEST(Scores, HtmlIsOneEscapedPageWithNothingFromElsewhere) {
     }
 }
 
-TEST(Scores, JsonReadsBackAsTheRosterInTheOrderOfWealth) {
+// The scores are published: each soldier as the L command shows him, and nothing of where he
+// sleeps, what he carries or who he is (list --json has all of it).
+TEST(Scores, JsonReadsBackAsTheRankingAndNothingMore) {
     ToolDirectory game;
     game.write("USER.DAT", three_soldiers() + soldier_line(hostile_alias, " 2.5"));
     const CommandRun run = run_sandtool(game, {"scores", "--format", "json"});
@@ -154,25 +156,22 @@ TEST(Scores, JsonReadsBackAsTheRosterInTheOrderOfWealth) {
     for (std::size_t place = 1; place <= roster.entries.size(); ++place) {
         const JsonValue& soldier = scores[place - 1];
         const RosterEntry& entry = roster.entries[place - 1];
-        const SoldierRecord typed = typed_values(entry);
         SCOPED_TRACE(entry.alias);
+        std::vector<std::string> members;
+        for (const auto& member : soldier.object) {
+            members.push_back(member.first);
+        }
+        EXPECT_THAT(members, ::testing::UnorderedElementsAre("place", "alias", "mission_level",
+                                                             "wealth", "last_played"));
         EXPECT_EQ(soldier["place"].number, static_cast<double>(place));
         EXPECT_EQ(soldier["alias"].string, cp437_text_to_utf8(entry.alias));
         EXPECT_EQ(soldier["last_played"].string, entry.last_played);
-        EXPECT_EQ(soldier["money"].number, typed.money);
-        EXPECT_EQ(soldier["sector"].number, typed.sector);
-        EXPECT_EQ(soldier["bank"].number, typed.bank);
-        EXPECT_EQ(soldier["landmines"].number, typed.landmines);
-        EXPECT_EQ(soldier["mercenaries"].number, typed.mercenaries);
-        EXPECT_EQ(soldier["weapon"].number, typed.weapon);
-        EXPECT_EQ(soldier["army"].number, typed.army);
-        EXPECT_EQ(soldier["industries"].number, typed.industries);
-        EXPECT_EQ(soldier["patriots"].number, typed.patriots);
-        EXPECT_EQ(soldier["gas_masks"].number, typed.gas_masks);
         EXPECT_EQ(soldier["mission_level"].number, mission_level_of(entry));
-        EXPECT_EQ(soldier["wealth"].number, wealth_of(entry));
-        // A scoreboard is published: the caller's real name stays out of it.
-        EXPECT_EQ(soldier.object.count("real_name"), 0u);
+        if (entry.alias.empty()) {
+            EXPECT_EQ(soldier["wealth"].kind, JsonValue::Kind::null);
+        } else {
+            EXPECT_EQ(soldier["wealth"].number, wealth_of(entry));
+        }
     }
 }
 
@@ -263,19 +262,52 @@ TEST(News, AFileOfAnySizeIsListedInTheMemoryOfARecordAndAPiece) {
         const CommandRun run =
             run_sandtool(game, {"news", "--last", "1", "--format", format}, "", false, seam);
         ASSERT_EQ(run.status, 0) << run.errors;
-        EXPECT_THAT(run.output, HasSubstr("12-22-2026 C fought D !!"));
+        EXPECT_THAT(run.output, HasSubstr(" C fought D !!"));
+        EXPECT_THAT(run.output, HasSubstr("12-22-2026"));
         EXPECT_THAT(run.output, Not(HasSubstr("A WAS BLOWN UP")));
         EXPECT_TRUE(read_a_piece_at_a_time(seam, "SANDMYRE.NEW"));
     }
 }
 
-TEST(News, HtmlListsTheEventsEscaped) {
+TEST(News, HtmlListsTheEventsEscapedEachDateKeptOnOneLine) {
     ToolDirectory game;
     game.write("SANDMYRE.NEW", text_records_file_text(fight_news("12-22-2026", "<A>", "B&C")));
     const std::string page = run_sandtool(game, {"news", "--format", "html"}).output;
     EXPECT_THAT(page, HasSubstr("<h2>DESERT NEWS</h2>"));
-    EXPECT_THAT(page,
-                HasSubstr("<li><p class=\"red\">12-22-2026 &lt;A&gt; fought B&amp;C !!</p></li>"));
+    EXPECT_THAT(page, HasSubstr("<li><p class=\"red\"><span class=\"date\">12-22-2026</span> "
+                                "&lt;A&gt; fought B&amp;C !!</p></li>"));
+    EXPECT_THAT(page, HasSubstr(".date { white-space: nowrap; }"));
+}
+
+// The page names the BBS the sysop gives, or the one of the door configuration he names; the
+// other formats have no place for it.
+TEST(WebPages, NameTheBbsGivenOrThatOfTheDoorConfiguration) {
+    ToolDirectory game;
+    game.write("USER.DAT", three_soldiers());
+    game.write("DOOR.CFG", "The Oasis <BBS>\r\nx\r\ny\r\nDOOR.SYS\r\n2400\r\n100\r\n45\r\n");
+    const std::string named =
+        run_sandtool(game, {"scores", "--format", "html", "--bbs", "Caf\u00e9 & Co"}).output;
+    EXPECT_THAT(named, HasSubstr("<h1>SAND-MYRES!</h1>\n<p class=\"board\">at Caf\u00e9 &amp; Co"
+                                 "</p>\n<h2>SAND-MYRE STATISTICS</h2>"));
+    EXPECT_THAT(named, HasSubstr("<title>SAND-MYRES! SAND-MYRE STATISTICS - Caf\u00e9 &amp; Co"
+                                 "</title>"));
+    const std::string configured =
+        run_sandtool(game, {"news", "--format", "html", "--config", "door.cfg"}).output;
+    EXPECT_THAT(configured, HasSubstr("<p class=\"board\">at The Oasis &lt;BBS&gt;</p>"));
+    EXPECT_THAT(run_sandtool(game, {"scores", "--format", "html"}).output,
+                Not(HasSubstr("class=\"board\"")));
+    for (const std::vector<std::string>& words : std::vector<std::vector<std::string>>{
+             {"scores", "--bbs", "X"},
+             {"messages", "--format", "json", "--config", "DOOR.CFG"},
+             {"scores", "--format", "html", "--bbs", "X", "--config", "DOOR.CFG"}}) {
+        const CommandRun run = run_sandtool(game, words);
+        EXPECT_EQ(run.status, 2) << words.back();
+        EXPECT_THAT(run.errors, HasSubstr("--bbs and --config")) << words.back();
+    }
+    const CommandRun missing =
+        run_sandtool(game, {"scores", "--format", "html", "--config", "NODE9.CFG"});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_THAT(missing.errors, HasSubstr("NODE9.CFG: No such file or directory"));
 }
 
 TEST(News, NoFileYetIsNoNews) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/tool/tool_fixture.h"
+#include "tool/run_tool.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -84,6 +85,37 @@ TEST(CommandLine, AMissingFileEndsWithItsNameAndStatusOne) {
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.errors, "sandtool: scores: cannot use " + (game.path() / "USER.DAT").string() +
                               ": No such file or directory\n");
+}
+
+// A folder of neither USER.DAT nor SANDMYRE.DAT is no game: every command and the menus refuse
+// it, where the news would have been an empty page and trim a file made out of nothing.
+TEST(CommandLine, AFolderThatHoldsNoGameIsRefusedByEveryCommand) {
+    ToolDirectory folder;
+    std::filesystem::remove(folder.path() / "SANDMYRE.DAT");
+    const std::string refusal =
+        folder.path().string() +
+        " holds no game (neither USER.DAT nor SANDMYRE.DAT); run sandtool in the game's "
+        "directory\n";
+    for (const std::vector<std::string>& words :
+         std::vector<std::vector<std::string>>{{"news"},
+                                               {"messages", "--format", "html"},
+                                               {"scores"},
+                                               {"list"},
+                                               {"trim", "--news-days", "3"},
+                                               {"renew"},
+                                               {"check"}}) {
+        const CommandRun run = run_sandtool(folder, words);
+        EXPECT_EQ(run.status, words.front() == "check" ? 2 : 1) << words.front();
+        EXPECT_EQ(run.output, "") << words.front();
+        EXPECT_EQ(run.errors, "sandtool: " + words.front() + ": " + refusal);
+    }
+    std::istringstream typed;
+    std::ostringstream screen;
+    std::ostringstream errors;
+    ToolConsole console(typed, screen);
+    EXPECT_EQ(run_tool(console, folder.files(), errors), 1);
+    EXPECT_EQ(errors.str(), "SANDTOOL: " + refusal);
+    EXPECT_TRUE(std::filesystem::is_empty(folder.path()));
 }
 
 TEST(CommandLine, OutputThatCannotBeWrittenIsAFailure) {

@@ -34,6 +34,7 @@ TEST(ListCommand, IsThePlayerEditorsListingWithoutPages) {
               "  3  12-01-2026    Charlie  \n");
 }
 
+// The sysop's whole view, where the published scores show only the ranking.
 TEST(ListCommand, JsonHoldsEveryFieldOfEveryEntry) {
     ToolDirectory game;
     game.write("USER.DAT", three_lines());
@@ -45,6 +46,10 @@ TEST(ListCommand, JsonHoldsEveryFieldOfEveryEntry) {
     EXPECT_EQ(list[1]["patriots"].number, 0);
     EXPECT_EQ(list[1]["real_name"].string, "BEN BRAVO");
     EXPECT_EQ(list[2]["place"].number, 3);
+    for (const char* field : {"sector", "bank", "mercenaries", "landmines", "army", "industries",
+                              "gas_masks", "mission_level", "wealth", "army_name"}) {
+        EXPECT_EQ(list[1].object.count(field), 1u) << field;
+    }
 }
 
 TEST(ShowCommand, FindsTheSoldierAsTheGameComparesAliases) {
@@ -61,28 +66,32 @@ TEST(ShowCommand, FindsTheSoldierAsTheGameComparesAliases) {
 }
 
 struct MissingOrTwice {
+    const char* name;
     std::vector<std::string> words;
     const char* message;
 };
 
 class NoSingleSoldier : public ::testing::TestWithParam<MissingOrTwice> {};
 
+// A refusal, as sandtool(8) has it: status 1.
 TEST_P(NoSingleSoldier, IsRefusedAndChangesNothing) {
     ToolDirectory game;
     game.write("USER.DAT", three_lines() + soldier_line("alpha", " 1", " 1", "OTHER CALLER"));
     const std::string roster = game.read("USER.DAT");
     const CommandRun run = run_sandtool(game, GetParam().words);
-    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.status, 1);
     EXPECT_THAT(run.errors, HasSubstr(GetParam().message));
     EXPECT_EQ(game.read("USER.DAT"), roster);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, NoSingleSoldier,
-    ::testing::Values(MissingOrTwice{{"show", "DELTA"}, "no soldier is called 'DELTA'"},
-                      MissingOrTwice{{"delete", "DELTA", "--yes"}, "no soldier is called"},
-                      MissingOrTwice{{"show", "Alpha"}, "2 soldiers are called 'Alpha'"},
-                      MissingOrTwice{{"delete", "ALPHA", "--yes"}, "2 soldiers are called"}));
+    ::testing::Values(
+        MissingOrTwice{"ShowOfNone", {"show", "DELTA"}, "no soldier is called 'DELTA'"},
+        MissingOrTwice{"DeleteOfNone", {"delete", "DELTA", "--yes"}, "no soldier is called"},
+        MissingOrTwice{"ShowOfTwo", {"show", "Alpha"}, "2 soldiers are called 'Alpha'"},
+        MissingOrTwice{"DeleteOfTwo", {"delete", "ALPHA", "--yes"}, "2 soldiers are called"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(DeleteCommand, WithYesDeletesAsTheEditorDoes) {
     ToolDirectory game;

@@ -140,6 +140,7 @@ TEST(Renew, NoMoreThanTheDesertHasRoomFor) {
 
 TEST(Renew, AMissingDesertIsAFileError) {
     ToolDirectory game;
+    game.write("USER.DAT", "");
     std::filesystem::remove(game.path() / "SANDMYRE.DAT");
     const CommandRun run = run_sandtool(game, {"renew"});
     EXPECT_EQ(run.status, 1);

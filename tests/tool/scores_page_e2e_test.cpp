@@ -1,6 +1,7 @@
-// The scores page in a real browser: Debian's chromium, headless, shows every soldier of the roster
-// in the page it renders, and takes a screenshot of it at a phone's width and at a desktop's. The
-// screenshots are kept as test artefacts in the build tree, in test-artefacts/scores-page/.
+// The web pages in a real browser: Debian's chromium, headless, shows every soldier of the roster
+// in the scores page it renders, and takes a screenshot of it at a phone's width and at a
+// desktop's; at a phone's width it lays out the messages page without breaking a date in two.
+// The screenshots are kept as test artefacts in the build tree, in test-artefacts/scores-page/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <optional>
 
 #include "platform/cp437.h"
+#include "records/text_records.h"
 #include "tests/support/pty_program.h"
 #include "tests/tool/tool_fixture.h"
 
@@ -130,6 +132,65 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
         EXPECT_EQ(screenshot.status, 0) << name << ": " << screenshot.output;
         EXPECT_EQ(png_width(shot), width) << name;
     }
+}
+
+// Added to a page for the test alone: once the page is laid out, its <body> tells how many dates
+// (MM-DD-YYYY) its events hold and on how many of them a line ends, by the lines their text
+// takes.
+constexpr std::string_view date_measure = R"(<script>
+addEventListener("load", () => {
+  let dates = 0, broken = 0;
+  for (const p of document.querySelectorAll("ol.events p")) {
+    const nodes = [];
+    const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
+    for (let node; (node = walker.nextNode());) nodes.push(node);
+    // The text node a character is in: its start, or its end after the last character.
+    const at = (offset, end) => {
+      for (const node of nodes) {
+        if (offset < node.length || (end && offset === node.length)) return [node, offset];
+        offset -= node.length;
+      }
+    };
+    for (const found of p.textContent.matchAll(/\d\d-\d\d-\d\d\d\d/g)) {
+      const range = document.createRange();
+      range.setStart(...at(found.index, false));
+      range.setEnd(...at(found.index + found[0].length, true));
+      const lines = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+      dates += 1;
+      broken += lines.size > 1 ? 1 : 0;
+    }
+  }
+  document.body.setAttribute("data-dates", dates + " dates, " + broken + " broken");
+});
+</script>)";
+
+TEST(MessagesPageInABrowser, KeepsEachDateOnOneLineAtAPhonesWidth) {
+    const std::optional<std::filesystem::path> chromium = program_on_path("chromium");
+    ASSERT_TRUE(chromium) << "chromium is not installed (Debian package chromium; .ci/run "
+                             "installs it)";
+    ToolDirectory game;
+    game.write("USER.DAT", "");
+    std::string mail;
+    for (const char* recipient : {"ALL", "IRONSIDE THE GREAT", "Sand <Viper> & Co"}) {
+        mail += text_records_file_text(posting_records(
+            {recipient, "12-21-2026", "DUSTY", "MEET ME IN SECTOR 12 ON 12-24-2026 AT DAWN", ""}));
+    }
+    game.write("MAIL.TXT", mail);
+    const std::filesystem::path page = game.path() / "messages.html";
+    const CommandRun made =
+        run_sandtool(game, {"messages", "--format", "html", "--output", page.string()});
+    ASSERT_EQ(made.status, 0) << made.errors;
+    std::string measured = game.read("messages.html");
+    measured.insert(measured.find("</body>"), date_measure);
+    game.write("measured.html", measured);
+
+    TemporaryDirectory profile;
+    const BrowserRun dom =
+        run_chromium(*chromium, profile,
+                     {"--window-size=390,844", "--virtual-time-budget=5000", "--dump-dom",
+                      "file://" + (game.path() / "measured.html").string()});
+    ASSERT_EQ(dom.status, 0) << dom.output;
+    EXPECT_THAT(dom.output, HasSubstr("data-dates=\"6 dates, 0 broken\""));
 }
 
 }  // namespace

@@ -55,7 +55,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Kept{23, older_mine + old_fight + recent_gas + todays_fight},
                       Kept{22, old_fight + recent_gas + todays_fight},
                       Kept{8, old_fight + recent_gas + todays_fight},
-                      Kept{7, recent_gas + todays_fight}, Kept{1, todays_fight}, Kept{0, ""}));
+                      Kept{7, recent_gas + todays_fight}, Kept{1, todays_fight}),
+    [](const auto& test_case) { return std::to_string(test_case.param.days) + "Days"; });
 
 TEST(Trim, CountsWhatWentAndLeavesAnUntouchedFileAlone) {
     ToolDirectory game;
@@ -90,6 +91,58 @@ TEST(Trim, MessagesGoByThePostingsDate) {
     EXPECT_EQ(game.read("MAIL.TXT"), new_posting);
     EXPECT_EQ(game.read("SANDMYRE.NEW"), older_mine);
 }
+
+// A trim that would leave nothing of a file: asked about on a terminal, else refused without
+// --yes. A file refused is left as it is, and the other is trimmed all the same.
+struct Emptying {
+    const char* name;
+    std::vector<std::string> options;
+    bool terminal;
+    const char* typed;
+    bool emptied;
+    const char* told;  // on standard error
+};
+
+class TrimEmptying : public ::testing::TestWithParam<Emptying> {};
+
+TEST_P(TrimEmptying, WantsYesOrTheSysopsAnswer) {
+    ToolDirectory game;
+    const std::string news = old_fight + recent_gas;
+    const std::string messages =
+        text_of({posting_records({"ALPHA", "12-20-2026", "BRAVO", "HELLO", ""})});
+    const std::string old_message =
+        text_of({posting_records({"ALL", "10-01-2026", "BRAVO", "LONG AGO", ""})});
+    game.write("SANDMYRE.NEW", news);
+    game.write("MAIL.TXT", old_message + messages);
+    std::vector<std::string> words = {"trim", "--news-days", "0", "--messages-days", "30"};
+    words.insert(words.end(), GetParam().options.begin(), GetParam().options.end());
+    const CommandRun run = run_sandtool(game, words, GetParam().typed, GetParam().terminal);
+    EXPECT_EQ(run.status, GetParam().emptied ? 0 : 1) << run.errors;
+    EXPECT_EQ(game.read("SANDMYRE.NEW"), GetParam().emptied ? "" : news);
+    EXPECT_EQ(game.read("MAIL.TXT"), messages);
+    EXPECT_EQ(run.errors, GetParam().told);
+    if (GetParam().terminal) {
+        EXPECT_THAT(run.output, HasSubstr("SANDMYRE.NEW would be emptied: its 6 records are all "
+                                          "older than 0 days.\nEMPTY IT? (Y OR N) ===>? "));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, TrimEmptying,
+    ::testing::Values(
+        Emptying{"RefusedWhereItCannotAsk",
+                 {},
+                 false,
+                 "y\n",
+                 false,
+                 "sandtool: trim: SANDMYRE.NEW would be emptied: its 6 records are all older "
+                 "than 0 days; give --yes to empty it\n"},
+        Emptying{"YesEmptiesWithoutAsking", {"--yes"}, false, "", true, ""},
+        Emptying{"YesTyped", {}, true, "y\n", true, ""},
+        Emptying{"NoTyped", {}, true, "N\n", false, "sandtool: trim: SANDMYRE.NEW left as it is\n"},
+        Emptying{
+            "InputEnded", {}, true, "", false, "sandtool: trim: SANDMYRE.NEW left as it is\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(Trim, NoFileYetIsNothingToTrim) {
     ToolDirectory game;

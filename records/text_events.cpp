@@ -1,5 +1,5 @@
 // Grouping records into events as they are read, and the calendar of their dates.
-#include "tool/text_events.h"
+#include "records/text_events.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,6 +94,22 @@ std::optional<long> day_number(std::string_view date) {
         return std::nullopt;
     }
     return std::chrono::sys_days(day).time_since_epoch().count();
+}
+
+long first_of_last_days(std::string_view today, long days) {
+    return *day_number(today) - days + 1;
+}
+
+std::uint64_t recent_news_start(ByteSource& news, std::string_view today, long days) {
+    const long first_day = first_of_last_days(today, days);
+    TextEventReader events(news, TextFileKind::news);
+    while (const std::optional<EventRecord> event = events.next()) {
+        const std::optional<long> day = day_number(event->date);
+        if (event->starts_event && day && *day >= first_day) {
+            return event->read.source_start;
+        }
+    }
+    return events.position();
 }
 
 }  // namespace sandmyre

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,5 +53,13 @@ std::size_t count_events(ByteSource& source, TextFileKind kind);
 
 // Days since 1 January 1970 of a date MM-DD-YYYY; nothing when the text is not such a date.
 std::optional<long> day_number(std::string_view date);
+
+// The day number of the first of the last `days` days, `today` (MM-DD-YYYY) the last of them.
+long first_of_last_days(std::string_view today, long days);
+
+// Where the news of the last `days` days begins: the first event dated within them. Events are
+// appended as they happen, so what follows it is as recent; the end of the records when no event
+// is that recent.
+std::uint64_t recent_news_start(ByteSource& news, std::string_view today, long days);
 
 }  // namespace sandmyre
