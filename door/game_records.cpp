@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -266,6 +267,18 @@ void check_records_writable(Call& call) {
     check_roster_rewritable(call.files);
     check_text_file_locks(call.files);
     call.files.check_appendable(error_log_name);
+    // A save stages the new roster beside the old, and other nodes' saves may stage theirs
+    // meanwhile; the day appends its news and messages and may make their files and locks.
+    constexpr std::uint64_t roster_copies = 4;
+    constexpr std::uint64_t day_of_news = 64 * 1024;
+    constexpr std::uint64_t new_files = 8;
+    struct stat roster {};
+    const std::uint64_t roster_size =
+        call.files.file_system().stat(call.files.locate(roster_file_name), roster) == 0
+            ? static_cast<std::uint64_t>(roster.st_size)
+            : 0;
+    call.files.check_room(roster_copies * roster_size + day_of_news, new_files);
+    check_free_descriptors(call.files.file_system(), descriptors_of_a_call);
 }
 
 void flush_records(Call& call) {

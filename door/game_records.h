@@ -75,9 +75,15 @@ void park_soldier(Call& call);
 void append_news(Call& call, const std::vector<TextFileRecord>& records);
 void append_messages(Call& call, const std::vector<TextFileRecord>& records);
 
+// The descriptors a call may hold open at once, beyond those it has when it starts: its files,
+// its locks, a save's staged roster and directory, an opponent's presence. A whole call that saves
+// in every way holds five (tests/reliability/fault_table_test.cpp); the rest is a margin.
+inline constexpr int descriptors_of_a_call = 16;
+
 // Error 70 unless the roster can be replaced the way save_roster replaces it, the lock files of
-// the news and the messages can be used and the error log can be appended to, so that nobody
-// plays a day that could not be stored.
+// the news and the messages can be used and the error log can be appended to; error 61 unless the
+// disk has room for the roster's replacement and the day's news and messages, and error 67 unless
+// the call may open the descriptors it needs: so that nobody plays a day that could not be stored.
 void check_records_writable(Call& call);
 // Flushes the desert, the news and the messages to the disk: once, at the end of the call.
 void flush_records(Call& call);
