@@ -270,7 +270,7 @@ void check_records_writable(Call& call) {
     // A save stages the new roster beside the old, and other nodes' saves may stage theirs
     // meanwhile; the day appends its news and messages and may make their files and locks.
     constexpr std::uint64_t roster_copies = 4;
-    constexpr std::uint64_t day_of_news = 64 * 1024;
+    constexpr std::uint64_t day_of_news = std::uint64_t{64} * 1024;
     constexpr std::uint64_t new_files = 8;
     struct stat roster {};
     const std::uint64_t roster_size =

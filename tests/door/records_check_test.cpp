@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -111,7 +112,8 @@ struct ShortCase {
 TEST(RecordsCheck, ADayThereIsNoRoomOrNoDescriptorsToStoreIsNotPlayed) {
     // The roster of one soldier is 89 bytes: four copies of it and the day's news, 65 KiB.
     const ShortCase cases[] = {
-        {"a full disk", [](FaultyFileSystem& files) { files.report_room(64 * 1024, 1000); }, 61,
+        {"a full disk",
+         [](FaultyFileSystem& files) { files.report_room(std::uint64_t{64} * 1024, 1000); }, 61,
          "only 64 KiB free on its disk, 65 KiB needed to store the day"},
         {"a disk without inodes", [](FaultyFileSystem& files) { files.report_room(1 << 30, 3); },
          61, "only 3 new files free on its disk, 8 needed to store the day"},
@@ -143,7 +145,7 @@ TEST(RecordsCheck, ADayThereIsNoRoomOrNoDescriptorsToStoreIsNotPlayed) {
     // With the room asked for and a descriptor more than a call needs, the day is played.
     DoorSession enough;
     call_of_dusty(enough, {"room enough", [](TestGame&) {}, "", "", 0, ""});
-    enough.platform.files.report_room(65 * 1024, 8);
+    enough.platform.files.report_room(std::uint64_t{65} * 1024, 8);
     enough.platform.files.leave_free_descriptors(descriptors_of_a_call);
     enough.run();
     EXPECT_NE(enough.received_text().find("<SCREEN1"), std::string::npos);

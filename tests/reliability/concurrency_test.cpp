@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -122,13 +124,11 @@ bool whole_news(const TextFileRecord& record) {
         return text.size() > 11 && text.find(" fought ") != std::string::npos &&
                text.ends_with(" !!");
     }
-    for (const char* ending : {" CHICKENED OUT AND RETREATED!", " MERCENARY SOLDIERS!",
-                               " is killed for the day!", " DOLLARS!"}) {
-        if (record.colour_code == "15" && text.ends_with(ending)) {
-            return true;
-        }
-    }
-    return false;
+    constexpr std::array<std::string_view, 4> endings = {" CHICKENED OUT AND RETREATED!",
+                                                         " MERCENARY SOLDIERS!",
+                                                         " is killed for the day!", " DOLLARS!"};
+    return record.colour_code == "15" &&
+           std::ranges::any_of(endings, [&](std::string_view end) { return text.ends_with(end); });
 }
 
 TEST(Concurrency, EightNodesKeepTheLedgerEveryRoundWhileTheyFightAndTheSysopDeletes) {

@@ -210,7 +210,7 @@ TEST(Crash,
         // awards made money, whatever moment the kill struck.
         double made = attacked.made;
         for (int stored_now = day + 1; stored_now <= now_stored; ++stored_now) {
-            made += noted.handouts.count(stored_now) != 0 ? noted.handouts.at(stored_now) : 0;
+            made += noted.handouts.contains(stored_now) ? noted.handouts.at(stored_now) : 0;
         }
         const double after = money_in_game(game.path());
         EXPECT_EQ(after, before + made) << "kill " << kill;

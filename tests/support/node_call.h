@@ -54,7 +54,7 @@ struct AnsweredCall {
     std::function<void(const RosterEntry& at_log_on)> logged_on;
 };
 CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
-                     const AnsweredCall& call);
+                     const AnsweredCall& answered);
 
 // MM-DD-YYYY of day `day`.
 std::string date_of_day(int day);
