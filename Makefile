@@ -34,7 +34,7 @@ build: build/build.ninja
 
 # What play needs: the door and sandinit, and none of the tests.
 play_programs = cmake --build build -j $(JOBS) --target sandmyre sandinit
-once_a_day = echo "A soldier plays once a day. To play again today: make practice (a fresh game in ./practice)"
+once_a_day = echo "A soldier plays once a day; make practice plays a fresh game in ./practice now."
 
 # Lays out ./play with a fresh desert the first time, then plays there at the local console.
 # (./game would be the source folder of the same name.)

@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
         call.hooks = game_hooks();
         call.options = command_line.options;
         status = run_door(call, command_line.tail);
+        hold_hang_up_signals();
         machine.leave_terminal();
         error_lines = std::move(call.error_lines);
     } catch (const std::exception& error) {

@@ -110,6 +110,17 @@ bool HangUpSignalPipe::take_resize() {
     return true;
 }
 
+void hold_hang_up_signals() {
+    sigset_t held;
+    ::sigemptyset(&held);
+    for (const int signal_number : noted_signals) {
+        if (signal_number != SIGWINCH) {
+            ::sigaddset(&held, signal_number);
+        }
+    }
+    ::sigprocmask(SIG_BLOCK, &held, nullptr);
+}
+
 void ignore_file_size_signal() {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;

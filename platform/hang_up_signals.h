@@ -49,6 +49,12 @@ class HangUpSignalPipe final : public HangUpSignals {
     std::array<struct sigaction, 6> previous_actions_{};
 };
 
+// From here to the program's end SIGHUP, SIGTERM and SIGINT wait blocked, and go with the
+// program: once the call has ended (its day stored), a second hang-up or the host's SIGTERM while
+// the door puts the terminal back and says its last lines would end it by the signal, and the host
+// would see a door killed in place of its exit status.
+void hold_hang_up_signals();
+
 // From here to the program's end a write past the file-size limit (ulimit -f) fails with EFBIG
 // instead of SIGXFSZ killing the program: the last line on standard error, written after the
 // HangUpSignalPipe has gone, comes to a host's log that has outgrown the limit too.

@@ -32,6 +32,7 @@ struct ClosingCall : RemoteCall {
 };
 
 struct ClosingCase {
+    const char* name;
     ExitReason exit_reason;
     bool stores;
     bool offers_scores;
@@ -59,15 +60,17 @@ TEST_P(CloseDoor, StoresAndOffersByExitReason) {
     EXPECT_TRUE(session.platform.line.closed());
 }
 
-INSTANTIATE_TEST_SUITE_P(ExitReasons, CloseDoor,
-                         ::testing::Values(ClosingCase{ExitReason::failure, false, false},
-                                           ClosingCase{ExitReason::no_room, false, false},
-                                           ClosingCase{ExitReason::played_today, false, false},
-                                           ClosingCase{ExitReason::game_complete, true, true},
-                                           ClosingCase{ExitReason::no_input, true, false},
-                                           ClosingCase{ExitReason::carrier_lost, true, false},
-                                           ClosingCase{ExitReason::sysop_return, false, false},
-                                           ClosingCase{ExitReason::soldier_awake, false, false}));
+INSTANTIATE_TEST_SUITE_P(
+    ExitReasons, CloseDoor,
+    ::testing::Values(ClosingCase{"Failure", ExitReason::failure, false, false},
+                      ClosingCase{"NoRoom", ExitReason::no_room, false, false},
+                      ClosingCase{"PlayedToday", ExitReason::played_today, false, false},
+                      ClosingCase{"GameComplete", ExitReason::game_complete, true, true},
+                      ClosingCase{"NoInput", ExitReason::no_input, true, false},
+                      ClosingCase{"CarrierLost", ExitReason::carrier_lost, true, false},
+                      ClosingCase{"SysopReturn", ExitReason::sysop_return, false, false},
+                      ClosingCase{"SoldierAwake", ExitReason::soldier_awake, false, false}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {
     ClosingCall shown;

@@ -7,6 +7,7 @@
 #include "door/screen_files.h"
 #include "door/session_clock.h"
 #include "platform/door_error.h"
+#include "tests/case_name.h"
 #include "tests/count_of.h"
 #include "tests/support/door_session.h"
 
@@ -162,7 +163,10 @@ TEST_P(TextFilePages, PausesAfterEveryTwentyLinesAndAtTheEnd) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(RecordCounts, TextFilePages, ::testing::Values(0, 20, 21, 41));
+INSTANTIATE_TEST_SUITE_P(RecordCounts, TextFilePages, ::testing::Values(0, 20, 21, 41),
+                         [](const auto& test_case) {
+                             return std::to_string(test_case.param) + "Records";
+                         });
 
 TEST(TextFiles, ColourCodesChooseRedOrWhiteAndAnyOtherShowsAnEmptyLine) {
     ScreenCall session("COLOR");

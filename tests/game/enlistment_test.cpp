@@ -2,6 +2,7 @@
 // entry, the once-a-day rule and the full roster.
 #include <gtest/gtest.h>
 
+#include "tests/case_name.h"
 #include "tests/game/playing.h"
 
 namespace sandmyre::testing {
@@ -159,7 +160,11 @@ TEST_P(DailyMoneyFloor, NoCashStartsTheDayWithFifty) {
 
 INSTANTIATE_TEST_SUITE_P(Cash, DailyMoneyFloor,
                          ::testing::Values(MoneyFloorCase{-20, " 50"}, MoneyFloorCase{0, " 50"},
-                                           MoneyFloorCase{1, " 1"}));
+                                           MoneyFloorCase{1, " 1"}),
+                         [](const auto& test_case) {
+                             return "Cash" + case_name(std::to_string(
+                                                 static_cast<int>(test_case.param.stored)));
+                         });
 
 std::vector<RosterEntry> many_soldiers(int count) {
     std::vector<RosterEntry> roster;

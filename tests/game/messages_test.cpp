@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/byte_source.h"
+#include "tests/case_name.h"
 #include "tests/game/playing.h"
 #include "tests/support/node_call.h"
 
@@ -39,7 +40,8 @@ TEST_P(ReadingChoice, AnythingButOneOrTwoGoesBackToThePrompt) {
     EXPECT_FALSE(session.game.exists("MAIL.TXT"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Replies, ReadingChoice, ::testing::Values("3", "", "12", "N"));
+INSTANTIATE_TEST_SUITE_P(Replies, ReadingChoice, ::testing::Values("3", "", "12", "N"),
+                         [](const auto& test_case) { return case_name(test_case.param); });
 
 TEST(ReadNews, FortyFiveRecordsInPagesOfTwentyTwentyAndFiveThenTheSectorView) {
     PlayingCall session;

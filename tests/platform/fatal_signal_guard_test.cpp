@@ -40,7 +40,10 @@ TEST_P(FatalSignal, SpeaksTheLastWordThenEndsTheProgramByTheSameSignal) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, FatalSignal,
-                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV));
+                         ::testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV),
+                         [](const auto& test_case) {
+                             return std::string("SIG") + sigabbrev_np(test_case.param);
+                         });
 
 TEST(FatalSignalGuard, ASignalThatTheParentIgnoresStaysIgnored) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

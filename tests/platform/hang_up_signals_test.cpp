@@ -37,7 +37,10 @@ TEST_P(HangUpSignal, IsNotedAndMakesThePipeReadableInsteadOfEndingTheProgram) {
         ::testing::ExitedWithCode(0), "");
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, HangUpSignal, ::testing::Values(SIGHUP, SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Signals, HangUpSignal, ::testing::Values(SIGHUP, SIGTERM, SIGINT),
+                         [](const auto& test_case) {
+                             return std::string("SIG") + sigabbrev_np(test_case.param);
+                         });
 
 TEST(HangUpSignalPipe, AResizeWakesAWaitUntilItIsTakenAndIsNoHangUp) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");

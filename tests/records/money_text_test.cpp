@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "records/money_text.h"
+#include "tests/case_name.h"
 
 namespace sandmyre::testing {
 namespace {
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // The sign stands before the groups, never in place of a digit.
                       MoneyCase{-123, "$-123"}, MoneyCase{-123456, "$-123,456"},
                       MoneyCase{1234.5, "$1,234.5"}, MoneyCase{-0.2, "$-0.2"},
-                      MoneyCase{0.25, "$0.25"}));
+                      MoneyCase{0.25, "$0.25"}),
+    [](const auto& test_case) { return case_name(test_case.param.text); });
 
 }  // namespace
 }  // namespace sandmyre::testing

@@ -9,7 +9,6 @@
 //
 // The short form runs with the other tests; SANDMYRE_LONG_RUN=1 (make crash-test) plays the
 // long one and prints its figures.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -152,7 +151,7 @@ TEST(Concurrency, EightNodesKeepTheLedgerEveryRoundWhileTheyFightAndTheSysopDele
             dropped += dollars;
         }
         const double before = money_in_game(game.path());
-        const std::vector<pid_t> children = start_nodes(
+        NodeProcesses players(
             nodes, [&](int number) { play_round(game.path(), reports.path(), number, round); });
         double deleted = 0;
         if (round == deletion_round) {
@@ -160,11 +159,8 @@ TEST(Concurrency, EightNodesKeepTheLedgerEveryRoundWhileTheyFightAndTheSysopDele
             deleted = wealth_of_doomed(game);
             tool_screen = delete_doomed(game.path());
         }
-        for (const pid_t child : children) {
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        }
+        players.wait_for_all();
+        ASSERT_EQ(players.failures(), "");
         double made = 0;
         for (int number = 0; number < nodes; ++number) {
             const NodeReport report = read_report(reports.path(), number);

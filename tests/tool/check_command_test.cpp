@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "tests/case_name.h"
 #include "tests/tool/tool_fixture.h"
 
 namespace sandmyre::testing {
@@ -119,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
             "\"CHARLIE\",\"12-01-2026\",\" 10\",\" 1\",\" 0\",\" 0\",\" 0\",\" 0\",\" 1\",\" 0\","
             "\"JOE \"THE\" CALLER\",\" 0\",\" 0\"\r\n",
             "real_name 'JOE \"THE\" CALLER' holds a double quote, at which the game cuts it "
-            "to 'JOE '"}));
+            "to 'JOE '"}),
+    [](const auto& test_case) { return case_name(test_case.param.reported); });
 
 TEST(Check, MoreSoldiersThanTheGameHolds) {
     CheckedGame game;

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/case_name.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/run_tool.h"
 
@@ -77,7 +78,8 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedLine{{"sector", "0.4"}, "no sector '0.4'"},
         RefusedLine{{"trim"}, "give --news-days N"},
         RefusedLine{{"renew", "--money", "1001"}, "from 0 to 1000"},
-        RefusedLine{{"renew", "--seed", "x"}, "--seed wants a whole number"}));
+        RefusedLine{{"renew", "--seed", "x"}, "--seed wants a whole number"}),
+    [](const auto& test_case) { return case_name(test_case.param.words); });
 
 TEST(CommandLine, AMissingFileEndsWithItsNameAndStatusOne) {
     ToolDirectory game;

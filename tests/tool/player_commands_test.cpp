@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "records/soldier_presence.h"
+#include "tests/case_name.h"
 #include "tests/tool/json_reader.h"
 #include "tests/tool/tool_fixture.h"
 
@@ -128,6 +129,7 @@ TEST(DeleteCommand, WithoutYesRefusesWhenItCannotAsk) {
 }
 
 struct Answer {
+    const char* name;
     const char* typed;
     bool deleted;
 };
@@ -151,9 +153,12 @@ TEST_P(DeleteOnATerminal, AsksTheEditorsQuestion) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, DeleteOnATerminal,
-                         ::testing::Values(Answer{"y\n", true}, Answer{"Y\n", true},
-                                           Answer{"n\n", false}, Answer{"yes\n", false},
-                                           Answer{"", false}));
+                         ::testing::Values(Answer{"SmallY", "y\n", true},
+                                           Answer{"CapitalY", "Y\n", true},
+                                           Answer{"SmallN", "n\n", false},
+                                           Answer{"YesInFull", "yes\n", false},
+                                           Answer{"InputEnded", "", false}),
+                         [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace
 }  // namespace sandmyre::testing

@@ -4,6 +4,7 @@
 
 #include "records/roster.h"
 #include "records/soldier_presence.h"
+#include "tests/case_name.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/player_editor.h"
@@ -266,7 +267,10 @@ TEST_P(PlayerListingTest, ListsInPagesOfTwentyOne) {
 
 INSTANTIATE_TEST_SUITE_P(Rosters, PlayerListingTest,
                          ::testing::Values(RosterSize{51, {21, 21, 9}},
-                                           RosterSize{60, {21, 21, 18}}, RosterSize{21, {21, 0}}));
+                                           RosterSize{60, {21, 21, 18}}, RosterSize{21, {21, 0}}),
+                         [](const auto& test_case) {
+                             return std::to_string(test_case.param.soldiers) + "Soldiers";
+                         });
 
 TEST(PlayerEditor, RosterOfMoreThanFiftyOneIsRewrittenWhole) {
     ToolDirectory game;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/case_name.h"
 #include "tests/tool/json_reader.h"
 #include "tests/tool/tool_fixture.h"
 #include "tool/desert_editor.h"
@@ -83,7 +84,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadChange{{"sector", "5", "guards=3"}, "a change is --set FIELD=VALUE"},
         BadChange{{"sector", "5", "--set"}, "--set wants FIELD=VALUE"},
         BadChange{{"sector", "1", "--set", "occupant1=X\x1b]0;PWN\x07\x1b[2J"},
-                  "occupant1: a text holds no control codes"}));
+                  "occupant1: a text holds no control codes"}),
+    [](const auto& test_case) { return case_name(test_case.param.words); });
 
 TEST(SectorCommand, AShortDesertIsAFileError) {
     ToolDirectory game;
