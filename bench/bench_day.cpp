@@ -65,7 +65,6 @@ PlayedDay play_day(RemoteDoor& door) {
     return day;
 }
 
-
 std::string welcome_bytes(const BenchGame& game) {
     RemoteDoor door(game);
     door.await(pause_prompt);

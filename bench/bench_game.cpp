@@ -70,7 +70,7 @@ void BenchGame::restore() const {
 
 RemoteDoor::RemoteDoor(const BenchGame& game, const std::vector<std::string>& tracer,
                        CallerLine line, const std::filesystem::path& program)
-    : line_(line), traced_(!tracer.empty()) {
+    : traced_(!tracer.empty()) {
     std::vector<std::string> line_options;
     std::vector<std::pair<std::string, std::string>> environment;
     int connection = -1;
@@ -86,10 +86,9 @@ RemoteDoor::RemoteDoor(const BenchGame& game, const std::vector<std::string>& tr
         }
         listener_.emplace();
         // An 8-bit data path, as a BBS caller's client has.
-        client_.emplace(*telnet,
-                        std::vector<std::string>{"-8", "127.0.0.1",
-                                                 std::to_string(listener_->port())},
-                        game.path());
+        client_.emplace(
+            *telnet, std::vector<std::string>{"-8", "127.0.0.1", std::to_string(listener_->port())},
+            game.path());
         connection = listener_->accept_connection(patience);
         if (connection < 0) {
             throw std::runtime_error("the telnet client did not connect");

@@ -77,7 +77,6 @@ class RemoteDoor {
     testing::PtyProgram& program() { return *program_; }
 
   private:
-    CallerLine line_;
     std::optional<testing::ModemLine> modem_;
     std::optional<testing::LoopbackListener> listener_;
     std::optional<testing::PtyProgram> client_;  // telnet

@@ -29,9 +29,11 @@ constexpr std::size_t megabyte = std::size_t{1024} * 1024;
 // The day `days_ago` days before today, as the news dates it.
 std::string date_before_today(int days_ago) {
     LocalTime today = SystemClock().local_time();
-    const std::chrono::year_month_day date{std::chrono::sys_days{
-        std::chrono::year{today.year} / std::chrono::month(static_cast<unsigned>(today.month)) /
-        std::chrono::day(static_cast<unsigned>(today.day))} - std::chrono::days{days_ago}};
+    const std::chrono::year_month_day date{
+        std::chrono::sys_days{std::chrono::year{today.year} /
+                              std::chrono::month(static_cast<unsigned>(today.month)) /
+                              std::chrono::day(static_cast<unsigned>(today.day))} -
+        std::chrono::days{days_ago}};
     today.year = static_cast<int>(date.year());
     today.month = static_cast<int>(static_cast<unsigned>(date.month()));
     today.day = static_cast<int>(static_cast<unsigned>(date.day()));
@@ -46,9 +48,9 @@ void grow_news(const std::filesystem::path& file, std::uintmax_t size) {
         std::ofstream news(file, std::ios::binary | std::ios::app);
         const std::uintmax_t each_day = (size - std::min(size, had)) / news_days + 1;
         for (int day = news_days - 1; day >= 0; --day) {
-            const std::string event = text_records_file_text(fight_news(
-                                          date_before_today(day), "ALPHA", "BRAVO")) +
-                                      text_records_file_text(retreat_news("ALPHA"));
+            const std::string event =
+                text_records_file_text(fight_news(date_before_today(day), "ALPHA", "BRAVO")) +
+                text_records_file_text(retreat_news("ALPHA"));
             std::string piece;
             while (piece.size() < megabyte) {
                 piece += event;
@@ -129,6 +131,24 @@ std::string size_name(std::uintmax_t size) {
                                    : std::to_string(size / megabyte) + " MB";
 }
 
+// Start-ups to the first byte and days' CPU of two games, a round at a time.
+struct StartsAndDays {
+    std::vector<double> start_up_of_one, start_up_of_other, day_of_one, day_of_other;
+};
+
+// One round of `timed`: the first of two doors started one after the other starts faster on this
+// machine, so each goes first in every other round.
+void time_round(int round, const BenchGame& one, const BenchGame& other,
+                const std::string& first_byte, StartsAndDays& timed) {
+    const bool one_first = round % 2 == 0;
+    for (const bool is_one : {one_first, !one_first}) {
+        (is_one ? timed.start_up_of_one : timed.start_up_of_other)
+            .push_back(start_door(is_one ? one : other, first_byte).first_byte);
+    }
+    timed.day_of_one.push_back(day_cpu_milliseconds(one));
+    timed.day_of_other.push_back(day_cpu_milliseconds(other));
+}
+
 // The rows of one size of the news; `plain` is the game without news, `newsy` the game with it,
 // `one_page` a game whose news is a page.
 std::vector<FigureRow> rows_at(std::uintmax_t size, int rounds, const BenchGame& plain,
@@ -136,19 +156,18 @@ std::vector<FigureRow> rows_at(std::uintmax_t size, int rounds, const BenchGame&
     const std::string news = newsy.file("SANDMYRE.NEW").string();
     const std::string at = " with " + size_name(size) + " of news";
     const std::string first_byte = welcome_bytes(plain).substr(0, 1);
-    std::vector<double> start_up_with, start_up_without, day_with, day_without, page_with,
-        page_of_one, scores_with, scores_without, check, read_by_cat, trim, copied_by_cat;
+    StartsAndDays with_and_without;
+    std::vector<double> page_with;
+    std::vector<double> page_of_one;
+    std::vector<double> scores_with;
+    std::vector<double> scores_without;
+    std::vector<double> check;
+    std::vector<double> read_by_cat;
+    std::vector<double> trim;
+    std::vector<double> copied_by_cat;
     testing::TemporaryDirectory scratch;
     for (int round = 0; round < rounds; ++round) {
-        // The first of two doors started one after the other starts faster on this machine:
-        // each goes first in every other round.
-        const bool with_first = round % 2 == 0;
-        for (const bool with : {with_first, !with_first}) {
-            (with ? start_up_with : start_up_without)
-                .push_back(start_door(with ? newsy : plain, first_byte).first_byte);
-        }
-        day_with.push_back(day_cpu_milliseconds(newsy));
-        day_without.push_back(day_cpu_milliseconds(plain));
+        time_round(round, newsy, plain, first_byte, with_and_without);
         page_with.push_back(first_page_milliseconds(newsy));
         page_of_one.push_back(first_page_milliseconds(one_page));
         scores_with.push_back(sandtool_milliseconds(newsy, {"scores"}));
@@ -162,10 +181,12 @@ std::vector<FigureRow> rows_at(std::uintmax_t size, int rounds, const BenchGame&
     }
     const bool largest = size >= 1024 * megabyte;
     return {
-        compared("start-up" + at + ": exec to the first byte", "ms", start_up_with,
-                 "without news", start_up_without,
+        compared("start-up" + at + ": exec to the first byte", "ms",
+                 with_and_without.start_up_of_one, "without news",
+                 with_and_without.start_up_of_other,
                  largest ? std::optional(ratio_at_most(1.1)) : std::nullopt),
-        compared("a day" + at + ": CPU time", "ms", day_with, "without news", day_without,
+        compared("a day" + at + ": CPU time", "ms", with_and_without.day_of_one, "without news",
+                 with_and_without.day_of_other,
                  largest ? std::optional(ratio_at_most(1.1)) : std::nullopt),
         compared("the first page of the news" + at, "ms", page_with, "news of one page",
                  page_of_one, ratio_at_most(2)),
@@ -201,20 +222,16 @@ std::vector<FigureRow> growth_figures(const BenchSettings& settings, const Bench
         std::ofstream(crowded.file("OTHER" + std::to_string(file) + ".DAT"));
     }
     const std::string first_byte = welcome_bytes(game).substr(0, 1);
-    std::vector<double> start_up_crowded, start_up_alone, day_crowded, day_alone;
+    StartsAndDays crowded_and_alone;
     for (int round = 0; round < rounds; ++round) {
-        const bool crowded_first = round % 2 == 0;
-        for (const bool in_crowd : {crowded_first, !crowded_first}) {
-            (in_crowd ? start_up_crowded : start_up_alone)
-                .push_back(start_door(in_crowd ? crowded : game, first_byte).first_byte);
-        }
-        day_crowded.push_back(day_cpu_milliseconds(crowded));
-        day_alone.push_back(day_cpu_milliseconds(game));
+        time_round(round, crowded, game, first_byte, crowded_and_alone);
     }
     rows.push_back(compared("start-up beside 10,000 files: exec to the first byte", "ms",
-                            start_up_crowded, "the game alone", start_up_alone));
-    rows.push_back(compared("a day beside 10,000 files: CPU time", "ms", day_crowded,
-                            "the game alone", day_alone));
+                            crowded_and_alone.start_up_of_one, "the game alone",
+                            crowded_and_alone.start_up_of_other));
+    rows.push_back(compared("a day beside 10,000 files: CPU time", "ms",
+                            crowded_and_alone.day_of_one, "the game alone",
+                            crowded_and_alone.day_of_other));
     return rows;
 }
 

@@ -44,14 +44,14 @@ void lay_out_nodes(const testing::TestGame& game) {
     std::vector<RosterEntry> roster;
     for (int node = 1; node <= most_nodes; ++node) {
         testing::lay_out_node(game.path(), node_of(node));
-        roster.push_back(testing::roster_entry(soldier_of(node), node_of(node).caller, 100 + node,
-                                               node + 1));
+        roster.push_back(
+            testing::roster_entry(soldier_of(node), node_of(node).caller, 100 + node, node + 1));
     }
     game.write_roster(roster);
 }
 
 const std::vector<testing::TypedLine> day_lines = {
-    {"", thinking}, {"", thinking}, {"N", thinking}, {"R", thinking},
+    {"", thinking},  {"", thinking}, {"N", thinking}, {"R", thinking},
     {"Q", thinking}, {"", thinking}, {"N", thinking},
 };
 
@@ -114,8 +114,8 @@ NodeWork play_at_once(const testing::TestGame& game, int nodes, std::chrono::mil
     for (int node = 1; node <= nodes; ++node) {
         const pid_t child = ::fork();
         if (child == 0) {
-            play_as_node(game.path(), node, first_day,
-                         until, game.path() / ("REPORT" + std::to_string(node)));
+            play_as_node(game.path(), node, first_day, until,
+                         game.path() / ("REPORT" + std::to_string(node)));
         }
         if (child < 0) {
             throw std::runtime_error("cannot start a node");
@@ -195,11 +195,10 @@ std::vector<FigureRow> node_figures(const BenchSettings& settings, const BenchGa
             }
             const bool in_memory = place.name.ends_with("(tmpfs)");
             rows.push_back(alone(label + ": days stored per second, 1 node", "/s", one));
-            rows.push_back(compared(label + ": days stored per second, 8 nodes", "/s", eight,
-                                    "1 node", one));
-            rows.push_back(compared(label + ": days stored per second, 64 nodes", "/s",
-                                    sixty_four, "1 node", one,
-                                    ratio_at_least(in_memory ? 40 : 20)));
+            rows.push_back(
+                compared(label + ": days stored per second, 8 nodes", "/s", eight, "1 node", one));
+            rows.push_back(compared(label + ": days stored per second, 64 nodes", "/s", sixty_four,
+                                    "1 node", one, ratio_at_least(in_memory ? 40 : 20)));
             rows.push_back(alone(label + ": storing a day at 64 nodes, p99 of " +
                                      std::to_string(saves.size()) + " saves",
                                  "ms", {percentile(saves, 0.99)}));
