@@ -103,10 +103,10 @@ fuzz: build-fuzz/build.ninja
 fuzz-run: fuzz
 	JOBS=$(JOBS) fuzz/run_harnesses.sh build-fuzz $(FUZZ_SECONDS)
 
-# The three programs of the release build, stripped of their debugging information, with the game
-# data and the manual pages.
+# The programs of the release build (sandtool where libssl-dev is), stripped of their debugging
+# information, with the game data and the manual pages.
 install: build-release/build.ninja
-	cmake --build build-release -j $(JOBS) --target sandmyre sandtool sandinit
+	cmake --build build-release -j $(JOBS) --target programs
 	DESTDIR="$(DESTDIR)" cmake --install build-release --prefix "$(PREFIX)" --strip
 
 clean:

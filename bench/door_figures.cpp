@@ -43,6 +43,7 @@ const std::vector<Group>& groups() {
     static const std::vector<Group> all = {
         {"start-up", start_up_figures}, {"day", day_figures},   {"echo", echo_figures},
         {"saves", save_figures},        {"idle", idle_figures}, {"many-doors", many_doors_figures},
+        {"league", league_figures},
     };
     return all;
 }

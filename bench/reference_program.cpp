@@ -16,10 +16,14 @@ namespace sandmyre::bench {
 
 ReferenceProgram::ReferenceProgram(const std::string& program,
                                    const std::vector<std::string>& arguments,
-                                   const std::string& input, const std::string& output)
+                                   const std::string& input, const std::string& output,
+                                   const std::string& directory)
     : program_(program) {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
+    if (!directory.empty()) {
+        posix_spawn_file_actions_addchdir_np(&files, directory.c_str());
+    }
     posix_spawn_file_actions_addopen(&files, 0, input.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addopen(&files, 1, output.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addopen(&files, 2, "/dev/null", O_WRONLY, 0);

@@ -12,9 +12,10 @@ namespace sandmyre::bench {
 
 class ReferenceProgram {
   public:
+    // `directory`, when given, is the program's working directory.
     ReferenceProgram(const std::string& program, const std::vector<std::string>& arguments,
                      const std::string& input = "/dev/null",
-                     const std::string& output = "/dev/null");
+                     const std::string& output = "/dev/null", const std::string& directory = "");
     // A program still running is killed.
     ~ReferenceProgram();
     ReferenceProgram(const ReferenceProgram&) = delete;

@@ -135,12 +135,8 @@ struct PortSource {
 
 // A port file: line 1 the port, line 2 the IRQ. A file of fewer lines is error 62.
 PortSource read_port_file(Call& call, std::string_view name) {
-    const std::vector<std::string> lines = split_lines(call.files.read(name, drop_file_size_limit));
-    if (lines.size() < 2) {
-        throw DoorError(error_number::input_past_end, std::string(name),
-                        "the port file needs two lines, the port and the IRQ");
-    }
-    const std::string file = call.files.locate(name).string();
+    const auto [file, lines] = read_setting_file(
+        call.files, name, 2, "the port file needs two lines, the port and the IRQ");
     const std::optional<int> port = port_file_value(lines[0]);
     const std::optional<int> irq = port_file_value(lines[1]);
     constexpr std::string_view expected = "a number from 0 to 65535, or &H0 to &HFFFF";

@@ -1,14 +1,32 @@
-// throw_bad_line and setting_number.
+// read_setting_file, throw_bad_line and setting_number.
 #include "door/setting_lines.h"
 
 #include <string>
+#include <utility>
 
 #include "door/drop_file_text.h"
 #include "platform/door_error.h"
+#include "platform/line_reader.h"
 #include "records/number_text.h"
 #include "records/text.h"
 
 namespace sandmyre {
+
+namespace {
+
+// Far above any set-up file; a file this large is not one.
+constexpr std::size_t setting_file_size_limit = std::size_t{1024} * 1024;
+
+}  // namespace
+
+SettingFile read_setting_file(const GameDirectory& files, std::string_view name, std::size_t least,
+                              std::string_view needs) {
+    std::vector<std::string> lines = split_lines(files.read(name, setting_file_size_limit));
+    if (lines.size() < least) {
+        throw DoorError(error_number::input_past_end, std::string(name), std::string(needs));
+    }
+    return {files.locate(name).string(), std::move(lines)};
+}
 
 void throw_bad_line(std::string_view file, std::size_t line, std::string_view field,
                     std::string_view found, std::string_view expected) {

@@ -4,9 +4,24 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/files.h"
 
 namespace sandmyre {
+
+// A set-up file read whole: the path it was found at, for the errors, and its lines.
+struct SettingFile {
+    std::string path;
+    std::vector<std::string> lines;
+};
+
+// Reads a set-up file of at least `least` lines; a shorter one is error 62, saying what the file
+// `needs`.
+SettingFile read_setting_file(const GameDirectory& files, std::string_view name, std::size_t least,
+                              std::string_view needs);
 
 // Throws error 62 for line `line` of `file`, which holds `found` where `expected` belongs:
 //   DOOR.CFG: line 6 (the turns of a day) holds "lots", not a number from 0 to 32767

@@ -23,8 +23,6 @@ namespace sandmyre {
 
 namespace {
 
-constexpr std::size_t config_size_limit = std::size_t{1024} * 1024;
-
 void set_local_defaults(Call& call) {
     DoorSetup& setup = call.setup;
     setup.local_mode = true;
@@ -43,12 +41,8 @@ void set_local_defaults(Call& call) {
 // settings. Its numbers are checked here, before any play: a turns line of "lots" would give
 // every soldier no turns.
 void read_door_config(Call& call, std::string_view path) {
-    const std::vector<std::string> lines = split_lines(call.files.read(path, config_size_limit));
-    if (lines.size() < 7) {
-        throw DoorError(error_number::input_past_end, std::string(path),
-                        "the door configuration needs seven lines");
-    }
-    const std::string file = call.files.locate(path).string();
+    const auto [file, lines] =
+        read_setting_file(call.files, path, 7, "the door configuration needs seven lines");
     setting_number(file, 5, "the connection speed", lines[4], 0, std::numeric_limits<int>::max());
     setting_number(file, 6, "the turns of a day", lines[5], 0,
                    std::numeric_limits<std::int16_t>::max());

@@ -13,6 +13,7 @@
 #include "game/combat.h"
 #include "game/depot.h"
 #include "game/enlistment.h"
+#include "game/league_screens.h"
 #include "game/messages.h"
 #include "game/officers_club.h"
 #include "game/radar.h"
@@ -92,6 +93,7 @@ constexpr std::array commands = {
     Command{"D", " D - <D>irectional Radar Guideance", radar_command},
     Command{"A", " A - Post <A> Public Message to Another Soldier", post_command},
     Command{"H", " H - Enter the Officers Gambling <H>all", officers_gambling_hall},
+    Command{"V", " V - <V>iew the League: Standings, News and Boards", league_screens, in_a_league},
     Command{"?", "", then_prompt<show_help>},
 };
 
@@ -99,11 +101,15 @@ void show_prompt(Call& call) {
     print_markup(call, "\n{white} Your Command {red}({cyan}?{white} for Help{red}){red} => ");
 }
 
-const Command* command_for(std::string_view input) {
+bool is_offered(Call& call, const Command& command) {
+    return command.offered == nullptr || command.offered(call);
+}
+
+const Command* command_for(Call& call, std::string_view input) {
     const auto* const found =
         std::find_if(commands.begin(), commands.end(),
                      [&](const Command& command) { return command.letter == input; });
-    return found == commands.end() ? nullptr : &*found;
+    return found == commands.end() || !is_offered(call, *found) ? nullptr : &*found;
 }
 
 }  // namespace
@@ -119,7 +125,7 @@ void command_loop(Call& call) {
         for (;;) {
             show_prompt(call);
             read_line(call);
-            const Command* command = command_for(call.line.input_line);
+            const Command* command = command_for(call, call.line.input_line);
             if (command != nullptr && command->handler(call) == AfterCommand::sector_view) {
                 break;
             }
@@ -130,7 +136,7 @@ void command_loop(Call& call) {
 void show_help(Call& call) {
     print_line(call);
     for (const Command& command : commands) {
-        if (!command.help_line.empty()) {
+        if (!command.help_line.empty() && is_offered(call, command)) {
             print_markup(call, "{cyan}{}\n", command.help_line);
         }
     }

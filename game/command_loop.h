@@ -16,6 +16,8 @@ struct Command {
     std::string_view letter;
     std::string_view help_line;  // empty for "?", which the help does not list
     AfterCommand (*handler)(Call& call);
+    // A command that exists only on some boards says where; the others exist everywhere.
+    bool (*offered)(Call& call) = nullptr;
 };
 
 // The commands in the order the help lists them.

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -117,6 +118,25 @@ struct Purchase {
     double cost;
     double new_count;
 };
+
+// What a quantity question got: the word that leaves the store, or a quantity, or neither when
+// the reply is too long to be read and the question comes again.
+struct QuantityReply {
+    bool leave = false;
+    std::optional<double> quantity;
+};
+
+QuantityReply read_quantity(Call& call, std::string_view leave_word) {
+    read_line(call);
+    const std::string& reply = call.line.input_line;
+    if (reply == leave_word) {
+        return {true, std::nullopt};
+    }
+    if (reply.size() > longest_quantity) {
+        return {};
+    }
+    return {false, read_number(reply)};
+}
 
 // Shows why a purchase is refused, and pauses; false when it goes through.
 bool refused(Call& call, const Purchase& purchase) {
@@ -312,15 +332,15 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
     for (;;) {
         screen_head(call, goods.title);
         print_markup(call, goods.offer, number_text(soldier.money));
-        read_line(call);
-        if (call.line.input_line == "E") {
+        const QuantityReply reply = read_quantity(call, "E");
+        if (reply.leave) {
             return DepotStep::leave;
         }
-        if (call.line.input_line.size() > longest_quantity) {
+        if (!reply.quantity) {
             continue;
         }
         // The count is raised by the rounded sum; the price is paid on the quantity as typed.
-        const double quantity = read_number(call.line.input_line);
+        const double quantity = *reply.quantity;
         const Purchase purchase{quantity, quantity * goods.price,
                                 round_half_even(soldier.*goods.count + quantity)};
         if (refused(call, purchase)) {
@@ -360,15 +380,15 @@ DepotStep defensive_mart(Call& call) {
             continue;
         }
         print_markup(call, "\n{white}      HOW MANY {} DO YOU WISH TO PURCHASE{yellow}? ", item);
-        read_line(call);
-        if (call.line.input_line == "0") {
+        const QuantityReply reply = read_quantity(call, "0");
+        if (reply.leave) {
             return DepotStep::leave;
         }
-        if (call.line.input_line.size() > longest_quantity) {
+        if (!reply.quantity) {
             continue;
         }
         // Here the quantity is rounded first, and the price paid on the rounded one.
-        const double typed = read_number(call.line.input_line);
+        const double typed = *reply.quantity;
         const double quantity = round_half_even(typed);
         const Purchase purchase{typed, quantity * defensive_price, soldier.*count + quantity};
         if (refused(call, purchase)) {

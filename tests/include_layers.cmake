@@ -5,23 +5,25 @@
 #   folder     may include
 #   platform   platform
 #   records    platform records
+#   league     platform records league
 #   door       platform records door
-#   game       platform records door game
-#   tool       platform records tool
+#   game       platform records door league game
+#   tool       platform records league tool
 #   setup      platform records setup
 
 cmake_minimum_required(VERSION 3.25)
 
 set(allowed_platform platform)
 set(allowed_records platform records)
+set(allowed_league platform records league)
 set(allowed_door platform records door)
-set(allowed_game platform records door game)
-set(allowed_tool platform records tool)
+set(allowed_game platform records door league game)
+set(allowed_tool platform records league tool)
 set(allowed_setup platform records setup)
 
 set(files_checked 0)
 set(violations "")
-foreach(layer platform records door game tool setup)
+foreach(layer platform records league door game tool setup)
     file(GLOB_RECURSE sources "${SOURCE_DIR}/${layer}/*.cpp" "${SOURCE_DIR}/${layer}/*.h")
     foreach(source IN LISTS sources)
         math(EXPR files_checked "${files_checked} + 1")

@@ -20,6 +20,7 @@
 #include "tool/game_files.h"
 #include "tool/html_page.h"
 #include "tool/json_text.h"
+#include "tool/league_scores.h"
 #include "tool/text_bulletin.h"
 #include "tool/tool_console.h"
 
@@ -134,7 +135,8 @@ std::string table_cell(std::string_view label, const std::string& html, bool num
            std::string(label) + "\">" + html + "</td>";
 }
 
-std::string scores_html(const PlayerRoster& roster, const PageHead& head) {
+std::string scores_html(const PlayerRoster& roster, const PageHead& head,
+                        const std::optional<league::LeagueView>& league) {
     std::string body =
         "<table>\n<thead><tr><th>#</th><th>Soldier</th><th>Army</th><th>Mission level</th>"
         "<th>Money</th><th>Last played</th></tr></thead>\n<tbody>\n";
@@ -148,13 +150,18 @@ std::string scores_html(const PlayerRoster& roster, const PageHead& head) {
                 table_cell("Last played", html_text(entry.last_played)) + "</tr>\n";
     }
     body += "</tbody>\n</table>\n";
+    if (league) {
+        body += league_standings_html(*league);
+    }
     return html_page(head, body);
 }
 
 // The public ranking: what the L command shows of each soldier and nothing more, neither where he
 // sleeps nor how strong he is (`list --json` is the sysop's whole view). A half-made enlistment
-// shows no money there, and has no wealth here.
-std::string scores_json(const PlayerRoster& roster) {
+// shows no money there, and has no wealth here. On a board in a league, an object of the soldiers
+// and the league.
+std::string scores_json(const PlayerRoster& roster,
+                        const std::optional<league::LeagueView>& league) {
     std::vector<std::string> items;
     for (int place = 1; place <= roster.count(); ++place) {
         const RosterEntry& entry = roster.entries[static_cast<std::size_t>(place - 1)];
@@ -167,7 +174,12 @@ std::string scores_json(const PlayerRoster& roster) {
             {"last_played", json_string(entry.last_played)},
         }));
     }
-    return json_array(items);
+    if (!league) {
+        return json_array(items);
+    }
+    std::string soldiers = json_array(items);
+    soldiers.pop_back();
+    return "{\"soldiers\": " + soldiers + ",\n\"league\": " + league_json(*league) + "}\n";
 }
 
 std::string scores_text(const PlayerRoster& roster, TextStyle style) {
@@ -319,10 +331,12 @@ int scores_command(Arguments& arguments, CommandContext& context) {
     const std::string heading = trim_both(ranking_title);
     switch (format) {
         case BulletinFormat::html:
-            deliver(context, output, scores_html(roster, {heading, made_at(context), board}));
+            deliver(context, output,
+                    scores_html(roster, {heading, made_at(context), board},
+                                board_league_view(context.directory)));
             break;
         case BulletinFormat::json:
-            deliver(context, output, scores_json(roster));
+            deliver(context, output, scores_json(roster, board_league_view(context.directory)));
             break;
         default:
             deliver(context, output, scores_text(roster, text_style_of(format)));

@@ -29,6 +29,9 @@ struct Command {
     std::string_view details;  // the rest of `sandtool COMMAND --help`
     int (*run)(Arguments& arguments, CommandContext& context);
     int failure_status = 1;  // when a file cannot be used
+    // Whether it works on the game of the current directory; one that does not (the league's
+    // coordinator works on files of his own) says so for each of its own commands.
+    bool needs_game = true;
 };
 
 constexpr std::string_view format_help =
@@ -39,7 +42,7 @@ constexpr std::string_view format_help =
     "  --bbs NAME      the web page names the BBS\n"
     "  --config FILE   the web page names the BBS of that door configuration (its first line)\n";
 
-const std::array<Command, 10> commands = {{
+const std::array<Command, 11> commands = {{
     {"scores", "scores [--format ansi|ascii|html|json] [--output FILE] [--bbs NAME|--config FILE]",
      "the rankings of all soldiers, richest first",
      "The ranking the L command shows: place, alias, mission level, money and the date each\n"
@@ -97,6 +100,27 @@ const std::array<Command, 10> commands = {{
      "(default 8) in sectors that hold none of that kind, never at a supply depot and never in\n"
      "sector 1, with the amounts and weapons a new desert gets. --seed S repeats a renewal.\n",
      renew_command},
+    {"league", "league COMMAND [OPTIONS]", "the league across boards: packets by FTN mail",
+     "The league's commands (sandtool(8), docs/league.md).\n"
+     "The coordinator's, on files of his own:\n"
+     "  keygen FILE               a new private key, mode 0600; prints its public key\n"
+     "  create --league ID --key FILE --members LIST [--season N]\n"
+     "                            a new league's member list, or its next season's\n"
+     "  member add TAG Z:N/F[.P] PUBLIC-KEY NAME --key FILE --members LIST\n"
+     "  member retire TAG --key FILE --members LIST\n"
+     "Every board's, in its game directory:\n"
+     "  join --members LIST [--rebuild]   pins the coordinator's key, draws the stream;\n"
+     "      without LEAGUE.CFG it writes one from --board TAG --hub TAG --key FILE\n"
+     "      --outbound DIR --inbound DIR [--transport binkley|filebox|directory]\n"
+     "      [--inbound-nonsecure DIR]\n"
+     "  export                    what is new here, signed, for the hub (or from the hub)\n"
+     "  import                    the league's files in the inbound: status 0 clean, 1 with\n"
+     "                            packets quarantined, 2 for a setting or a file\n"
+     "  status                    one row per board: what is held, heard and waiting\n"
+     "  resend [--to TAG] [--origin TAG] [--from N]   archived packets sent again\n"
+     "The hub's:\n"
+     "  relay                     passes on what import verified, answers heartbeats\n",
+     league_command, 2, false},
 }};
 
 void print_tool_help(std::ostream& output) {
@@ -240,7 +264,7 @@ int run_command(const std::vector<std::string>& words, CommandContext& context) 
     }
     const std::string failure = "sandtool: " + std::string(command->name) + ": ";
     try {
-        if (!holds_game(context.directory)) {
+        if (command->needs_game && !holds_game(context.directory)) {
             throw std::runtime_error(no_game_text(context.directory));
         }
         Arguments arguments(std::move(rest));

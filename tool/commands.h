@@ -17,5 +17,6 @@ int sector_command(Arguments& arguments, CommandContext& context);
 int check_command(Arguments& arguments, CommandContext& context);
 int trim_command(Arguments& arguments, CommandContext& context);
 int renew_command(Arguments& arguments, CommandContext& context);
+int league_command(Arguments& arguments, CommandContext& context);
 
 }  // namespace sandmyre

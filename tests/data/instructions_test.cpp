@@ -62,7 +62,7 @@ TEST_F(Instructions, NoHeadingEndsAPage) {
 
 TEST_F(Instructions, NameEveryCommandOfTheHelpTable) {
     // The letters of the help lines, in the order the help shows them.
-    constexpr std::string_view help_letters = "MPFYBOETSWCRLNIQGDAH";
+    constexpr std::string_view help_letters = "MPFYBOETSWCRLNIQGDAHV";
     for (const char letter : help_letters) {
         const std::string command_line = std::string("  ") + letter + " - ";
         bool found = false;

@@ -72,6 +72,32 @@ TEST(PlayBuild, MakePlayBuildsTheDoorAndSandinitAndCompilesNoTest) {
     EXPECT_THAT(commands.output, Not(HasSubstr("gtest")));
 }
 
+TEST(PlayBuild, ATreeWithoutLibcryptoHasTheDoorAndSandinitAndSaysWhySandtoolIsLeftOut) {
+    TemporaryDirectory tree;
+    const ProgramRun configured =
+        run_program(program("cmake"),
+                    {"-S", source_dir.string(), "-B", tree.path().string(), "-G", "Ninja",
+                     "-DCMAKE_DISABLE_FIND_PACKAGE_OpenSSL=ON",
+                     std::string("-DCMAKE_CXX_COMPILER=") + SANDMYRE_CXX_COMPILER},
+                    tree.path());
+    ASSERT_EQ(configured.status, 0) << configured.output << configured.errors;
+    EXPECT_THAT(configured.errors, HasSubstr("OpenSSL's libcrypto was not found (Debian: "
+                                             "libssl-dev): sandtool"));
+    const ProgramRun targets = run_program(
+        program("ninja"), {"-C", tree.path().string(), "-t", "targets", "all"}, tree.path());
+    EXPECT_THAT(targets.output, HasSubstr("\nsandmyre: "));
+    EXPECT_THAT(targets.output, HasSubstr("\nsandinit: "));
+    EXPECT_THAT(targets.output, Not(HasSubstr("\nsandtool: ")));
+    // And where it is, the door and sandinit still link no libcrypto: only sandtool does.
+    for (const std::string name : {"sandmyre", "sandinit", "sandtool"}) {
+        const ProgramRun link = run_program(
+            program("ninja"), {"-C", build_dir.string(), "-t", "commands", name}, build_dir);
+        const std::string last =
+            link.output.substr(link.output.rfind('\n', link.output.size() - 2));
+        EXPECT_EQ(last.find("libcrypto") != std::string::npos, name == "sandtool") << last;
+    }
+}
+
 TEST(PlayBuild, ATreeWithoutGoogleTestBuildsTheThreeProgramsAndPlays) {
     TemporaryDirectory tree;
     const ProgramRun configured =

@@ -5,7 +5,6 @@
 //
 // The short form runs with the other tests; SANDMYRE_LONG_RUN=1 (make crash-test) plays the
 // long one and prints its figures.
-#include <sys/wait.h>
 
 #include <gtest/gtest.h>
 
@@ -104,19 +103,20 @@ TEST(Concurrency, EightNodesLoseNothingWhileTheSysopDeletesASoldier) {
     lay_out_war_room(game, nodes);
 
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<pid_t> children = start_nodes(
-        nodes, [&](int number) { run_node(game.path(), reports.path(), number, days); });
-    // In the middle of the play: half of the news written.
+    NodeProcesses players(nodes,
+                          [&](int number) { run_node(game.path(), reports.path(), number, days); });
+    // In the middle of the play: half of the news written. A node that died would leave it
+    // short for ever, so the wait ends when one has.
     const std::size_t expected_news = std::size_t{2} * nodes * days;
     while (news_records(game.path()) < expected_news / 2) {
+        const bool playing = players.any_playing();
+        ASSERT_EQ(players.failures(), "") << "before half the news was written";
+        ASSERT_TRUE(playing) << "every node ended before half the news was written";
         std::this_thread::sleep_for(5ms);
     }
     const std::string tool_screen = delete_doomed(game.path());
-    for (const pid_t child : children) {
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    }
+    players.wait_for_all();
+    EXPECT_EQ(players.failures(), "");
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_NE(tool_screen.find("YOU WISH TO DELETE:  DOOMED"), std::string::npos) << tool_screen;
     EXPECT_NE(tool_screen.find("DOOMED WAS DELETED!"), std::string::npos);

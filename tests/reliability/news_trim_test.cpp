@@ -6,7 +6,6 @@
 //
 // The short form runs with the other tests; SANDMYRE_LONG_RUN=1 (make crash-test) runs the long
 // one and prints its figures.
-#include <sys/wait.h>
 #include <time.h>
 
 #include <gtest/gtest.h>
@@ -75,10 +74,6 @@ bool trim_news(const std::filesystem::path& game) {
     return output.str().find(": 0 of") == std::string::npos;
 }
 
-bool running(pid_t child, int& status) {
-    return waitpid(child, &status, WNOHANG) == 0;
-}
-
 TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
     const int nodes = most_nodes;
     const int events = long_run() ? 2000 : 200;
@@ -86,27 +81,17 @@ TEST(Concurrency, TrimLosesNoEventThatDoorsAppendMeanwhile) {
     TestGame game;
 
     const auto started = std::chrono::steady_clock::now();
-    const std::vector<pid_t> children =
-        start_nodes(nodes, [&](int node) { append_events(game.path(), node, events); });
+    NodeProcesses doors(nodes, [&](int node) { append_events(game.path(), node, events); });
     int replacements = 0;
-    std::map<pid_t, int> statuses;
-    while (statuses.size() < children.size()) {
+    while (doors.any_playing()) {
         replacements += trim_news(game.path()) ? 1 : 0;
         // As a sysop's trims come, with time between them for the doors.
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        for (const pid_t child : children) {
-            int status = 0;
-            if (!statuses.contains(child) && !running(child, status)) {
-                statuses[child] = status;
-            }
-        }
     }
     // What came after the last trim of the loop.
     replacements += trim_news(game.path()) ? 1 : 0;
     const auto took = std::chrono::steady_clock::now() - started;
-    for (const auto& [child, status] : statuses) {
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << child;
-    }
+    EXPECT_EQ(doors.failures(), "");
     // Trims that fell among the appends, not only the ones before and after them.
     EXPECT_GT(replacements, 2);
 

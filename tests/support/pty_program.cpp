@@ -529,7 +529,10 @@ std::string run_program_output(const std::filesystem::path& program,
 
 std::optional<std::filesystem::path> program_on_path(std::string_view name) {
     const char* path = std::getenv("PATH");
-    std::string_view directories = path != nullptr ? path : "/usr/bin:/bin";
+    // Daemons such as binkd are in the system folders, which a user's PATH may leave out.
+    const std::string search =
+        std::string(path != nullptr ? path : "/usr/bin:/bin") + ":/usr/sbin:/sbin";
+    std::string_view directories = search;
     while (!directories.empty()) {
         const std::size_t end = std::min(directories.find(':'), directories.size());
         std::filesystem::path candidate = std::filesystem::path(directories.substr(0, end)) / name;

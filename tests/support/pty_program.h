@@ -181,7 +181,8 @@ std::string run_program_output(const std::filesystem::path& program,
                                const std::vector<std::string>& arguments,
                                const std::filesystem::path& working_directory);
 
-// A program on the search path (PATH, else /usr/bin and /bin), or nothing when none is there.
+// A program on the search path (PATH, else /usr/bin and /bin; then /usr/sbin and /sbin), or
+// nothing when none is there.
 std::optional<std::filesystem::path> program_on_path(std::string_view name);
 
 }  // namespace sandmyre::testing

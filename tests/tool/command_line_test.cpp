@@ -14,8 +14,9 @@ namespace {
 using ::testing::HasSubstr;
 using ::testing::StartsWith;
 
-const std::vector<std::string> command_names = {"scores", "news",   "messages", "list", "show",
-                                                "delete", "sector", "check",    "trim", "renew"};
+const std::vector<std::string> command_names = {"scores", "news",   "messages", "list",
+                                                "show",   "delete", "sector",   "check",
+                                                "trim",   "renew",  "league"};
 
 TEST(CommandLine, ToolHelpListsEveryCommand) {
     ToolDirectory game;

@@ -1,7 +1,8 @@
 // The web pages in a real browser: Debian's chromium, headless, shows every soldier of the roster
-// in the scores page it renders, and takes a screenshot of it at a phone's width and at a
-// desktop's; at a phone's width it lays out the messages page without breaking a date in two.
-// The screenshots are kept as test artefacts in the build tree, in test-artefacts/scores-page/.
+// in the scores page it renders, and at a phone's width and at a desktop's that page does not
+// scroll sideways and every soldier's name stands whole in it; at a phone's width it lays out the
+// messages page without breaking a date in two. Screenshots of the scores page at both widths are
+// kept for a reader's eyes as test artefacts in the build tree, in test-artefacts/scores-page/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,7 +10,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <optional>
+#include <sstream>
+#include <string>
 
 #include "platform/cp437.h"
 #include "records/text_records.h"
@@ -78,19 +82,65 @@ std::string serialized_text(const std::string& cp437_text) {
     return text;
 }
 
-// The width of a PNG picture, from its header; 0 when the file is no PNG.
-unsigned png_width(const std::filesystem::path& file) {
-    std::ifstream png(file, std::ios::binary);
-    unsigned char header[24] = {};
-    png.read(reinterpret_cast<char*>(header), sizeof header);
-    if (!png || std::string_view(reinterpret_cast<char*>(header + 1), 3) != "PNG") {
-        return 0;
+// How the scores page lays out in a frame of a given width: the frame's width as the page sees
+// it, the page's own width (more when it scrolls sideways), its soldiers' cells, and how many of
+// those stand whole inside the frame, neither hidden nor cut.
+struct Layout {
+    unsigned frame = 0;
+    unsigned page = 0;
+    unsigned soldiers = 0;
+    unsigned whole = 0;
+};
+
+// A page beside the scores page that shows it in a frame of that size, as a phone's or a
+// desktop's browser would, and writes its Layout on its own root element once the frame has
+// loaded. (Headless chromium's window is never narrower than 500 pixels; a frame is.)
+std::filesystem::path layout_probe(const std::filesystem::path& page, unsigned width,
+                                   unsigned height) {
+    std::filesystem::path probe =
+        page.parent_path() / ("layout-" + std::to_string(width) + ".html");
+    std::ofstream(probe) << R"(<!DOCTYPE html>
+<html><head><meta charset="utf-8"></head><body style="margin:0">
+<iframe id="page" src=")" << page.filename().string()
+                         << R"(" style="border:0;width:)" << width << "px;height:" << height
+                         << R"(px"></iframe>
+<script>
+document.getElementById("page").addEventListener("load", function () {
+  const view = this.contentWindow;
+  const page = view.document;
+  const soldiers = page.querySelectorAll('td[data-label="Soldier"]');
+  let whole = 0;
+  for (const cell of soldiers) {
+    const box = cell.getBoundingClientRect();
+    if (box.width > 0 && box.height > 0 && box.left >= 0 && box.right <= view.innerWidth &&
+        cell.scrollWidth <= cell.clientWidth &&
+        view.getComputedStyle(cell).visibility === "visible") {
+      whole += 1;
     }
-    return (unsigned{header[16]} << 24) | (unsigned{header[17]} << 16) |
-           (unsigned{header[18]} << 8) | unsigned{header[19]};
+  }
+  document.documentElement.dataset.layout = [view.innerWidth, page.documentElement.scrollWidth,
+                                             soldiers.length, whole].join(" ");
+});
+</script>
+</body></html>
+)";
+    return probe;
 }
 
-TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
+// The Layout the probe wrote, from the DOM chromium dumped; none when it wrote none.
+std::optional<Layout> layout_in(const std::string& dom) {
+    const std::string mark = "data-layout=\"";
+    const std::size_t at = dom.find(mark);
+    if (at == std::string::npos) {
+        return std::nullopt;
+    }
+    Layout layout;
+    std::istringstream numbers(dom.substr(at + mark.size()));
+    numbers >> layout.frame >> layout.page >> layout.soldiers >> layout.whole;
+    return numbers ? std::optional(layout) : std::nullopt;
+}
+
+TEST(ScoresPageInABrowser, ShowsEverySoldierWholeAtAPhonesWidthAndADesktops) {
     const std::optional<std::filesystem::path> chromium = program_on_path("chromium");
     ASSERT_TRUE(chromium) << "chromium is not installed (Debian package chromium; .ci/run "
                              "installs it)";
@@ -122,6 +172,19 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
     std::filesystem::create_directories(artefacts);
     for (const auto& [name, width, height] :
          {std::tuple{"phone", 390u, 844u}, std::tuple{"desktop", 1280u, 800u}}) {
+        TemporaryDirectory probe_profile;
+        const BrowserRun probe =
+            run_chromium(*chromium, probe_profile,
+                         {"--allow-file-access-from-files", "--dump-dom",
+                          "file://" + layout_probe(page, width, height).string()});
+        ASSERT_EQ(probe.status, 0) << name << ": " << probe.output;
+        const std::optional<Layout> layout = layout_in(probe.output);
+        ASSERT_TRUE(layout) << name << ": no layout written\n" << probe.output;
+        ASSERT_EQ(layout->frame, width) << name;
+        EXPECT_LE(layout->page, width) << name << ": the page scrolls sideways";
+        EXPECT_EQ(layout->soldiers, aliases.size()) << name;
+        EXPECT_EQ(layout->whole, aliases.size()) << name << ": soldiers hidden or cut";
+
         const std::filesystem::path shot = artefacts / (std::string(name) + ".png");
         std::filesystem::remove(shot);
         TemporaryDirectory fresh_profile;
@@ -130,7 +193,6 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierAtAPhonesWidthAndADesktops) {
                          {"--window-size=" + std::to_string(width) + "," + std::to_string(height),
                           "--hide-scrollbars", "--screenshot=" + shot.string(), url});
         EXPECT_EQ(screenshot.status, 0) << name << ": " << screenshot.output;
-        EXPECT_EQ(png_width(shot), width) << name;
     }
 }
 
