@@ -73,7 +73,7 @@ lint: build/build.ninja
 	.ci/lint build $(JOBS)
 
 # The long form of the crash and concurrency tests (docs/reliability.md): 1000 kills, and eight
-# nodes of 200 days each; the figures are printed.
+# nodes of 200 rounds of a day each, the ledger kept every round; the figures are printed.
 crash-test: build
 	SANDMYRE_LONG_RUN=1 build/tests/reliability_tests --gtest_filter='Crash.*:Concurrency.*'
 

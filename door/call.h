@@ -21,6 +21,7 @@
 #include "records/desert.h"
 #include "records/game_title.h"
 #include "records/roster.h"
+#include "records/soldier_presence.h"
 
 namespace sandmyre {
 
@@ -132,6 +133,11 @@ struct CallRecords {
     bool enlisted_unsaved = false;
     // His alias meanwhile, held against other nodes' enlistments until the call ends.
     std::optional<AliasHold> alias_hold;
+    // The caller's soldier is awake from before his entry is read until the call ends.
+    std::optional<SoldierPresence> presence;
+    // His entry as USER.DAT held it when the call last read or wrote it: a save writes only what
+    // the call changed since.
+    std::optional<RosterEntry> own_as_read;
 
     std::optional<DesertFile> desert;
     SectorRecord sector;

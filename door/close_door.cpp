@@ -51,6 +51,8 @@ void close_door(Call& call) {
             offer_scores(call);
         }
     }
+    // His day is stored or never will be: the soldier sleeps again, whatever the program does next.
+    call.records.presence.reset();
     if (first_entry) {
         // Once per call: a power cut can then lose no more than the call in progress.
         flush_records(call);

@@ -17,6 +17,7 @@ enum class ExitReason {
     carrier_lost,   // the carrier lost once the roster was read
     time_limit,     // the minutes are up; the end of the game that follows sets game_complete
     sysop_return,   // the sysop pressed F10
+    soldier_awake,  // the soldier plays on another node, or a battle there holds him
 };
 
 // What close_door does for one ending.
@@ -27,10 +28,11 @@ struct Ending {
 };
 
 inline constexpr std::array endings = {
-    Ending{ExitReason::failure, false, false},      Ending{ExitReason::no_room, false, false},
-    Ending{ExitReason::played_today, false, false}, Ending{ExitReason::game_complete, true, true},
-    Ending{ExitReason::no_input, true, false},      Ending{ExitReason::carrier_lost, true, false},
-    Ending{ExitReason::time_limit, true, false},    Ending{ExitReason::sysop_return, false, false},
+    Ending{ExitReason::failure, false, false},       Ending{ExitReason::no_room, false, false},
+    Ending{ExitReason::played_today, false, false},  Ending{ExitReason::game_complete, true, true},
+    Ending{ExitReason::no_input, true, false},       Ending{ExitReason::carrier_lost, true, false},
+    Ending{ExitReason::time_limit, true, false},     Ending{ExitReason::sysop_return, false, false},
+    Ending{ExitReason::soldier_awake, false, false},
 };
 
 constexpr const Ending& ending_of(ExitReason reason) {

@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <optional>
 #include <utility>
 
@@ -14,25 +16,37 @@
 #include "records/roster_merge.h"
 #include "records/sector_merge.h"
 #include "records/shared_text_file.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
 namespace {
 
-// Saves the roster with what this call changed; false when the new soldier was left out because
-// another soldier holds his alias now.
-bool write_roster(Call& call, const std::optional<std::string>& opponent) {
+// Saves the roster with what this call changed, in its own soldier and, after a battle, in the
+// soldier fought; false when the new soldier was left out because another soldier holds his alias
+// now.
+bool write_roster(Call& call, bool with_opponent) {
+    CallRecords& records = call.records;
     RosterChanges changes;
-    changes.held = call.records.roster.entries;
+    changes.held = records.roster.entries;
+    changes.own_is_new = records.enlisted_unsaved;
     if (own_roster_entry(call) != nullptr) {
-        changes.own = call.records.soldier.real_name;
+        // A soldier the call did not enlist was read from the file.
+        assert(changes.own_is_new || records.own_as_read);
+        changes.own =
+            ChangedSoldier{records.soldier.real_name, records.own_as_read.value_or(RosterEntry{})};
     }
-    changes.own_is_new = call.records.enlisted_unsaved;
-    changes.opponent = opponent;
+    if (with_opponent) {
+        changes.opponent = ChangedSoldier{records.opponent.real_name, records.opponent.as_read};
+    }
     MergedRoster merged;
-    rewrite_roster(call.files, [&](std::string_view now) {
+    rewrite_roster(call.files, [&](std::string_view now) -> std::optional<std::string> {
         merged = merge_roster(roster_entries(now), changes);
-        return std::optional(roster_file_text(merged.roster));
+        std::string text = roster_file_text(merged.roster);
+        if (text == now) {
+            return std::nullopt;
+        }
+        return text;
     });
     if (merged.own_alias_taken) {
         // He stays in the call's roster as he was, to be saved under another alias, and what
@@ -41,11 +55,14 @@ bool write_roster(Call& call, const std::optional<std::string>& opponent) {
         std::erase_if(merged.roster.entries,
                       [&](const RosterEntry& entry) { return entry.real_name == own.real_name; });
         merged.roster.entries.push_back(own);
-        call.records.roster = std::move(merged.roster);
+        records.roster = std::move(merged.roster);
         return false;
     }
-    call.records.roster = std::move(merged.roster);
-    call.records.enlisted_unsaved = false;
+    records.roster = std::move(merged.roster);
+    records.enlisted_unsaved = false;
+    // His entry as the file holds it now is what the next save compares with.
+    const RosterEntry* own = own_roster_entry(call);
+    records.own_as_read = own != nullptr ? std::optional(*own) : std::nullopt;
     return true;
 }
 
@@ -55,8 +72,8 @@ bool caller_can_answer(const Call& call) {
            call.progress.exit_reason == ExitReason::game_complete;
 }
 
-void store_roster(Call& call, std::optional<std::string> opponent) {
-    while (!write_roster(call, opponent)) {
+void store_roster(Call& call, bool with_opponent) {
+    while (!write_roster(call, with_opponent)) {
         print_line(call);
         print_in_colour(call, " SORRY BUT THAT ALIAS IS ALREADY BEING USED!", Colour::red);
         print_lines(call, 2);
@@ -64,8 +81,8 @@ void store_roster(Call& call, std::optional<std::string> opponent) {
             return;
         }
         call.hooks.choose_alias(call);
-        // The opponent went into the file with the first save.
-        opponent.reset();
+        // What the battle changed in the opponent went into the file with the first save.
+        with_opponent = false;
     }
 }
 
@@ -87,10 +104,16 @@ const std::vector<RosterEntry>& roster_file_entries(Call& call) {
     return copy.entries;
 }
 
+bool wake_soldier(Call& call) {
+    call.records.presence = SoldierPresence::wake(call.files, call.setup.caller_name);
+    return call.records.presence.has_value();
+}
+
 void load_roster(Call& call) {
     LoadedRoster loaded =
         load_roster(roster_file_entries(call), call.setup.caller_name, call.today());
     call.records.roster = std::move(loaded.roster);
+    call.records.own_as_read = std::move(loaded.caller_as_read);
     if (loaded.caller) {
         static_cast<SoldierRecord&>(call.records.soldier) = *loaded.caller;
     }
@@ -105,7 +128,7 @@ void sort_roster(Call& call) {
 }
 
 void save_roster(Call& call) {
-    store_roster(call, std::nullopt);
+    store_roster(call, false);
 }
 
 RosterEntry* own_roster_entry(Call& call) {
@@ -143,9 +166,44 @@ bool load_opponent(Call& call, std::string_view alias) {
     return true;
 }
 
+HeldOpponent hold_opponent(Call& call, std::string_view alias) {
+    HeldOpponent held;
+    if (!load_opponent(call, alias)) {
+        return held;
+    }
+    const std::string real_name = call.records.opponent.real_name;
+    held.presence = SoldierPresence::hold(call.files, real_name);
+    // What his own call stored before he was held is in the file now. An alias that names
+    // another soldier by then (his deleted, another's enlisted) is nobody to fight this time.
+    if (!held.presence || !load_opponent(call, alias) ||
+        call.records.opponent.real_name != real_name) {
+        held.presence.reset();
+        held.outcome = HeldOpponent::Outcome::not_asleep;
+        return held;
+    }
+    held.outcome = HeldOpponent::Outcome::held;
+    return held;
+}
+
+std::vector<std::string> sleepers_among(Call& call, const std::vector<std::string>& aliases) {
+    const std::vector<RosterEntry>& entries = roster_file_entries(call);
+    std::vector<std::string> sleepers;
+    for (const std::string& alias : aliases) {
+        // The last entry of the alias, as load_opponent finds him.
+        const auto entry =
+            std::find_if(entries.rbegin(), entries.rend(),
+                         [&](const RosterEntry& e) { return same_alias(e.alias, alias); });
+        if (entry == entries.rend() ||
+            SoldierPresence::of(call.files, entry->real_name) == Wakefulness::asleep) {
+            sleepers.push_back(alias);
+        }
+    }
+    return sleepers;
+}
+
 void store_opponent(Call& call) {
     store_opponent(call.records.roster, call.records.opponent);
-    store_roster(call, call.records.opponent.real_name);
+    store_roster(call, true);
 }
 
 void load_sector(Call& call, int sector) {
@@ -209,6 +267,18 @@ void check_records_writable(Call& call) {
     check_roster_rewritable(call.files);
     check_text_file_locks(call.files);
     call.files.check_appendable(error_log_name);
+    // A save stages the new roster beside the old, and other nodes' saves may stage theirs
+    // meanwhile; the day appends its news and messages and may make their files and locks.
+    constexpr std::uint64_t roster_copies = 4;
+    constexpr std::uint64_t day_of_news = std::uint64_t{64} * 1024;
+    constexpr std::uint64_t new_files = 8;
+    struct stat roster {};
+    const std::uint64_t roster_size =
+        call.files.file_system().stat(call.files.locate(roster_file_name), roster) == 0
+            ? static_cast<std::uint64_t>(roster.st_size)
+            : 0;
+    call.files.check_room(roster_copies * roster_size + day_of_news, new_files);
+    check_free_descriptors(call.files.file_system(), descriptors_of_a_call);
 }
 
 void flush_records(Call& call) {

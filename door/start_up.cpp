@@ -58,6 +58,29 @@ void read_door_config(Call& call, std::string_view path) {
     setup.settings = read_sysop_settings(file, lines);
 }
 
+// The caller's soldier cannot be woken: his caller plays him on another node, or a battle there
+// holds him until its save. Nothing of his has been read, and no day is used.
+void soldier_awake_elsewhere(Call& call) {
+    if (SoldierPresence::of(call.files, call.setup.caller_name) == Wakefulness::held) {
+        print_markup(call,
+                     "\n"
+                     "{yellow}                                  SORRY!!!!\n"
+                     "{white}                        Your soldier is in a battle\n"
+                     "{white}                        on another line right now.\n\n"
+                     "{red}                        CALL BACK IN A MOMENT!\n\n\n");
+    } else {
+        print_markup(call,
+                     "\n"
+                     "{yellow}                                  SORRY!!!!\n"
+                     "{white}                        You are already playing this door\n"
+                     "{white}                        on another line.\n\n"
+                     "{red}                        ONE CALL AT A TIME, SOLDIER!\n\n\n");
+    }
+    wait_for_enter(call);
+    call.progress.exit_reason = ExitReason::soldier_awake;
+    close_door(call);
+}
+
 void start_up(Call& call, const std::string& config_path, bool local_argument) {
     if (!local_argument) {
         open_line_named_on_command_line(call);
@@ -76,10 +99,13 @@ void start_up(Call& call, const std::string& config_path, bool local_argument) {
     // has gone by then ends the call with nothing stored.
     drain_output(call);
     check_carrier(call);
-    call.progress.phase = CallPhase::roster_loaded;
-    load_roster(call);
     // Nobody plays a day that could not be stored at its end.
     check_records_writable(call);
+    if (!wake_soldier(call)) {
+        soldier_awake_elsewhere(call);
+    }
+    call.progress.phase = CallPhase::roster_loaded;
+    load_roster(call);
 }
 
 void no_room(Call& call) {

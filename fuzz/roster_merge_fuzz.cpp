@@ -1,11 +1,14 @@
 // A USER.DAT that another program wrote while a call played, merged with what the call changed:
 // reading it never crashes; every soldier the call did not change comes out as the file held him,
 // each as often as the file held him; the call's own entry at most once, and not at all when his
-// alias was taken; and the merged roster reads back whole.
+// alias was taken; the merged roster reads back whole; and money moves only by what the call
+// changed.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string_view>
 
 #include "platform/door_error.h"
@@ -26,6 +29,41 @@ const std::vector<RosterEntry>& held_roster() {
         "\"CAL\",\"11-30-2026\",\" 40\",\" 3\",\" 0\",\" 0\",\" 0\",\" 0\",\" 1\",\" 0\","
         "\"CAL CALLER\",\" 0\",\" 0\"\r\n");
     return held;
+}
+
+// The call's soldier as it read him: he has played today and found $800 since.
+RosterEntry own_as_read() {
+    RosterEntry entry = held_roster()[0];
+    entry.last_played = "12-01-2026";
+    entry.money = " 100";
+    return entry;
+}
+
+// The soldier fought as the battle loaded him: it took his $50.
+RosterEntry opponent_as_read() {
+    RosterEntry entry = held_roster()[1];
+    entry.money = " 50";
+    return entry;
+}
+
+// Money and bank of every entry; nothing when one is too large or not a number, where sums
+// would not be exact.
+std::optional<double> wealth_of_all(const std::vector<RosterEntry>& entries) {
+    double wealth = 0;
+    for (const RosterEntry& entry : entries) {
+        const double entry_wealth = wealth_of(entry);
+        if (!std::isfinite(entry_wealth) || std::fabs(entry_wealth) > 1e12) {
+            return std::nullopt;
+        }
+        wealth += entry_wealth;
+    }
+    return wealth;
+}
+
+std::size_t count_named(const std::vector<RosterEntry>& entries, std::string_view real_name) {
+    return static_cast<std::size_t>(
+        std::count_if(entries.begin(), entries.end(),
+                      [&](const RosterEntry& entry) { return entry.real_name == real_name; }));
 }
 
 std::size_t count_of(const std::vector<RosterEntry>& entries, const RosterEntry& wanted) {
@@ -52,9 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     RosterChanges changes;
     changes.held = held_roster();
-    changes.own = "JOE CALLER";
+    changes.own = ChangedSoldier{"JOE CALLER", own_as_read()};
     changes.own_is_new = own_is_new;
-    changes.opponent = "BOB CALLER";
+    changes.opponent = ChangedSoldier{"BOB CALLER", opponent_as_read()};
     const MergedRoster merged = merge_roster(now, changes);
     const std::vector<RosterEntry>& entries = merged.roster.entries;
 
@@ -72,6 +110,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
     }
     if (roster_entries(roster_file_text(merged.roster)).size() != entries.size()) {
+        std::abort();
+    }
+    // Money moves by what the call changed and nothing else: DUSTY's $800 found, BOB's $50 lost
+    // to the battle, whatever the file held of them.
+    const std::optional<double> before = wealth_of_all(now);
+    const std::optional<double> after = wealth_of_all(entries);
+    if (!own_is_new && count_named(now, "JOE CALLER") == 1 && count_named(now, "BOB CALLER") == 1 &&
+        before && after && std::fabs(*after - (*before + 800 - 50)) > 1e-3) {
         std::abort();
     }
     return 0;

@@ -108,6 +108,11 @@ std::string choose_occupant(Call& call, const std::vector<std::string>& names) {
     }
 }
 
+// The game's words for a sector with nobody to fight in it.
+void report_nobody_to_fight(Call& call) {
+    print_markup(call, "\n{blue} THERE IS NO ONE ELSE HERE TO FIGHT!\n\n");
+}
+
 // The opponent's alias has gone from USER.DAT (the sysop deleted him).
 void report_missing_opponent(Call& call) {
     print_markup(call, "\n{red} THAT SOLDIER IS NO LONGER IN THE WAR!\n\n");
@@ -402,8 +407,12 @@ AfterCommand fight_command(Call& call) {
             names.emplace_back(occupant.trimmed());
         }
     }
+    // A soldier whose caller plays him, or whom another battle holds, is not lying there.
+    if (!names.empty()) {
+        names = sleepers_among(call, names);
+    }
     if (names.empty()) {
-        print_markup(call, "\n{blue} THERE IS NO ONE ELSE HERE TO FIGHT!\n\n");
+        report_nobody_to_fight(call);
         return AfterCommand::prompt;
     }
     const std::string name = names.size() == 1 ? names.front() : choose_occupant(call, names);
@@ -412,8 +421,18 @@ AfterCommand fight_command(Call& call) {
 }
 
 void engage_opponent(Call& call, std::string_view name, BattleMode mode) {
-    // No soldier goes by no name, whatever a roster entry without an alias says.
-    if (name.empty() || !load_opponent(call, name)) {
+    // No soldier goes by no name, whatever a roster entry without an alias says. The opponent is
+    // held from here to the battle's save: his caller cannot start a day on a copy of him that the
+    // battle is about to change, nor another node fight him meanwhile.
+    const HeldOpponent held = name.empty() ? HeldOpponent{} : hold_opponent(call, name);
+    if (held.outcome == HeldOpponent::Outcome::not_asleep) {
+        // His caller plays him, or another battle holds him: he is not there, and it costs the
+        // attacker nothing.
+        call.records.opponent = OpponentCopy{};
+        report_nobody_to_fight(call);
+        return;
+    }
+    if (held.outcome == HeldOpponent::Outcome::gone) {
         // Nothing of an earlier lookup may take part in a battle or be stored for this name.
         call.records.opponent = OpponentCopy{};
         if (mode == BattleMode::take_over) {

@@ -101,6 +101,12 @@ class PosixFileSystem : public FileSystem {
         target.assign(buffer.data(), static_cast<std::size_t>(length));
         return 0;
     }
+    int statvfs(const std::filesystem::path& path, struct statvfs& status) override {
+        return ::statvfs(path.c_str(), &status);
+    }
+    int getrlimit(int resource, struct rlimit& limit) override {
+        return ::getrlimit(static_cast<__rlimit_resource_t>(resource), &limit);
+    }
 };
 
 }  // namespace

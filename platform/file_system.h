@@ -4,7 +4,9 @@
 // that fails a chosen operation, so that every failure path can be walked.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -53,6 +55,10 @@ class FileSystem {
                                std::vector<std::string>& names) = 0;
     // What a symbolic link points at; EINVAL when `path` is no symbolic link.
     virtual int read_link(const std::filesystem::path& path, std::string& target) = 0;
+    // The room on the file system that holds `path` (statvfs(3)).
+    virtual int statvfs(const std::filesystem::path& path, struct statvfs& status) = 0;
+    // A limit of this process (getrlimit(2)): how many descriptors it may open, RLIMIT_NOFILE.
+    virtual int getrlimit(int resource, struct rlimit& limit) = 0;
 };
 
 // This machine's files.

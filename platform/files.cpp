@@ -3,10 +3,14 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <string>
 #include <utility>
 
 #include "platform/door_error.h"
@@ -124,6 +128,46 @@ void GameDirectory::check_appendable(std::string_view name) const {
     }
     // Not there yet: its directory must take it.
     check_directory_takes(*file_system_, path, "cannot be created");
+}
+
+void GameDirectory::check_room(std::uint64_t bytes, std::uint64_t files) const {
+    struct statvfs room {};
+    if (file_system_->statvfs(root_, room) != 0) {
+        throw_errno_error(errno, root_.string());
+    }
+    const std::uint64_t block = room.f_frsize != 0 ? room.f_frsize : room.f_bsize;
+    const std::uint64_t free_bytes = std::uint64_t{room.f_bavail} * block;
+    constexpr std::uint64_t kib = 1024;
+    if (free_bytes < bytes) {
+        throw DoorError(error_number::disk_full, root_.string(),
+                        "only " + std::to_string(free_bytes / kib) + " KiB free on its disk, " +
+                            std::to_string((bytes + kib - 1) / kib) +
+                            " KiB needed to store the day");
+    }
+    // A file system that counts no files (btrfs) has no limit of them.
+    if (room.f_files != 0 && room.f_favail < files) {
+        throw DoorError(error_number::disk_full, root_.string(),
+                        "only " + std::to_string(room.f_favail) + " new files free on its disk, " +
+                            std::to_string(files) + " needed to store the day");
+    }
+}
+
+void check_free_descriptors(FileSystem& file_system, int count) {
+    struct rlimit limit {};
+    std::vector<std::string> open;
+    if (file_system.getrlimit(RLIMIT_NOFILE, limit) != 0 ||
+        file_system.list_directory("/proc/self/fd", open) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return;  // nothing to tell by
+    }
+    // The listing's own descriptor is closed again.
+    const rlim_t in_use = open.size() - 1;
+    const rlim_t free = limit.rlim_cur > in_use ? limit.rlim_cur - in_use : 0;
+    if (free < static_cast<rlim_t>(count)) {
+        throw DoorError(error_number::too_many_files, "",
+                        "only " + std::to_string(free) + " descriptors free of the " +
+                            std::to_string(limit.rlim_cur) +
+                            " this process may open, a call needs " + std::to_string(count));
+    }
 }
 
 LockedFilePaths locked_file_paths(const GameDirectory& files, std::string_view name,

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -55,6 +56,9 @@ class GameDirectory {
     void sync(std::string_view name) const;
     // Error 70 unless bytes could be appended to the file now; nothing is created or changed.
     void check_appendable(std::string_view name) const;
+    // Error 61 (disk full) unless the disk of the game directory has `bytes` free for the program
+    // and room for `files` new files, where it counts them.
+    void check_room(std::uint64_t bytes, std::uint64_t files) const;
 
   private:
     // A directory's names by their spelling in small letters, each the smallest spelling in byte
@@ -69,6 +73,10 @@ class GameDirectory {
     std::chrono::milliseconds lock_patience_ = default_lock_patience;
     std::shared_ptr<std::map<std::filesystem::path, Names>> listings_;
 };
+
+// Error 67 (too many files) unless the process may open `count` more descriptors, where the
+// machine tells how many it has open.
+void check_free_descriptors(FileSystem& file_system, int count);
 
 // A file shared by the programs and the lock file its writers take: beside the file the name
 // stands for once its symbolic links are followed (a lock on the file itself would not outlive its

@@ -15,16 +15,6 @@ namespace {
 constexpr off_t holds_start = off_t{1} << 40;
 constexpr std::uint64_t holds_span = std::uint64_t{1} << 40;
 
-// FNV-1a: the same on every node and in every build, as the offsets must be.
-std::uint64_t hash_of(std::string_view text) {
-    std::uint64_t hash = 14695981039346656037U;
-    for (const char character : text) {
-        hash ^= static_cast<unsigned char>(character);
-        hash *= 1099511628211U;
-    }
-    return hash;
-}
-
 }  // namespace
 
 std::optional<AliasHold> AliasHold::take(const GameDirectory& files, std::string_view alias) {
@@ -32,7 +22,7 @@ std::optional<AliasHold> AliasHold::take(const GameDirectory& files, std::string
     OpenFile lock_file =
         open_lock_file(files.file_system(), roster_lock_path(files), LockFileUse::lock_and_notes);
     const auto offset =
-        holds_start + static_cast<off_t>(hash_of(alias_reading(alias)) % holds_span);
+        holds_start + static_cast<off_t>(claim_hash(alias_reading(alias)) % holds_span);
     if (!try_lock_range(lock_file, offset, 1, LockKind::exclusive)) {
         return std::nullopt;
     }

@@ -120,6 +120,7 @@ LoadedRoster load_roster(std::vector<RosterEntry> file_entries, std::string_view
     loaded.roster.entries = std::move(file_entries);
     for (RosterEntry& entry : loaded.roster.entries) {
         if (upper_case(entry.real_name) == wanted) {
+            loaded.caller_as_read = entry;
             loaded.caller = typed_values(entry);
             // The desert knows him by no more of his alias than its fields hold.
             loaded.caller->alias = stored_alias(entry.alias);
@@ -154,7 +155,7 @@ std::optional<OpponentCopy> load_opponent(PlayerRoster& roster,
     for (std::size_t place = 1; place <= entries.size(); ++place) {
         if (same_alias(entries[place - 1].alias, alias)) {
             opponent = OpponentCopy{typed_values(entries[place - 1]), std::string(alias),
-                                    static_cast<int>(place)};
+                                    static_cast<int>(place), entries[place - 1]};
         }
     }
     if (unsaved_entry) {

@@ -141,6 +141,7 @@ struct CurrentSoldier : SoldierRecord {
 struct OpponentCopy : SoldierRecord {
     std::string searched_alias;
     int place = 0;
+    RosterEntry as_read;  // his entry as the file held it: a battle stores what it changed in it
 };
 
 struct PlayerRoster {
@@ -160,6 +161,7 @@ std::string roster_file_text(const PlayerRoster& roster);
 struct LoadedRoster {
     PlayerRoster roster;
     std::optional<SoldierRecord> caller;
+    std::optional<RosterEntry> caller_as_read;  // his entry as the file holds it
 };
 LoadedRoster load_roster(std::vector<RosterEntry> file_entries, std::string_view caller_name,
                          std::string_view today);

@@ -289,6 +289,15 @@ std::filesystem::path roster_lock_path(const GameDirectory& files) {
     return roster_paths(files).lock;
 }
 
+std::uint64_t claim_hash(std::string_view name) {
+    std::uint64_t hash = 14695981039346656037U;
+    for (const char character : name) {
+        hash ^= static_cast<unsigned char>(character);
+        hash *= 1099511628211U;
+    }
+    return hash;
+}
+
 void check_roster_rewritable(const GameDirectory& files) {
     FileSystem& file_system = files.file_system();
     check_replaceable(file_system, files.locate(roster_file_name));

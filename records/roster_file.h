@@ -27,6 +27,7 @@
 // unread, and USER.DAT is the newest roster.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -51,6 +52,11 @@ void inspect_roster(const GameDirectory& files,
 
 // USER.LCK, where its links are followed: the lock of the roster.
 std::filesystem::path roster_lock_path(const GameDirectory& files);
+
+// Beyond its notes, USER.LCK holds the calls' claims on names, each a lock of a few bytes at a
+// place drawn from the name (records/alias_hold.h, records/soldier_presence.h); never written.
+// The draw: FNV-1a, 64 bits, the same on every node and in every build, as the places must be.
+std::uint64_t claim_hash(std::string_view name);
 
 // Error 70 unless rewrite_roster could replace USER.DAT now: the roster may be written, its
 // directory takes a new file and the lock file, when there is one, may be opened for its notes.

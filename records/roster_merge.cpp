@@ -2,8 +2,14 @@
 #include "records/roster_merge.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <string>
+
+#include "records/number_text.h"
+#include "records/text.h"
 
 namespace sandmyre {
 
@@ -45,6 +51,26 @@ class FileEntries {
     std::vector<bool> taken_;
 };
 
+const ChangedSoldier* changed_soldier(const RosterChanges& changes, const std::string& real_name) {
+    for (const std::optional<ChangedSoldier>& soldier :
+         {std::cref(changes.own), std::cref(changes.opponent)}) {
+        if (soldier && soldier->real_name == real_name) {
+            return &*soldier;
+        }
+    }
+    return nullptr;
+}
+
+// The fields that count something a soldier has, where two changes add up.
+constexpr std::array<std::string RosterEntry::*, 7> quantities = {
+    &RosterEntry::money,       &RosterEntry::bank,       &RosterEntry::landmines,
+    &RosterEntry::mercenaries, &RosterEntry::industries, &RosterEntry::patriots,
+    &RosterEntry::gas_masks};
+
+bool is_quantity(std::string RosterEntry::*field) {
+    return std::find(quantities.begin(), quantities.end(), field) != quantities.end();
+}
+
 bool in_order_of_wealth(const std::vector<RosterEntry>& entries) {
     return std::is_sorted(entries.begin(), entries.end(),
                           [](const RosterEntry& richer, const RosterEntry& poorer) {
@@ -59,7 +85,8 @@ MergedRoster merge_roster(const std::vector<RosterEntry>& now, const RosterChang
     std::vector<RosterEntry>& entries = merged.roster.entries;
     FileEntries file(now);
     for (const RosterEntry& held : changes.held) {
-        const bool own = held.real_name == changes.own;
+        const ChangedSoldier* changed = changed_soldier(changes, held.real_name);
+        const bool own = changes.own && changed == &*changes.own;
         if (own && changes.own_is_new) {
             if (file.alias_held_by_another(held)) {
                 merged.own_alias_taken = true;
@@ -69,12 +96,31 @@ MergedRoster merge_roster(const std::vector<RosterEntry>& now, const RosterChang
                 entries.push_back(held);
             }
         } else if (const RosterEntry* in_file = file.take(held.real_name)) {
-            entries.push_back(own || held.real_name == changes.opponent ? held : *in_file);
+            entries.push_back(changed != nullptr ? merged_entry(*in_file, changed->as_read, held)
+                                                 : *in_file);
         }
     }
     file.add_untaken(entries);
     if (in_order_of_wealth(changes.held)) {
         sort_roster(merged.roster);
+    }
+    return merged;
+}
+
+RosterEntry merged_entry(const RosterEntry& now, const RosterEntry& as_read,
+                         const RosterEntry& changed) {
+    RosterEntry merged = now;
+    for (const RosterField& field : roster_fields) {
+        const std::string& read = as_read.*field.text;
+        const std::string& call = changed.*field.text;
+        const std::string& file = now.*field.text;
+        if (call == read) {
+            continue;
+        }
+        merged.*field.text =
+            is_quantity(field.text) && file != read
+                ? number_text(read_number(file) + read_number(call) - read_number(read))
+                : call;
     }
     return merged;
 }

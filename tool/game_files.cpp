@@ -6,6 +6,7 @@
 #include "platform/door_error.h"
 #include "platform/open_file.h"
 #include "records/roster_file.h"
+#include "records/soldier_presence.h"
 #include "tool/game_check.h"
 
 namespace sandmyre {
@@ -108,6 +109,11 @@ SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& 
                               std::size_t place) {
     const RosterEntry& chosen = listed.entries[place - 1].entry;
     SoldierRemoval removal;
+    const std::optional<SoldierPresence> held = SoldierPresence::hold(directory, chosen.real_name);
+    if (!held) {
+        removal.awake = true;
+        return removal;
+    }
     rewrite_roster(directory, [&](std::string_view now) -> std::optional<std::string> {
         removal.roster = roster_text_of(now);
         removal.place = place_now(removal.roster, chosen, place);

@@ -33,15 +33,18 @@ bool holds_game(const GameDirectory& directory);
 PlayerRoster player_roster_of(const RosterText& roster);
 
 // The roster as a deletion found it, under the roster's lock, and the place (from 1) of the
-// soldier it took out; no place when he had gone already.
+// soldier it took out; no place when he had gone already, or when he was awake.
 struct SoldierRemoval {
     RosterText roster;
     std::optional<std::size_t> place;
+    bool awake = false;  // his caller plays him, or a battle holds him: nothing was deleted
 };
 
 // Rewrites USER.DAT atomically without the soldier at `place` (from 1) of the `listed` roster,
 // every other byte kept. Calls may have stored since the listing: the deletion is made under the
 // roster's lock on the file as it is then, where the soldier of that real name and alias stands.
+// Only a sleeper is deleted, held meanwhile (records/soldier_presence.h): a soldier who is playing
+// would store his day into nobody, and money he took from the desert or a battle would vanish.
 SoldierRemoval remove_soldier(const GameDirectory& directory, const RosterText& listed,
                               std::size_t place);
 

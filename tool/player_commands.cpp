@@ -119,7 +119,11 @@ int delete_command(Arguments& arguments, CommandContext& context) {
             return 1;
         }
     }
-    remove_soldier(context.directory, named.roster, named.place);
+    if (remove_soldier(context.directory, named.roster, named.place).awake) {
+        context.errors << "sandtool: delete: " << harmless_text(entry.alias) << " " << awake_notice
+                       << '\n';
+        return 1;
+    }
     console.print(deletion_notice(entry));
     return 0;
 }

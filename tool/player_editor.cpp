@@ -98,6 +98,14 @@ std::optional<std::size_t> choose_player(ToolConsole& console, const RosterText&
 void delete_player(ToolConsole& console, const GameDirectory& directory, const RosterText& listed,
                    std::size_t place) {
     const SoldierRemoval removal = remove_soldier(directory, listed, place);
+    if (removal.awake) {
+        console.empty_line();
+        console.set_colour(pc_colour::light_red);
+        console.print(listed.entries[place - 1].entry.alias + " " + std::string(awake_notice));
+        console.empty_line();
+        wait_for_enter(console, " PRESS <ENTER> TO CONTINUE!");
+        return;
+    }
     const std::vector<RosterFileEntry>& entries = removal.roster.entries;
     for (std::size_t other = 1; other <= entries.size(); ++other) {
         const std::string& alias = entries[other - 1].entry.alias;

@@ -68,7 +68,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ClosingCase{"GameComplete", ExitReason::game_complete, true, true},
                       ClosingCase{"NoInput", ExitReason::no_input, true, false},
                       ClosingCase{"CarrierLost", ExitReason::carrier_lost, true, false},
-                      ClosingCase{"SysopReturn", ExitReason::sysop_return, false, false}),
+                      ClosingCase{"SysopReturn", ExitReason::sysop_return, false, false},
+                      ClosingCase{"SoldierAwake", ExitReason::soldier_awake, false, false}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(ScoreOffer, AnEmptyAnswerShowsTheScoresAndNDeclines) {

@@ -1,12 +1,15 @@
 // The check at start-up that the day can be stored: a roster that could not be replaced, a lock
 // file of the news or the messages that could not be used, or an error log that could not be
-// appended to, ends the call with error 70 before the welcome screen.
+// appended to, ends the call with error 70 before the welcome screen; a disk without room for the
+// day's save, with error 61, and a process that could not open the files of a call, with 67.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
+#include "door/game_records.h"
 #include "tests/support/door_session.h"
 
 namespace sandmyre::testing {
@@ -55,7 +58,7 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
         {"the messages' lock file may not be opened",
          [](TestGame& game) { game.write("MAIL.LCK", ""); }, "open", "MAIL.LCK", 1,
          "MAIL.LCK: cannot be used as a lock file: Permission denied"},
-        {"the roster may not be written", nothing, "open", "USER.DAT", 2,
+        {"the roster may not be written", nothing, "open", "USER.DAT", 1,
          "USER.DAT: cannot be written: Permission denied"},
         {"the game directory takes no new file", nothing, "open", "", 1,
          "USER.DAT: cannot be replaced, its directory takes no new file: Permission denied"},
@@ -96,6 +99,56 @@ TEST(RecordsCheck, ADayThatCouldNotBeStoredIsNotPlayed) {
         EXPECT_EQ(log.rfind("SAND-MYRES! ERROR 70 on 12-22-2026", 0), 0u) << log;
         EXPECT_NE(log.find("\r\n    " + refusal.detail + "\r\n"), std::string::npos) << log;
     }
+}
+
+// What the machine has left, and what the sysop is told of it.
+struct ShortCase {
+    const char* what;
+    std::function<void(FaultyFileSystem&)> short_of;
+    int error;
+    std::string detail;
+};
+
+TEST(RecordsCheck, ADayThereIsNoRoomOrNoDescriptorsToStoreIsNotPlayed) {
+    // The roster of one soldier is 89 bytes: four copies of it and the day's news, 65 KiB.
+    const ShortCase cases[] = {
+        {"a full disk",
+         [](FaultyFileSystem& files) { files.report_room(std::uint64_t{64} * 1024, 1000); }, 61,
+         "only 64 KiB free on its disk, 65 KiB needed to store the day"},
+        {"a disk without inodes", [](FaultyFileSystem& files) { files.report_room(1 << 30, 3); },
+         61, "only 3 new files free on its disk, 8 needed to store the day"},
+        {"too few descriptors", [](FaultyFileSystem& files) { files.leave_free_descriptors(5); },
+         67, "only 5 descriptors free of the"},
+    };
+    for (const ShortCase& test : cases) {
+        SCOPED_TRACE(test.what);
+        DoorSession session;
+        call_of_dusty(session, {test.what, [](TestGame&) {}, "", "", 0, ""});
+        test.short_of(session.platform.files);
+        const std::string roster_before = session.game.read("USER.DAT");
+        session.run();
+
+        const std::string text = session.received_text();
+        EXPECT_EQ(text.find("<SCREEN1"), std::string::npos);
+        EXPECT_NE(text.find("Please notify SYSOP, Program failure in SAND-MYRES!\r\n"
+                            "Error  " +
+                            std::to_string(test.error) + "\r\n"),
+                  std::string::npos)
+            << text;
+        EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
+        EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
+        ASSERT_EQ(session.call.error_lines.size(), 1u);
+        EXPECT_NE(session.call.error_lines[0].find(test.detail), std::string::npos)
+            << session.call.error_lines[0];
+        EXPECT_NE(session.game.read("SANDMYRE.Err").find(test.detail), std::string::npos);
+    }
+    // With the room asked for and a descriptor more than a call needs, the day is played.
+    DoorSession enough;
+    call_of_dusty(enough, {"room enough", [](TestGame&) {}, "", "", 0, ""});
+    enough.platform.files.report_room(std::uint64_t{65} * 1024, 8);
+    enough.platform.files.leave_free_descriptors(descriptors_of_a_call);
+    enough.run();
+    EXPECT_NE(enough.received_text().find("<SCREEN1"), std::string::npos);
 }
 
 }  // namespace

@@ -34,20 +34,6 @@ std::string after_the_door(const PtyProgram& door) {
     return left == std::string::npos ? std::string() : door.output().substr(left);
 }
 
-// DUSTY, JOE CALLER's soldier, in sector 1; BOB of the other army beside him, both with
-// mercenaries enough for a long battle.
-void lay_out_soldiers(TestGame& game, std::string_view dusty_real_name = "JOE CALLER") {
-    RosterEntry dusty = roster_entry("DUSTY", dusty_real_name, 100, 1);
-    dusty.mercenaries = " 100";
-    RosterEntry bob = roster_entry("BOB", "BOB CALLER", 50, 1);
-    bob.army = " 2";
-    bob.mercenaries = " 100";
-    game.write_roster({dusty, bob});
-    SectorRecord sector = blank_sector(1);
-    sector.occupants[0] = "BOB";
-    game.put_sector(sector);
-}
-
 // A remote call of DUSTY, up to his command prompt.
 struct RemoteCall {
     explicit RemoteCall(std::string_view baud_rate = "2400") : game("MONO", baud_rate) {

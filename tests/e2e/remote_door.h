@@ -40,6 +40,20 @@ inline std::vector<std::pair<std::string, std::string>> line_environment(const M
     return {{"SANDMYRE_COM1", modem.device()}};
 }
 
+// DUSTY, JOE CALLER's soldier, in sector 1; BOB of the other army beside him, both with
+// mercenaries enough for a long battle.
+inline void lay_out_soldiers(TestGame& game, std::string_view dusty_real_name = "JOE CALLER") {
+    RosterEntry dusty = roster_entry("DUSTY", dusty_real_name, 100, 1);
+    dusty.mercenaries = " 100";
+    RosterEntry bob = roster_entry("BOB", "BOB CALLER", 50, 1);
+    bob.army = " 2";
+    bob.mercenaries = " 100";
+    game.write_roster({dusty, bob});
+    SectorRecord sector = blank_sector(1);
+    sector.occupants[0] = "BOB";
+    game.put_sector(sector);
+}
+
 // The sysop enlists at the console under his own name and reaches the command prompt.
 inline void enlist_at_the_console(PtyProgram& door) {
     ASSERT_TRUE(door.wait_for_screen("<SCREEN1.ANS>", patience)) << door.screen().text();

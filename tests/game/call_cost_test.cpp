@@ -11,10 +11,10 @@
 namespace sandmyre::testing {
 namespace {
 
-std::size_t operations_named(const FaultyFileSystem& files, std::string_view name) {
+std::size_t listings_of(const FaultyFileSystem& files, const std::filesystem::path& directory) {
     std::size_t count = 0;
     for (const FileOperation& operation : files.operations()) {
-        count += operation.name == name ? 1 : 0;
+        count += operation.name == "list" && operation.path == directory.string() ? 1 : 0;
     }
     return count;
 }
@@ -49,7 +49,7 @@ TEST(CallCost, ACrowdedDirectoryIsLookedAtOnce) {
     EXPECT_NE(session.received_text().find("<SCREEN8.ASC>"), std::string::npos);
     EXPECT_EQ(session.game.roster().at(0).sector, " 2");
     EXPECT_TRUE(session.game.exists("MAIL.TXT"));
-    EXPECT_EQ(operations_named(session.platform.files, "list"), 1u);
+    EXPECT_EQ(listings_of(session.platform.files, session.game.path()), 1u);
 }
 
 std::size_t reads_of(const FaultyFileSystem& files, std::string_view name) {

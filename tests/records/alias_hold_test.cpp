@@ -5,28 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
 
 #include "records/roster_file.h"
-#include "tests/scratch_directory.h"
+#include "tests/records/roster_lock_directory.h"
 
 namespace sandmyre {
 namespace {
 
-using namespace std::chrono_literals;
-
-class AliasHolds : public ::testing::Test {
-  protected:
-    AliasHolds() {
-        directory_.make("USER.DAT", "");
-        files_.set_lock_patience(50ms);
-    }
-
-    testing::ScratchDirectory directory_;
-    GameDirectory files_{directory_.path(), posix_file_system()};
-};
+using AliasHolds = RosterLockDirectory;
 
 TEST_F(AliasHolds, AnAliasOfTheSameReadingIsHeldByOneProgramAtATime) {
     std::optional<AliasHold> dusty = AliasHold::take(files_, "DUSTY");

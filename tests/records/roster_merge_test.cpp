@@ -13,11 +13,12 @@
 namespace sandmyre {
 namespace {
 
-// A soldier as the tables write him: alias, real name and money.
+// A soldier as the tables write him: alias, real name, money and bank.
 struct Soldier {
     std::string alias;
     std::string real_name;
     double money;
+    double bank = 0;
 };
 
 RosterEntry entry_of(const Soldier& soldier) {
@@ -25,7 +26,7 @@ RosterEntry entry_of(const Soldier& soldier) {
     entry.alias = soldier.alias;
     entry.real_name = soldier.real_name;
     entry.money = number_text(soldier.money);
-    entry.bank = " 0";
+    entry.bank = number_text(soldier.bank);
     return entry;
 }
 
@@ -38,12 +39,14 @@ std::vector<RosterEntry> entries_of(const std::vector<Soldier>& soldiers) {
     return entries;
 }
 
-// "ALIAS 100" for each entry, to read a failure at a glance.
+// "ALIAS 100" for each entry, and its bank when it has one ("ALIAS 100 bank 5"), to read a
+// failure at a glance.
 std::vector<std::string> shown(const std::vector<RosterEntry>& entries) {
     std::vector<std::string> lines;
     lines.reserve(entries.size());
     for (const RosterEntry& entry : entries) {
-        lines.push_back(entry.alias + entry.money);
+        lines.push_back(entry.alias + entry.money +
+                        (entry.bank == " 0" ? "" : " bank" + entry.bank));
     }
     return lines;
 }
@@ -58,10 +61,11 @@ struct Case {
     const char* what;
     std::vector<Soldier> held;
     std::vector<Soldier> now;
-    std::optional<std::string> opponent;
+    std::optional<Soldier> opponent_as_read;  // after a battle, the opponent as it loaded him
     bool own_is_new;
     std::vector<std::string> saved;
     bool alias_taken = false;
+    Soldier own_as_read = dusty_before;
 };
 
 TEST(RosterMerge, KeepsEveryOtherNodesDayAndTheSysopsDeletions) {
@@ -102,18 +106,42 @@ TEST(RosterMerge, KeepsEveryOtherNodesDayAndTheSysopsDeletions) {
          {},
          false,
          {"BOB 200"}},
-        {"the opponent comes from the battle",
+        {"the battle's change goes into the opponent as the file holds him",
+         {{"BOB", "BOB CALLER", 0}, dusty},
+         {dusty_before, {"BOB", "BOB CALLER", 200, 40}},
+         bob,
+         false,
+         {"BOB 0 bank 40", "DUSTY 300"}},
+        {"a battle fought on a copy another program changed meanwhile moves only what it took",
+         {{"BOB", "BOB CALLER", 0}, dusty},
+         {dusty_before, bob_elsewhere},
+         bob,
+         false,
+         {"BOB 700", "DUSTY 300"}},
+        {"a retreat changes nothing of the opponent",
          {bob, dusty},
          {dusty_before, bob_elsewhere},
-         "BOB CALLER",
+         bob,
          false,
-         {"BOB 200", "DUSTY 300"}},
+         {"BOB 900", "DUSTY 300"}},
         {"an opponent deleted meanwhile stays deleted",
          {bob, dusty},
          {dusty_before},
-         "BOB CALLER",
+         bob,
          false,
          {"DUSTY 300"}},
+        {"of the call's own soldier, only what the call changed is written",
+         {dusty, bob},
+         {{"DUSTY", "JOE CALLER", 100, 75}, bob},
+         {},
+         false,
+         {"DUSTY 300 bank 75", "BOB 200"}},
+        {"an amount another program changed too takes both changes",
+         {dusty, bob},
+         {{"DUSTY", "JOE CALLER", 150}, bob},
+         {},
+         false,
+         {"DUSTY 350", "BOB 200"}},
         {"a new soldier is added where the call holds him",
          {bob, dusty},
          {bob},
@@ -150,13 +178,37 @@ TEST(RosterMerge, KeepsEveryOtherNodesDayAndTheSysopsDeletions) {
     for (const Case& test : cases) {
         RosterChanges changes;
         changes.held = entries_of(test.held);
-        changes.own = "JOE CALLER";
+        changes.own = ChangedSoldier{"JOE CALLER", entry_of(test.own_as_read)};
         changes.own_is_new = test.own_is_new;
-        changes.opponent = test.opponent;
+        if (test.opponent_as_read) {
+            changes.opponent =
+                ChangedSoldier{test.opponent_as_read->real_name, entry_of(*test.opponent_as_read)};
+        }
         const MergedRoster merged = merge_roster(entries_of(test.now), changes);
         EXPECT_EQ(shown(merged.roster.entries), test.saved) << test.what;
         EXPECT_EQ(merged.own_alias_taken, test.alias_taken) << test.what;
     }
+}
+
+// Field by field: what neither changed is the file's, what one changed is his, and where both
+// changed a count or an amount, both changes count; a name, a place or a date is the call's.
+TEST(RosterMerge, AnEntryTakesWhatTheCallChangedAndKeepsWhatTheFileHolds) {
+    RosterEntry as_read{"DUSTY", "12-01-2026", " 100", " 5",         " 10", " 2", " 3",
+                        " 1",    " 1",         " 0",   "JOE CALLER", " 0",  " 1"};
+    RosterEntry changed = as_read;
+    changed.last_played = "12-22-2026";
+    changed.money = " 250";
+    changed.sector = " 7";
+    changed.mercenaries = " 1";
+    RosterEntry now = as_read;
+    now.bank = " 60";
+    now.money = " 40";
+    now.sector = " 9";
+    now.mercenaries = " 13";
+    const RosterEntry merged = merged_entry(now, as_read, changed);
+    EXPECT_EQ(merged, (RosterEntry{"DUSTY", "12-22-2026", " 190", " 7", " 60", " 2", " 11", " 1",
+                                   " 1", " 0", "JOE CALLER", " 0", " 1"}));
+    EXPECT_EQ(merged_entry(now, as_read, as_read), now);
 }
 
 TEST(RosterMerge, ACallWithoutASoldierWritesNobodysEntry) {

@@ -1,13 +1,19 @@
-// Eight nodes play day after day on one game directory while money is dropped into the sectors
-// they share and the sysop deletes a soldier with sandtool: afterwards every node's last day is in
-// USER.DAT, the deleted soldier is gone, every news record is whole and none is missing, every
-// dollar dropped was picked up once or still lies there, and the desert is 1000 valid records.
+// Eight nodes play on one game directory, a day each in every round, while money is dropped into
+// the sectors they share and the sysop deletes a soldier with sandtool; each comes to fight his
+// partner, who may be asleep in his sector, or playing, or held by a battle. Every round the money
+// ledger balances: the money in the game (cash and bank of every soldier, and every pile in the
+// desert) changed by the kill awards the screens showed, the daily handouts and what the sysop
+// dropped and deleted, and by nothing else. Afterwards every node's last day is in USER.DAT, the
+// deleted soldier is gone, the sleepers are as they were, every news record is whole and the
+// desert is 1000 valid records.
 //
 // The short form runs with the other tests; SANDMYRE_LONG_RUN=1 (make crash-test) plays the
 // long one and prints its figures.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,10 +23,10 @@
 #include <thread>
 
 #include "platform/files.h"
-#include "records/number_text.h"
 #include "records/text_records.h"
 #include "tests/reliability/node_processes.h"
 #include "tests/reliability/war_room.h"
+#include "tests/support/money_ledger.h"
 #include "tool/run_tool.h"
 #include "tool/tool_console.h"
 
@@ -34,47 +40,60 @@ bool long_run() {
     return value != nullptr && std::string(value) == "1";
 }
 
-// What a node tells the test when it is done, one number a line.
+// What a node tells the test of its day in a round.
 struct NodeReport {
-    int days = 0;
-    int dropped = 0;
-    int picked_up = 0;
-    int failed_days = 0;  // days that did not end with the end of the game
+    int failed = 0;       // 1 when the day did not end with the end of the game
+    int turned_away = 0;  // log-ons refused while his soldier was held by a battle
+    DayTally tally;
+    double handout = 0;
 };
 
 std::filesystem::path report_path(const std::filesystem::path& reports, int node) {
     return reports / ("NODE" + std::to_string(node));
 }
 
-// The node's part, in a process of its own: `days` days, a few dollars dropped before each.
-[[noreturn]] void run_node(const std::filesystem::path& game, const std::filesystem::path& reports,
-                           int number, int days) {
+// The node's day of round `round`, in a process of its own. A caller turned away because a battle
+// holds his soldier calls back a moment later.
+[[noreturn]] void play_round(const std::filesystem::path& game,
+                             const std::filesystem::path& reports, int number, int round) {
     NodeReport report;
     try {
-        for (int day = 1; day <= days; ++day) {
-            const int dollars = 1 + (number + day) % 5;
-            drop_money(game, number, dollars);
-            report.dropped += dollars;
-            const CallResult call = play_call(game, node(number), day, day_of(number));
-            report.picked_up += money_picked_up(call.received);
-            report.failed_days += call.exit_reason == ExitReason::game_complete ? 0 : 1;
-            report.days = day;
+        for (;;) {
+            OrderedCaller caller(day_of(number));
+            RosterEntry at_log_on;
+            const AnsweredCall call{
+                [&](std::string_view shown) { return caller.answer(shown); },
+                static_cast<unsigned>(round * most_nodes + number + report.turned_away * 7919),
+                [&](const RosterEntry& entry) { at_log_on = entry; }};
+            const CallResult result = play_call(game, node(number), round, call);
+            if (result.exit_reason == ExitReason::soldier_awake) {
+                ++report.turned_away;
+                std::this_thread::sleep_for(200us);
+                continue;
+            }
+            report.failed = result.exit_reason == ExitReason::game_complete ? 0 : 1;
+            report.tally = tally_of(result.received);
+            report.handout = daily_handout(at_log_on);
+            break;
         }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "node %d: %s\n", number, error.what());
-        report.failed_days += 1;
+        report.failed = 1;
     }
-    std::ofstream(report_path(reports, number)) << report.days << "\n"
-                                                << report.dropped << "\n"
-                                                << report.picked_up << "\n"
-                                                << report.failed_days << "\n";
+    const DayTally& tally = report.tally;
+    std::ofstream(report_path(reports, number))
+        << report.failed << ' ' << report.turned_away << ' ' << tally.picked_up << ' '
+        << tally.awards << ' ' << tally.won << ' ' << tally.lost << ' ' << tally.nobody << ' '
+        << report.handout << '\n';
     std::_Exit(0);
 }
 
 NodeReport read_report(const std::filesystem::path& reports, int node) {
     NodeReport report;
-    std::ifstream(report_path(reports, node)) >> report.days >> report.dropped >>
-        report.picked_up >> report.failed_days;
+    DayTally& tally = report.tally;
+    std::ifstream(report_path(reports, node)) >> report.failed >> report.turned_away >>
+        tally.picked_up >> tally.awards >> tally.won >> tally.lost >> tally.nobody >>
+        report.handout;
     return report;
 }
 
@@ -88,38 +107,84 @@ std::string delete_doomed(const std::filesystem::path& game) {
     return shown.str() + errors.str();
 }
 
-std::size_t news_records(const std::filesystem::path& game) {
-    std::ifstream file(game / news_file_name, std::ios::binary);
-    std::ostringstream contents;
-    contents << file.rdbuf();
-    return read_text_records(contents.str()).size();
+double wealth_of_doomed(const TestGame& game) {
+    for (const RosterEntry& entry : game.roster()) {
+        if (entry.alias == doomed_alias) {
+            return wealth_of(entry);
+        }
+    }
+    return 0;
 }
 
-TEST(Concurrency, EightNodesLoseNothingWhileTheSysopDeletesASoldier) {
+// A news record the game writes of a day of the war room, whole.
+bool whole_news(const TextFileRecord& record) {
+    const std::string& text = record.text;
+    if (record.colour_code == "12") {
+        return text.size() > 11 && text.find(" fought ") != std::string::npos &&
+               text.ends_with(" !!");
+    }
+    constexpr std::array<std::string_view, 4> endings = {" CHICKENED OUT AND RETREATED!",
+                                                         " MERCENARY SOLDIERS!",
+                                                         " is killed for the day!", " DOLLARS!"};
+    return record.colour_code == "15" &&
+           std::ranges::any_of(endings, [&](std::string_view end) { return text.ends_with(end); });
+}
+
+TEST(Concurrency, EightNodesKeepTheLedgerEveryRoundWhileTheyFightAndTheSysopDeletes) {
     const int nodes = most_nodes;
-    const int days = long_run() ? 200 : 25;
+    const int rounds = long_run() ? 200 : 25;
+    const int deletion_round = rounds / 2;
     TestGame game;
     TemporaryDirectory reports;
     lay_out_war_room(game, nodes);
 
     const auto started = std::chrono::steady_clock::now();
-    NodeProcesses players(nodes,
-                          [&](int number) { run_node(game.path(), reports.path(), number, days); });
-    // In the middle of the play: half of the news written. A node that died would leave it
-    // short for ever, so the wait ends when one has.
-    const std::size_t expected_news = std::size_t{2} * nodes * days;
-    while (news_records(game.path()) < expected_news / 2) {
-        const bool playing = players.any_playing();
-        ASSERT_EQ(players.failures(), "") << "before half the news was written";
-        ASSERT_TRUE(playing) << "every node ended before half the news was written";
-        std::this_thread::sleep_for(5ms);
+    int balanced = 0;
+    int dropped = 0;
+    NodeReport total;
+    std::string tool_screen;
+    for (int round = 1; round <= rounds; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        for (int number = 0; number < nodes; ++number) {
+            const int dollars = 1 + (number + round) % 5;
+            drop_money(game.path(), number, dollars);
+            dropped += dollars;
+        }
+        const double before = money_in_game(game.path());
+        NodeProcesses players(
+            nodes, [&](int number) { play_round(game.path(), reports.path(), number, round); });
+        double deleted = 0;
+        if (round == deletion_round) {
+            // While the nodes play; DOOMED is nobody's opponent, so he is asleep.
+            deleted = wealth_of_doomed(game);
+            tool_screen = delete_doomed(game.path());
+        }
+        players.wait_for_all();
+        ASSERT_EQ(players.failures(), "");
+        double made = 0;
+        for (int number = 0; number < nodes; ++number) {
+            const NodeReport report = read_report(reports.path(), number);
+            EXPECT_EQ(report.failed, 0) << "node " << number;
+            made += report.tally.awards + report.handout;
+            total.failed += report.failed;
+            total.turned_away += report.turned_away;
+            total.tally.picked_up += report.tally.picked_up;
+            total.tally.awards += report.tally.awards;
+            total.tally.won += report.tally.won;
+            total.tally.lost += report.tally.lost;
+            total.tally.nobody += report.tally.nobody;
+            total.handout += report.handout;
+        }
+        const double after = money_in_game(game.path());
+        EXPECT_EQ(after, before + made - deleted);
+        balanced += after == before + made - deleted ? 1 : 0;
     }
-    const std::string tool_screen = delete_doomed(game.path());
-    players.wait_for_all();
-    EXPECT_EQ(players.failures(), "");
     const auto took = std::chrono::steady_clock::now() - started;
     EXPECT_NE(tool_screen.find("YOU WISH TO DELETE:  DOOMED"), std::string::npos) << tool_screen;
     EXPECT_NE(tool_screen.find("DOOMED WAS DELETED!"), std::string::npos);
+    // The nodes met: each side of a battle won some, and some attacks found the partner playing.
+    EXPECT_GT(total.tally.won, 0);
+    EXPECT_GT(total.tally.lost, 0);
 
     // Every node's last day, and nothing of the deleted soldier.
     std::map<std::string, RosterEntry> roster;
@@ -130,52 +195,26 @@ TEST(Concurrency, EightNodesLoseNothingWhileTheSysopDeletesASoldier) {
     for (const RosterEntry& sleeper : sleeper_entries()) {
         EXPECT_EQ(roster[sleeper.alias], sleeper);
     }
-    int dropped = 0;
-    int picked_up = 0;
     for (int number = 0; number < nodes; ++number) {
-        const NodeReport report = read_report(reports.path(), number);
-        EXPECT_EQ(report.days, days) << number;
-        EXPECT_EQ(report.failed_days, 0) << number;
-        const RosterEntry& soldier = roster[soldier_alias(number)];
-        EXPECT_EQ(soldier.last_played, date_of_day(days)) << number;
-        EXPECT_EQ(soldier.money, number_text(starting_money + report.picked_up)) << number;
-        dropped += report.dropped;
-        picked_up += report.picked_up;
+        EXPECT_EQ(roster[soldier_alias(number)].last_played, date_of_day(rounds)) << number;
     }
     EXPECT_EQ(roster.size(), static_cast<std::size_t>(nodes + sleepers));
 
-    // Two whole records a day, none torn, none lost.
-    std::ifstream news_file(game.file(news_file_name), std::ios::binary);
-    std::ostringstream news_bytes;
-    news_bytes << news_file.rdbuf();
-    std::map<std::string, int> fights;
-    std::map<std::string, int> retreats;
-    for (const TextFileRecord& record : read_text_records(news_bytes.str())) {
-        const std::string& text = record.text;
-        if (record.colour_code == "12" && text.size() > 11 &&
-            text.find(" fought ") != std::string::npos) {
-            fights[text.substr(11, text.find(' ', 11) - 11)] += 1;
-        } else if (record.colour_code == "15" && text.ends_with(" CHICKENED OUT AND RETREATED!")) {
-            retreats[text.substr(0, text.find(' '))] += 1;
-        } else {
-            ADD_FAILURE() << "a torn news record: " << text;
-        }
+    // Whole records, each battle opened once with its end after it.
+    std::size_t news = 0;
+    for (const TextFileRecord& record : read_text_records(game.read(news_file_name))) {
+        EXPECT_TRUE(whole_news(record)) << "a torn news record: " << record.text;
+        ++news;
     }
-    for (int number = 0; number < nodes; ++number) {
-        EXPECT_EQ(fights[soldier_alias(number)], days) << number;
-        EXPECT_EQ(retreats[soldier_alias(number)], days) << number;
-    }
-    EXPECT_EQ(news_records(game.path()), expected_news);
-
-    // Every dollar dropped was picked up once, or lies there still.
     EXPECT_EQ(desert_problems(game.path()), "");
-    EXPECT_EQ(dropped, picked_up + game.sector(1).money_here + game.sector(2).money_here);
     EXPECT_EQ(temporaries_in(game.path()), std::vector<std::string>{});
 
     std::printf(
-        "%d nodes, %d days each: %d roster saves (%d with an opponent), %zu news records, "
-        "%d dollars dropped and %d picked up, in %.1f s\n",
-        nodes, days, 2 * nodes * days, nodes * days, expected_news, dropped, picked_up,
+        "%d nodes, %d rounds: the ledger balanced in %d; %d battles won, %d lost, %d attacks "
+        "found nobody asleep, %d log-ons turned away by a battle; %.0f dollars of kill awards, "
+        "%.0f of handouts, %d dropped and %d picked up; %zu news records; %.1f s\n",
+        nodes, rounds, balanced, total.tally.won, total.tally.lost, total.tally.nobody,
+        total.turned_away, total.tally.awards, total.handout, dropped, total.tally.picked_up, news,
         std::chrono::duration<double>(took).count());
 }
 

@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+#include "door/game_records.h"
 #include "platform/door_error.h"
 #include "platform/file_lock.h"
 #include "records/roster_file.h"
@@ -79,8 +80,18 @@ void inject(FaultyFileSystem& files, std::size_t at, const Fault& fault) {
     }
 }
 
-// A fault the operation could not meet, or one that changes nothing: not tried.
+// A claim on a soldier or an alias is a lock of bytes of USER.LCK, whose notes are locked whole.
+bool is_claim(const FileOperation& operation) {
+    return operation.name == "lock range" && fs::path(operation.path).filename() == "USER.LCK";
+}
+
+// A fault the operation could not meet, or one that changes nothing: not tried. A claim refused
+// is no fault but another program's holding that soldier or alias, which the call meets as the
+// game's rules say (tests/game/two_nodes_test.cpp).
 bool applies(const Fault& fault, const FileOperation& operation) {
+    if (fault.errno_value == EACCES && is_claim(operation)) {
+        return false;
+    }
     return fault.errno_value == 0 ? operation.writes
                                   : fault.errno_value != EINTR || operation.interruptible;
 }
@@ -195,6 +206,26 @@ TEST(FaultTable, EveryFileOperationOfAWholeCallFailedInTurn) {
         "%zu file operations, %d failures tried: %d ended in the error trap, %d carried "
         "past\n",
         operations.size(), tally.tried, tally.ended, tally.tried - tally.ended);
+}
+
+// The descriptors the check at start-up asks for are enough for a whole call that saves in every
+// way, and one fewer is not.
+TEST(FaultTable, AWholeCallNeedsNoMoreDescriptorsThanItsCheckAsksFor) {
+    ScriptedCall clean;
+    clean.run();
+    const std::size_t most = clean.platform.files.most_open_files();
+    EXPECT_LE(most, static_cast<std::size_t>(descriptors_of_a_call));
+    ScriptedCall capped;
+    capped.platform.files.cap_open_files(descriptors_of_a_call);
+    capped.run();
+    EXPECT_EQ(capped.call.progress.exit_reason, clean.call.progress.exit_reason);
+    EXPECT_TRUE(capped.received_text() == clean.received_text());
+    ScriptedCall starved;
+    starved.platform.files.cap_open_files(most - 1);
+    starved.run();
+    EXPECT_EQ(starved.call.progress.exit_reason, ExitReason::failure);
+    std::printf("a whole call holds at most %zu files open at once; the check asks for %d\n", most,
+                descriptors_of_a_call);
 }
 
 TEST(FaultTable, EveryOperationFailingFromSomePointOnEndsTheCallWithoutAMix) {

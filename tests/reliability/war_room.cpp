@@ -7,6 +7,8 @@
 
 #include "platform/files.h"
 #include "records/desert.h"
+#include "tests/count_of.h"
+#include "tests/support/money_ledger.h"
 
 namespace sandmyre::testing {
 
@@ -30,6 +32,10 @@ int shared_sector(int node) {
     return node < 4 ? 1 : 2;
 }
 
+int partner_of(int node) {
+    return node ^ 1;
+}
+
 std::vector<RosterEntry> sleeper_entries() {
     std::vector<RosterEntry> entries;
     for (int sleeper = 0; sleeper < sleepers; ++sleeper) {
@@ -50,11 +56,15 @@ void lay_out_war_room(TestGame& game, int nodes) {
     }
     for (int number = 0; number < nodes; ++number) {
         lay_out_node(game.path(), node(number));
-        roster.push_back(roster_entry(soldier_alias(number), node(number).caller, starting_money,
-                                      home_sector(number)));
+        RosterEntry soldier = roster_entry(soldier_alias(number), node(number).caller,
+                                           starting_money, home_sector(number));
+        // Partners fight each other: two armies.
+        soldier.army = number % 2 == 0 ? " 1" : " 3";
+        roster.push_back(soldier);
         SectorRecord home = blank_sector(home_sector(number));
         home.paths[0] = static_cast<std::int16_t>(shared_sector(number));
         home.occupants[0] = sleeper_alias(number % sleepers);
+        home.occupants[1] = soldier_alias(number);
         game.put_sector(home);
     }
     for (const int shared : {1, 2}) {
@@ -67,31 +77,96 @@ void lay_out_war_room(TestGame& game, int nodes) {
     game.write_roster(roster);
 }
 
-std::vector<TypedLine> day_of(int node) {
-    using std::chrono::microseconds;
-    // Time spent in the shared sector, while other nodes drop money there and pick it up.
-    const microseconds lingering{500};
-    return {{""},
-            {""},
-            {"N"},
-            {"F"},
-            {""},
-            {"Y"},
-            {"3"},
-            {"M"},
-            {std::to_string(shared_sector(node))},
-            {"P", lingering},
-            {"M", lingering},
-            {std::to_string(home_sector(node))},
-            {"Q"},
-            {""},
-            {"N"}};
+namespace {
+
+// The line " n. NAME" of a list of names: its number, or nothing.
+std::optional<std::string> number_listed(std::string_view shown, std::string_view name) {
+    for (char number = '1'; number <= '3'; ++number) {
+        if (shown.find(std::string(" ") + number + ". " + std::string(name) + "\r\n") !=
+            std::string_view::npos) {
+            return std::string(1, number);
+        }
+    }
+    return std::nullopt;
 }
 
-int money_picked_up(const std::string& received) {
+}  // namespace
+
+std::optional<std::string> OrderedCaller::answer(std::string_view shown) {
+    if (shown.ends_with("Press [ENTER] to continue...")) {
+        return "";
+    }
+    if (shown.ends_with("lotto today? ([Y]/n)? ") || shown.ends_with("score's (Y) / N : ")) {
+        return "N";
+    }
+    if (shown.ends_with(" Move to which Sector? ") && next_ > 0) {
+        return std::to_string(orders_[next_ - 1].sector);
+    }
+    if (fighting_ != nullptr) {
+        if (shown.find(" WHICH PERSON DO YOU WISH TO ENGAGE IN BATTLE? ") !=
+                std::string_view::npos &&
+            shown.ends_with(" => ")) {
+            // One he did not come for is declined at the question that follows.
+            return number_listed(shown, fighting_->opponent).value_or("1");
+        }
+        if (shown.ends_with(" (Y/N) => ")) {
+            const bool his = shown.find(" YOU WISH TO FIGHT: " + fighting_->opponent + "\r\n") !=
+                             std::string_view::npos;
+            return his ? "Y" : "N";
+        }
+        if (shown.ends_with(" 3. Retreat (End Battle)\r\n => ")) {
+            return fighting_->to_the_finish ? "2" : "3";
+        }
+    }
+    if (!shown.ends_with(" Your Command (? for Help) => ") || next_ == orders_.size()) {
+        return std::nullopt;
+    }
+    const Order& order = orders_[next_++];
+    fighting_ = order.kind == Order::Kind::fight ? &order : nullptr;
+    switch (order.kind) {
+        case Order::Kind::move:
+            return "M";
+        case Order::Kind::pick_up:
+            return "P";
+        case Order::Kind::fight:
+            return "F";
+        case Order::Kind::quit:
+            return "Q";
+    }
+    return std::nullopt;
+}
+
+std::vector<Order> day_of(int node, bool fights_partner) {
+    const auto order = [](Order::Kind kind, int sector = 0, std::string opponent = {},
+                          bool to_the_finish = false) {
+        return Order{kind, sector, std::move(opponent), to_the_finish};
+    };
+    using Kind = Order::Kind;
+    std::vector<Order> orders = {order(Kind::fight, 0, sleeper_alias(node % sleepers)),
+                                 order(Kind::move, shared_sector(node)), order(Kind::pick_up)};
+    if (fights_partner) {
+        const int partner = partner_of(node);
+        orders.push_back(order(Kind::move, home_sector(partner)));
+        orders.push_back(order(Kind::fight, 0, soldier_alias(partner), true));
+        orders.push_back(order(Kind::move, shared_sector(partner)));
+    }
+    orders.push_back(order(Kind::move, home_sector(node)));
+    orders.push_back(order(Kind::quit));
+    return orders;
+}
+
+DayTally tally_of(const std::string& received) {
     static const std::regex grabbed(" YOU GRAB \\$ (\\d+)!!!!");
-    std::smatch found;
-    return std::regex_search(received, found, grabbed) ? std::stoi(found[1].str()) : 0;
+    DayTally tally;
+    for (auto found = std::sregex_iterator(received.begin(), received.end(), grabbed);
+         found != std::sregex_iterator(); ++found) {
+        tally.picked_up += std::stoi((*found)[1].str());
+    }
+    tally.awards = kill_awards_shown(received);
+    tally.won = static_cast<int>(count_of(received, " YOU WIN !! "));
+    tally.lost = static_cast<int>(count_of(received, " YOU LOSE THE BATTLE!!!!"));
+    tally.nobody = static_cast<int>(count_of(received, " THERE IS NO ONE ELSE HERE TO FIGHT!"));
+    return tally;
 }
 
 void drop_money(const std::filesystem::path& game, int node, int dollars) {

@@ -22,7 +22,16 @@ std::string without_ansi(std::string_view bytes) {
     return text;
 }
 
-DoorSession::DoorSession() : parts(platform.parts()), call(parts, game.path()) {
+DoorSession::DoorSession()
+    : own_game_(std::make_unique<TestGame>()),
+      game(*own_game_),
+      parts(platform.parts()),
+      call(parts, game.path()) {
+    call.hooks = game_hooks();
+}
+
+DoorSession::DoorSession(TestGame& shared, std::string_view node_name)
+    : game(shared), parts(platform.parts()), call(parts, game.path()), node_name_(node_name) {
     call.hooks = game_hooks();
 }
 
@@ -30,11 +39,13 @@ void DoorSession::remote_caller(std::string_view caller_name, std::string_view g
                                 std::string_view minutes_allowed, std::string_view daily_turns,
                                 std::string_view baud_rate) {
     remote_ = true;
-    tail_ = (game.path() / "DOOR.CFG").string();
-    game.write("DOOR.CFG", "TEST BBS\r\nSYSOP NAME\r\nunused\r\nDOOR.SYS\r\n" +
-                               std::string(baud_rate) + "\r\n" + std::string(daily_turns) + "\r\n" +
-                               std::string(minutes_allowed) + "\r\n");
-    game.write("DOOR.SYS", door_sys_text(caller_name, graphics_mode));
+    const std::string configuration = node_name_ + ".CFG";
+    const std::string drop_file = node_name_ + ".SYS";
+    tail_ = (game.path() / configuration).string();
+    game.write(configuration, "TEST BBS\r\nSYSOP NAME\r\nunused\r\n" + drop_file + "\r\n" +
+                                  std::string(baud_rate) + "\r\n" + std::string(daily_turns) +
+                                  "\r\n" + std::string(minutes_allowed) + "\r\n");
+    game.write(drop_file, door_sys_text(caller_name, graphics_mode));
 }
 
 void DoorSession::type(std::string_view line, std::chrono::milliseconds delay) {

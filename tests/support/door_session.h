@@ -19,11 +19,17 @@ namespace sandmyre::testing {
 std::string without_ansi(std::string_view bytes);
 
 class DoorSession {
+  private:
+    std::unique_ptr<TestGame> own_game_;  // none for a node on another session's game
+
   public:
     DoorSession();
+    // Another node of the BBS on the game of `shared`: a machine and a call of its own, and a
+    // door configuration and drop file named after the node (NODE2.CFG, NODE2.SYS).
+    DoorSession(TestGame& shared, std::string_view node_name);
 
-    // Makes the call a remote one: a door configuration file (DOOR.CFG) and a DOOR.SYS for a
-    // caller of that name and graphics mode (door_sys_text).
+    // Makes the call a remote one: a door configuration file (DOOR.CFG, or the node's) and a
+    // DOOR.SYS (or the node's) for a caller of that name and graphics mode (door_sys_text).
     void remote_caller(std::string_view caller_name, std::string_view graphics_mode = "MONO",
                        std::string_view minutes_allowed = "60",
                        std::string_view daily_turns = "100", std::string_view baud_rate = "2400");
@@ -62,12 +68,13 @@ class DoorSession {
     // All 25 rows so, each ended by a line feed.
     std::string local_screen_text() const;
 
-    TestGame game;
+    TestGame& game;
     FakePlatform platform;
     Platform parts;
     Call call;
 
   private:
+    std::string node_name_ = "DOOR";
     bool remote_ = false;
     std::string tail_ = "LOCAL";
 };

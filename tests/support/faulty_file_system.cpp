@@ -1,8 +1,10 @@
 // The fault-injecting file seam.
 #include "tests/support/faulty_file_system.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <utility>
+#include <vector>
 
 namespace sandmyre::testing {
 
@@ -79,9 +81,14 @@ std::string FaultyFileSystem::name_of(int descriptor) const {
 
 int FaultyFileSystem::open(const std::filesystem::path& path, int flags, mode_t mode) {
     return attempt<int>({"open", path.string(), true, false}, [&](bool) {
+        if (open_files_cap_ && open_files_.size() >= *open_files_cap_) {
+            errno = EMFILE;
+            return -1;
+        }
         const int descriptor = machine_.open(path, flags, mode);
         if (descriptor >= 0) {
             open_files_[descriptor] = path.string();
+            most_open_files_ = std::max(most_open_files_, open_files_.size());
         }
         return descriptor;
     });
@@ -190,6 +197,32 @@ int FaultyFileSystem::list_directory(const std::filesystem::path& path,
 int FaultyFileSystem::read_link(const std::filesystem::path& path, std::string& target) {
     return attempt<int>({"readlink", path.string(), false, false},
                         [&](bool) { return machine_.read_link(path, target); });
+}
+
+int FaultyFileSystem::statvfs(const std::filesystem::path& path, struct statvfs& status) {
+    return attempt<int>({"statvfs", path.string(), false, false}, [&](bool) {
+        const int result = machine_.statvfs(path, status);
+        if (result == 0 && room_) {
+            status.f_frsize = 1024;
+            status.f_bavail = static_cast<fsblkcnt_t>(room_->first / 1024);
+            status.f_files = std::max<fsfilcnt_t>(status.f_files, 1);
+            status.f_favail = static_cast<fsfilcnt_t>(room_->second);
+        }
+        return result;
+    });
+}
+
+int FaultyFileSystem::getrlimit(int resource, struct rlimit& limit) {
+    return attempt<int>({"getrlimit", "", false, false}, [&](bool) {
+        const int result = machine_.getrlimit(resource, limit);
+        if (result == 0 && free_descriptors_) {
+            std::vector<std::string> open;
+            machine_.list_directory("/proc/self/fd", open);
+            // The listing's own descriptor is closed again.
+            limit.rlim_cur = static_cast<rlim_t>(open.size() - 1) + *free_descriptors_;
+        }
+        return result;
+    });
 }
 
 }  // namespace sandmyre::testing

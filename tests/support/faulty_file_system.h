@@ -5,11 +5,13 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/file_system.h"
@@ -63,6 +65,17 @@ class FaultyFileSystem : public FileSystem {
                    LockWait wait) override;
     int list_directory(const std::filesystem::path& path, std::vector<std::string>& names) override;
     int read_link(const std::filesystem::path& path, std::string& target) override;
+    int statvfs(const std::filesystem::path& path, struct statvfs& status) override;
+    int getrlimit(int resource, struct rlimit& limit) override;
+
+    // The file system has no more than this many bytes free for the program, and files; the
+    // process no more than this many descriptors free (its limit so many above those it has open).
+    void report_room(std::uint64_t bytes, std::uint64_t files) { room_ = {bytes, files}; }
+    void leave_free_descriptors(rlim_t free) { free_descriptors_ = free; }
+    // An open fails with EMFILE while this many files opened through the seam are open.
+    void cap_open_files(std::size_t most) { open_files_cap_ = most; }
+    // The most files open through the seam at once so far.
+    std::size_t most_open_files() const { return most_open_files_; }
 
   private:
     enum class Outcome { pass, fail, shorten };
@@ -84,6 +97,10 @@ class FaultyFileSystem : public FileSystem {
     std::optional<std::size_t> shorten_at_;
     bool struck_ = false;
     std::function<void(std::size_t)> after_each_;
+    std::optional<std::pair<std::uint64_t, std::uint64_t>> room_;
+    std::optional<rlim_t> free_descriptors_;
+    std::optional<std::size_t> open_files_cap_;
+    std::size_t most_open_files_ = 0;
 };
 
 }  // namespace sandmyre::testing

@@ -6,11 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "door/exit_reason.h"
+#include "records/roster.h"
 
 namespace sandmyre::testing {
 
@@ -36,6 +39,22 @@ struct CallResult {
 // One call of the node's caller on day `day` (counted from 12-22-2026), typing `lines`.
 CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
                      const std::vector<TypedLine>& lines);
+
+// A caller who answers what his screen shows: given what he has read (without colours) since his
+// last answer, the line he types next, or nothing when he has no more to say.
+using Answerer = std::function<std::optional<std::string>(std::string_view shown)>;
+
+// What a call of an answering caller is played with.
+struct AnsweredCall {
+    Answerer caller;
+    // The dice: the draws come from a generator of this seed.
+    unsigned dice_seed = 0;
+    // Told of the caller's entry as the door reads it, his soldier awake by then, so that nobody
+    // changes it before the door does.
+    std::function<void(const RosterEntry& at_log_on)> logged_on;
+};
+CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
+                     const AnsweredCall& answered);
 
 // MM-DD-YYYY of day `day`.
 std::string date_of_day(int day);

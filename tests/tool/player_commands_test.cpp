@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "records/soldier_presence.h"
 #include "tests/case_name.h"
 #include "tests/tool/json_reader.h"
 #include "tests/tool/tool_fixture.h"
@@ -100,6 +101,20 @@ TEST(DeleteCommand, WithYesDeletesAsTheEditorDoes) {
     ASSERT_EQ(run.status, 0) << run.errors;
     EXPECT_EQ(run.output, "ALPHA WAS DELETED!\n");
     EXPECT_EQ(game.read("USER.DAT"), hand_written + soldier_line("Charlie  "));
+}
+
+TEST(DeleteCommand, ASoldierOnLineIsNotDeletedAndTheStatusSaysSo) {
+    ToolDirectory game;
+    game.write("USER.DAT", three_lines());
+    const std::optional<SoldierPresence> playing = SoldierPresence::wake(game.files(), "BEN BRAVO");
+    ASSERT_TRUE(playing);
+    const CommandRun run = run_sandtool(game, {"delete", "--yes", "bravo"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.output, "");
+    EXPECT_EQ(run.errors,
+              "sandtool: delete: BRAVO IS PLAYING, OR IN A BATTLE, ON A NODE! NOT DELETED: TRY "
+              "AGAIN WHEN HIS CALL HAS ENDED.\n");
+    EXPECT_EQ(game.read("USER.DAT"), three_lines());
 }
 
 TEST(DeleteCommand, WithoutYesRefusesWhenItCannotAsk) {

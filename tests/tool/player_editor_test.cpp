@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records/roster.h"
+#include "records/soldier_presence.h"
 #include "tests/case_name.h"
 #include "tests/support/faulty_file_system.h"
 #include "tests/tool/tool_fixture.h"
@@ -178,6 +179,25 @@ TEST(PlayerEditor, AnythingButYesLeavesTheFileAlone) {
     EXPECT_EQ(count_of(output, "YOU WISH TO DELETE:  ALPHA"), 3u);
     EXPECT_EQ(count_of(output, "DELETING"), 0u);
     EXPECT_EQ(game.read("USER.DAT"), joined(five_lines));
+}
+
+// His caller plays him (awake), or a battle on a node holds him: the deletion waits for neither,
+// and deletes nothing.
+TEST(PlayerEditor, ASoldierOnLineIsNotDeleted) {
+    using Take = std::optional<SoldierPresence> (*)(const GameDirectory&, std::string_view);
+    for (const Take take : {Take{SoldierPresence::wake}, Take{SoldierPresence::hold}}) {
+        ToolDirectory game;
+        game.write("USER.DAT", joined(five_lines));
+        const std::optional<SoldierPresence> on_line = take(game.files(), "Carl Charlie");
+        ASSERT_TRUE(on_line);
+        const std::string output = edit_players(game, "3\nY\n\nE\n");
+        EXPECT_NE(output.find("CHARLIE IS PLAYING, OR IN A BATTLE, ON A NODE! NOT DELETED: TRY "
+                              "AGAIN WHEN HIS CALL HAS ENDED.\n\n PRESS <ENTER> TO CONTINUE!"),
+                  std::string::npos)
+            << output;
+        EXPECT_EQ(count_of(output, "DELETING"), 0u);
+        EXPECT_EQ(game.read("USER.DAT"), joined(five_lines));
+    }
 }
 
 TEST(PlayerEditor, DeletingTheOnlySoldierLeavesAnEmptyFile) {
