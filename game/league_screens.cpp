@@ -84,7 +84,9 @@ void show_standings(Call& call, const league::LeagueView& view) {
         print_markup(call,
                      "{cyan}   YOU ARE NOT IN THE LEAGUE STANDINGS YET: THEY GO OUT EACH NIGHT.\n");
     }
-    print_markup(call, "{white}   AS OF {}\n", view.made);
+    if (!view.made.empty()) {
+        print_markup(call, "{white}   AS OF {}\n", view.made);
+    }
     wait_for_enter(call);
 }
 
