@@ -128,6 +128,25 @@ TEST(LeagueImport, EndsZeroOneOrTwo) {
     EXPECT_THAT(not_joined.errors, HasSubstr("this board is in no league"));
 }
 
+// The names of the inbound's files are the sender's choice: a damaged packet named to clear the
+// sysop's screen is kept under its own name, and every line about it reaches him harmless.
+TEST(LeagueImport, NamesTheFilesOfTheInboundHarmlessly) {
+    LeagueWorld world({"HUB", "ALPHA"});
+    const std::string name = "\x1b[2J\x1b]0;owned\x07\nsent.lgp";
+    world.deliver("HUB", name,
+                  "SANDMYRE LEAGUE PACKET 1.0\nleague SANDNET\nsignature ed25519 00\n");
+    const CommandRun import = world.sandtool("HUB", {"league", "import"});
+    EXPECT_EQ(import.status, 1);
+    EXPECT_THAT(import.output, HasSubstr("quarantined "));
+    EXPECT_THAT(import.output, HasSubstr("sent.lgp: line 3: the signature is not 128 hex digits"));
+    EXPECT_TRUE(std::filesystem::exists(league_file(world, "HUB", "quarantine/" + name)));
+    const std::string why = file_text(league_file(world, "HUB", "quarantine/" + name + ".why"));
+    for (const std::string& shown : {import.output, import.errors, why}) {
+        EXPECT_EQ(shown.find_first_of("\x1b\x07"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 2);
+}
+
 TEST(LeagueImport, TakesOnlyTheLeaguesFilesAndTheNonSecureInboundOnlyWhenTold) {
     LeagueWorld world({"HUB", "ALPHA"});
     night(world);
