@@ -155,6 +155,17 @@ bool refused(Call& call, const Purchase& purchase) {
     return true;
 }
 
+// A purchase that is not refused: the soldier's count becomes the new one, the cost leaves his
+// cash. False when refused.
+bool paid_for(Call& call, int CurrentSoldier::*count, const Purchase& purchase) {
+    if (refused(call, purchase)) {
+        return false;
+    }
+    call.records.soldier.*count = static_cast<int>(purchase.new_count);
+    call.records.soldier.money -= purchase.cost;
+    return true;
+}
+
 DepotStep depot_menu(Call& call) {
     constexpr std::array<DepotStep, 6> choices = {
         DepotStep::weapons_screen, DepotStep::landmine_store, DepotStep::mercenary_store,
@@ -352,11 +363,9 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
         const double quantity = *reply.quantity;
         const Purchase purchase{quantity, quantity * goods.price,
                                 round_half_even(soldier.*goods.count + quantity)};
-        if (refused(call, purchase)) {
+        if (!paid_for(call, goods.count, purchase)) {
             continue;
         }
-        soldier.*goods.count = static_cast<int>(purchase.new_count);
-        soldier.money -= purchase.cost;
         print_markup(call, goods.bought, number_text(soldier.*goods.count));
         return DepotStep::leave;
     }
@@ -400,11 +409,9 @@ DepotStep defensive_mart(Call& call) {
         const double typed = *reply.quantity;
         const double quantity = round_half_even(typed);
         const Purchase purchase{typed, quantity * defensive_price, soldier.*count + quantity};
-        if (refused(call, purchase)) {
+        if (!paid_for(call, count, purchase)) {
             continue;
         }
-        soldier.*count += static_cast<int>(quantity);
-        soldier.money -= purchase.cost;
         print_markup(call,
                      "\n\n{white} OK SOLDIER! YOU NOW HAVE {red}{}{white} GAS MASK(S) AND "
                      "{red}{}{white} PATRIOT MISSLE(S)!\n\n",
