@@ -2,6 +2,7 @@
 // hangs up in the middle of each such print, and the day the closing stores holds the change.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <initializer_list>
 #include <ostream>
@@ -24,24 +25,16 @@ SectorRecord sector_one() {
 }
 
 bool news_holds(const PlayingCall& session, std::string_view event) {
-    if (!session.game.exists("SANDMYRE.NEW")) {
-        return false;
-    }
-    for (const TextFileRecord& record : session.game.text_records("SANDMYRE.NEW")) {
-        if (record.text.find(event) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
+    return session.game.exists("SANDMYRE.NEW") &&
+           std::ranges::any_of(session.game.text_records("SANDMYRE.NEW"),
+                               [&](const TextFileRecord& record) {
+                                   return record.text.find(event) != std::string::npos;
+                               });
 }
 
 bool occupies(const SectorRecord& sector, std::string_view alias) {
-    for (const auto& occupant : sector.occupants) {
-        if (occupant.trimmed() == alias) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(sector.occupants,
+                               [&](const auto& occupant) { return occupant.trimmed() == alias; });
 }
 
 // One print the line is lost in: how the call gets there, and what the stored day must hold.
