@@ -22,8 +22,10 @@ std::string without_ansi(std::string_view bytes) {
     return text;
 }
 
-DoorSession::DoorSession()
-    : own_game_(std::make_unique<TestGame>()),
+DoorSession::DoorSession() : DoorSession(temporary_base()) {}
+
+DoorSession::DoorSession(const std::filesystem::path& base)
+    : own_game_(std::make_unique<TestGame>(base)),
       game(*own_game_),
       parts(platform.parts()),
       call(parts, game.path()) {

@@ -24,6 +24,8 @@ class DoorSession {
 
   public:
     DoorSession();
+    // With the game in a directory of its own under `base` (the bench times saves on a disk so).
+    explicit DoorSession(const std::filesystem::path& base);
     // Another node of the BBS on the game of `shared`: a machine and a call of its own, and a
     // door configuration and drop file named after the node (NODE2.CFG, NODE2.SYS).
     DoorSession(TestGame& shared, std::string_view node_name);

@@ -66,7 +66,9 @@ std::string door_sys_text(std::string_view caller_name, std::string_view graphic
     return drop;
 }
 
-TestGame::TestGame() {
+TestGame::TestGame() : TestGame(temporary_base()) {}
+
+TestGame::TestGame(const std::filesystem::path& base) : directory_(base) {
     std::string desert;
     for (int number = 1; number <= desert_sectors; ++number) {
         const SectorBytes bytes = encode_sector(blank_sector(number));

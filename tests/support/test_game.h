@@ -35,6 +35,8 @@ std::string door_sys_text(std::string_view caller_name, std::string_view graphic
 class TestGame {
   public:
     TestGame();
+    // In a directory of its own under `base`.
+    explicit TestGame(const std::filesystem::path& base);
 
     const std::filesystem::path& path() const { return directory_.path(); }
     std::filesystem::path file(std::string_view name) const { return path() / name; }
