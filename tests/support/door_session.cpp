@@ -75,6 +75,13 @@ void DoorSession::signal(std::chrono::milliseconds delay) {
     platform.input.add(ScriptStep::Kind::signal, {}, delay);
 }
 
+void DoorSession::hang_up_while_printing(std::string text) {
+    platform.signals.raise_when([this, text = std::move(text)] {
+        return received().find(text) != std::string::npos ||
+               call.line.caller_output.pending.find(text) != std::string::npos;
+    });
+}
+
 void DoorSession::resize_terminal(std::chrono::milliseconds delay) {
     platform.input.add(ScriptStep::Kind::resize, {}, delay);
 }

@@ -45,6 +45,9 @@ class DoorSession {
     void hang_up(std::chrono::milliseconds delay = {});
     // The host sends SIGHUP or SIGTERM, or the sysop presses Ctrl-C: the door sees them alike.
     void signal(std::chrono::milliseconds delay = {});
+    // The host hangs up (SIGHUP) in the middle of a print: at the first polling point after
+    // `text` has joined what the caller is sent. A text of one colour, once in the call.
+    void hang_up_while_printing(std::string text);
     // The sysop resizes his terminal.
     void resize_terminal(std::chrono::milliseconds delay = {});
     // The caller holds XOFF: the line takes no output until he lets go.

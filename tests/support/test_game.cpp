@@ -20,6 +20,12 @@ SectorRecord blank_sector(int sector_no) {
     return record;
 }
 
+SectorRecord sector_with_roads(int sector_no, std::array<std::int16_t, 4> roads) {
+    SectorRecord record = blank_sector(sector_no);
+    record.paths = roads;
+    return record;
+}
+
 RosterEntry roster_entry(std::string_view alias, std::string_view real_name, double money,
                          int sector, std::string_view last_played) {
     RosterEntry entry;
