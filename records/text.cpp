@@ -68,7 +68,10 @@ bool is_control_code(char character) {
 }
 
 bool holds_control_codes(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), is_control_code);
+    // Called through a lambda, the test of each character is inlined: through the function's
+    // address it was an indirect call per character, most of the check of a whole desert.
+    return std::any_of(text.begin(), text.end(),
+                       [](char character) { return is_control_code(character); });
 }
 
 std::string harmless_text(std::string_view text) {
