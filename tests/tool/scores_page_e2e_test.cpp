@@ -1,8 +1,9 @@
 // The web pages in a real browser: Debian's chromium, headless, shows every soldier of the roster
 // in the scores page it renders, and at a phone's width and at a desktop's that page does not
 // scroll sideways and every soldier's name stands whole in it; at a phone's width it lays out the
-// messages page without breaking a date in two. Screenshots of the scores page at both widths are
-// kept for a reader's eyes as test artefacts in the build tree, in test-artefacts/scores-page/.
+// messages page without breaking a date in two, nor sideways scroll. Screenshots of the scores page
+// at both widths are kept for a reader's eyes as test artefacts in the build tree, in
+// test-artefacts/scores-page/.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,6 +15,9 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
 
 #include "platform/cp437.h"
 #include "records/text_records.h"
@@ -82,23 +86,14 @@ std::string serialized_text(const std::string& cp437_text) {
     return text;
 }
 
-// How the scores page lays out in a frame of a given width: the frame's width as the page sees
-// it, the page's own width (more when it scrolls sideways), its soldiers' cells, and how many of
-// those stand whole inside the frame, neither hidden nor cut.
-struct Layout {
-    unsigned frame = 0;
-    unsigned page = 0;
-    unsigned soldiers = 0;
-    unsigned whole = 0;
-};
-
-// A page beside the scores page that shows it in a frame of that size, as a phone's or a
-// desktop's browser would, and writes its Layout on its own root element once the frame has
-// loaded. (Headless chromium's window is never narrower than 500 pixels; a frame is.)
-std::filesystem::path layout_probe(const std::filesystem::path& page, unsigned width,
-                                   unsigned height) {
-    std::filesystem::path probe =
-        page.parent_path() / ("layout-" + std::to_string(width) + ".html");
+// A page shown in a frame of a given size, as a phone's or a desktop's browser would show it:
+// a probe page beside it holds the frame and, once the page inside has loaded, writes on its own
+// root element the frame's width as the page sees it, the page's own width (more when it scrolls
+// sideways), and the numbers `measure` returns, the body of a JavaScript function of `view`, the
+// frame's window. (Headless chromium's window is never narrower than 500 pixels; a frame is.)
+std::filesystem::path frame_probe(const std::filesystem::path& page, unsigned width,
+                                  unsigned height, std::string_view measure) {
+    std::filesystem::path probe = page.parent_path() / ("frame-" + std::to_string(width) + ".html");
     std::ofstream(probe) << R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"></head><body style="margin:0">
 <iframe id="page" src=")" << page.filename().string()
@@ -106,20 +101,11 @@ std::filesystem::path layout_probe(const std::filesystem::path& page, unsigned w
                          << R"(px"></iframe>
 <script>
 document.getElementById("page").addEventListener("load", function () {
+  const measure = function (view) {)"
+                         << measure << R"(};
   const view = this.contentWindow;
-  const page = view.document;
-  const soldiers = page.querySelectorAll('td[data-label="Soldier"]');
-  let whole = 0;
-  for (const cell of soldiers) {
-    const box = cell.getBoundingClientRect();
-    if (box.width > 0 && box.height > 0 && box.left >= 0 && box.right <= view.innerWidth &&
-        cell.scrollWidth <= cell.clientWidth &&
-        view.getComputedStyle(cell).visibility === "visible") {
-      whole += 1;
-    }
-  }
-  document.documentElement.dataset.layout = [view.innerWidth, page.documentElement.scrollWidth,
-                                             soldiers.length, whole].join(" ");
+  document.documentElement.dataset.measured =
+      [view.innerWidth, view.document.documentElement.scrollWidth, ...measure(view)].join(" ");
 });
 </script>
 </body></html>
@@ -127,18 +113,69 @@ document.getElementById("page").addEventListener("load", function () {
     return probe;
 }
 
-// The Layout the probe wrote, from the DOM chromium dumped; none when it wrote none.
-std::optional<Layout> layout_in(const std::string& dom) {
-    const std::string mark = "data-layout=\"";
-    const std::size_t at = dom.find(mark);
+// What the probe wrote, from the DOM chromium dumped.
+struct FrameMeasure {
+    BrowserRun run;
+    bool written = false;
+    unsigned frame = 0;
+    unsigned page = 0;
+    std::vector<unsigned> numbers;
+};
+
+FrameMeasure measured_in_frame(const std::filesystem::path& chromium,
+                               const std::filesystem::path& page, unsigned width, unsigned height,
+                               std::string_view measure) {
+    TemporaryDirectory profile;
+    FrameMeasure measured;
+    measured.run = run_chromium(chromium, profile,
+                                {"--allow-file-access-from-files", "--dump-dom",
+                                 "file://" + frame_probe(page, width, height, measure).string()});
+    const std::string mark = "data-measured=\"";
+    const std::size_t at = measured.run.output.find(mark);
     if (at == std::string::npos) {
-        return std::nullopt;
+        return measured;
     }
-    Layout layout;
-    std::istringstream numbers(dom.substr(at + mark.size()));
-    numbers >> layout.frame >> layout.page >> layout.soldiers >> layout.whole;
-    return numbers ? std::optional(layout) : std::nullopt;
+    const std::size_t from = at + mark.size();
+    std::istringstream text(
+        measured.run.output.substr(from, measured.run.output.find('"', from) - from));
+    text >> measured.frame >> measured.page;
+    for (unsigned number = 0; text >> number;) {
+        measured.numbers.push_back(number);
+    }
+    measured.written = text.eof();
+    return measured;
 }
+
+// The probe ran and measured the page in a frame of that width.
+::testing::AssertionResult measured_at(const FrameMeasure& measured, unsigned width) {
+    if (measured.run.status != 0) {
+        return ::testing::AssertionFailure() << "chromium failed: " << measured.run.output;
+    }
+    if (!measured.written) {
+        return ::testing::AssertionFailure() << "nothing measured\n" << measured.run.output;
+    }
+    if (measured.frame != width) {
+        return ::testing::AssertionFailure() << "a frame of " << measured.frame << " pixels";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// How the scores page lays out in its frame: its soldiers' cells, and how many of those stand
+// whole inside the frame, neither hidden nor cut.
+constexpr std::string_view scores_layout = R"(
+    const page = view.document;
+    const soldiers = page.querySelectorAll('td[data-label="Soldier"]');
+    let whole = 0;
+    for (const cell of soldiers) {
+      const box = cell.getBoundingClientRect();
+      if (box.width > 0 && box.height > 0 && box.left >= 0 && box.right <= view.innerWidth &&
+          cell.scrollWidth <= cell.clientWidth &&
+          view.getComputedStyle(cell).visibility === "visible") {
+        whole += 1;
+      }
+    }
+    return [soldiers.length, whole];
+)";
 
 TEST(ScoresPageInABrowser, ShowsEverySoldierWholeAtAPhonesWidthAndADesktops) {
     const std::optional<std::filesystem::path> chromium = program_on_path("chromium");
@@ -172,18 +209,13 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierWholeAtAPhonesWidthAndADesktops) {
     std::filesystem::create_directories(artefacts);
     for (const auto& [name, width, height] :
          {std::tuple{"phone", 390u, 844u}, std::tuple{"desktop", 1280u, 800u}}) {
-        TemporaryDirectory probe_profile;
-        const BrowserRun probe =
-            run_chromium(*chromium, probe_profile,
-                         {"--allow-file-access-from-files", "--dump-dom",
-                          "file://" + layout_probe(page, width, height).string()});
-        ASSERT_EQ(probe.status, 0) << name << ": " << probe.output;
-        const std::optional<Layout> layout = layout_in(probe.output);
-        ASSERT_TRUE(layout) << name << ": no layout written\n" << probe.output;
-        ASSERT_EQ(layout->frame, width) << name;
-        EXPECT_LE(layout->page, width) << name << ": the page scrolls sideways";
-        EXPECT_EQ(layout->soldiers, aliases.size()) << name;
-        EXPECT_EQ(layout->whole, aliases.size()) << name << ": soldiers hidden or cut";
+        const FrameMeasure layout =
+            measured_in_frame(*chromium, page, width, height, scores_layout);
+        ASSERT_TRUE(measured_at(layout, width)) << name;
+        EXPECT_LE(layout.page, width) << name << ": the page scrolls sideways";
+        ASSERT_EQ(layout.numbers.size(), 2U) << name;
+        EXPECT_EQ(layout.numbers[0], aliases.size()) << name;
+        EXPECT_EQ(layout.numbers[1], aliases.size()) << name << ": soldiers hidden or cut";
 
         const std::filesystem::path shot = artefacts / (std::string(name) + ".png");
         std::filesystem::remove(shot);
@@ -196,37 +228,35 @@ TEST(ScoresPageInABrowser, ShowsEverySoldierWholeAtAPhonesWidthAndADesktops) {
     }
 }
 
-// Added to a page for the test alone: once the page is laid out, its <body> tells how many dates
-// (MM-DD-YYYY) its events hold and on how many of them a line ends, by the lines their text
-// takes.
-constexpr std::string_view date_measure = R"(<script>
-addEventListener("load", () => {
-  let dates = 0, broken = 0;
-  for (const p of document.querySelectorAll("ol.events p")) {
-    const nodes = [];
-    const walker = document.createTreeWalker(p, NodeFilter.SHOW_TEXT);
-    for (let node; (node = walker.nextNode());) nodes.push(node);
-    // The text node a character is in: its start, or its end after the last character.
-    const at = (offset, end) => {
-      for (const node of nodes) {
-        if (offset < node.length || (end && offset === node.length)) return [node, offset];
-        offset -= node.length;
+// The messages page in its frame: how many dates (MM-DD-YYYY) its events hold and on how many of
+// them a line ends, by the lines their text takes.
+constexpr std::string_view messages_layout = R"(
+    const page = view.document;
+    let dates = 0, broken = 0;
+    for (const p of page.querySelectorAll("ol.events p")) {
+      const nodes = [];
+      const walker = page.createTreeWalker(p, view.NodeFilter.SHOW_TEXT);
+      for (let node; (node = walker.nextNode());) nodes.push(node);
+      // The text node a character is in: its start, or its end after the last character.
+      const at = (offset, end) => {
+        for (const node of nodes) {
+          if (offset < node.length || (end && offset === node.length)) return [node, offset];
+          offset -= node.length;
+        }
+      };
+      for (const found of p.textContent.matchAll(/\d\d-\d\d-\d\d\d\d/g)) {
+        const range = page.createRange();
+        range.setStart(...at(found.index, false));
+        range.setEnd(...at(found.index + found[0].length, true));
+        const lines = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
+        dates += 1;
+        broken += lines.size > 1 ? 1 : 0;
       }
-    };
-    for (const found of p.textContent.matchAll(/\d\d-\d\d-\d\d\d\d/g)) {
-      const range = document.createRange();
-      range.setStart(...at(found.index, false));
-      range.setEnd(...at(found.index + found[0].length, true));
-      const lines = new Set([...range.getClientRects()].map((rect) => Math.round(rect.top)));
-      dates += 1;
-      broken += lines.size > 1 ? 1 : 0;
     }
-  }
-  document.body.setAttribute("data-dates", dates + " dates, " + broken + " broken");
-});
-</script>)";
+    return [dates, broken];
+)";
 
-TEST(MessagesPageInABrowser, KeepsEachDateOnOneLineAtAPhonesWidth) {
+TEST(MessagesPageInABrowser, FitsAPhonesWidthWithEachDateOnOneLine) {
     const std::optional<std::filesystem::path> chromium = program_on_path("chromium");
     ASSERT_TRUE(chromium) << "chromium is not installed (Debian package chromium; .ci/run "
                              "installs it)";
@@ -242,17 +272,12 @@ TEST(MessagesPageInABrowser, KeepsEachDateOnOneLineAtAPhonesWidth) {
     const CommandRun made =
         run_sandtool(game, {"messages", "--format", "html", "--output", page.string()});
     ASSERT_EQ(made.status, 0) << made.errors;
-    std::string measured = game.read("messages.html");
-    measured.insert(measured.find("</body>"), date_measure);
-    game.write("measured.html", measured);
-
-    TemporaryDirectory profile;
-    const BrowserRun dom =
-        run_chromium(*chromium, profile,
-                     {"--window-size=390,844", "--virtual-time-budget=5000", "--dump-dom",
-                      "file://" + (game.path() / "measured.html").string()});
-    ASSERT_EQ(dom.status, 0) << dom.output;
-    EXPECT_THAT(dom.output, HasSubstr("data-dates=\"6 dates, 0 broken\""));
+    const FrameMeasure layout = measured_in_frame(*chromium, page, 390, 844, messages_layout);
+    ASSERT_TRUE(measured_at(layout, 390));
+    EXPECT_LE(layout.page, 390U) << "the page scrolls sideways";
+    ASSERT_EQ(layout.numbers.size(), 2U);
+    EXPECT_EQ(layout.numbers[0], 6U) << "dates on the page";
+    EXPECT_EQ(layout.numbers[1], 0U) << "dates broken over two lines";
 }
 
 }  // namespace
