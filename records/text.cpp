@@ -24,8 +24,8 @@ std::string_view without_leading_blanks(std::string_view text, std::string_view 
 }
 
 std::string_view without_trailing_blanks(std::string_view text, std::string_view blanks) {
-    const std::size_t last = blanks.size() == 1 ? text.find_last_not_of(blanks.front())
-                                                : text.find_last_not_of(blanks);
+    const std::size_t last =
+        blanks.size() == 1 ? text.find_last_not_of(blanks.front()) : text.find_last_not_of(blanks);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 

@@ -147,7 +147,7 @@ TEST_P(MemorySeamLocks, ConflictAsTheKernelsDoAndGoWithTheirOpening) {
     ASSERT_EQ(lock(first, row.first, 4), 0);
     if (row.conflicts) {
         EXPECT_EQ(lock(second, row.second, row.second_start), -1);
-        EXPECT_EQ(errno, row.ranges ? EAGAIN : EWOULDBLOCK);
+        EXPECT_EQ(errno, EWOULDBLOCK);  // flock's; fcntl's EAGAIN is the same number on Linux
     } else {
         EXPECT_EQ(lock(second, row.second, row.second_start), 0);
     }
