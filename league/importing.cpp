@@ -17,10 +17,20 @@
 #include "league/verification.h"
 #include "platform/door_error.h"
 #include "platform/open_file.h"
+#include "records/text.h"
 
 namespace sandmyre::league {
 
 namespace {
+
+// A path as a line of the report shows it: the names in the inbound are the sender's choice.
+std::string shown_path(const std::filesystem::path& path) {
+    return harmless_text(path.string());
+}
+
+std::string cannot_use(const DoorError& error) {
+    return "cannot use " + shown_path(error.file()) + ": " + error.reason();
+}
 
 // A file of the inbound (or of league/later/) that is the league's, and its bytes.
 struct Candidate {
@@ -54,7 +64,7 @@ class ImportRun {
             try {
                 take_if_ours(directory / name, from_later);
             } catch (const DoorError& error) {
-                report_.file_errors.push_back("cannot use " + error.file() + ": " + error.reason());
+                report_.file_errors.push_back(cannot_use(error));
             }
         }
     }
@@ -71,7 +81,7 @@ class ImportRun {
                     take_packet(file);
                 }
             } catch (const DoorError& error) {
-                report_.file_errors.push_back("cannot use " + error.file() + ": " + error.reason());
+                report_.file_errors.push_back(cannot_use(error));
             }
         }
     }
@@ -81,7 +91,7 @@ class ImportRun {
     void remove_taken() {
         for (const std::filesystem::path& path : taken_) {
             if (board_.folder.file_system().unlink(path) != 0 && errno != ENOENT) {
-                report_.file_errors.push_back("cannot remove " + path.string() + ": " +
+                report_.file_errors.push_back("cannot remove " + shown_path(path) + ": " +
                                               std::strerror(errno));
             }
         }
@@ -162,8 +172,9 @@ class ImportRun {
             }
         }
         board_.folder.write(kept_as + ".why", verdict.reason + "\nfound " + board_.now.text +
-                                                  " as " + file.path.string() + "\n");
-        outcomes.push_back({file.path.string(), verdict.reason, "league/" + kept_as});
+                                                  " as " + shown_path(file.path) + "\n");
+        outcomes.push_back(
+            {shown_path(file.path), verdict.reason, shown_path("league/" + kept_as)});
     }
 
     // A file whose content is now in the league's folder: removed from where it was found

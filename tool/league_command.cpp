@@ -89,8 +89,11 @@ std::string required_operand(Arguments& arguments, std::string_view what) {
     return *operand;
 }
 
-std::string counted(std::size_t count, const std::string& thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+std::string counted(std::size_t count, const std::string& thing, const std::string& things = {}) {
+    return std::to_string(count) + " " +
+           (count == 1       ? thing
+            : things.empty() ? thing + "s"
+                             : things);
 }
 
 int keygen(Arguments& arguments, CommandContext& context) {
@@ -296,7 +299,7 @@ int relay_run(Arguments& arguments, CommandContext& context) {
         context.output << note << "\n";
     }
     context.output << "relayed " << counted(report.relayed, "packet") << " in "
-                   << counted(report.copies, "copy") << "\n";
+                   << counted(report.copies, "copy", "copies") << "\n";
     for (const std::string& tag : report.member_lists_to) {
         context.output << "sent the member list to " << tag << "\n";
     }

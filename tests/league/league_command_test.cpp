@@ -128,6 +128,25 @@ TEST(LeagueImport, EndsZeroOneOrTwo) {
     EXPECT_THAT(not_joined.errors, HasSubstr("this board is in no league"));
 }
 
+// The names of the inbound's files are the sender's choice: a damaged packet named to clear the
+// sysop's screen is kept under its own name, and every line about it reaches him harmless.
+TEST(LeagueImport, NamesTheFilesOfTheInboundHarmlessly) {
+    LeagueWorld world({"HUB", "ALPHA"});
+    const std::string name = "\x1b[2J\x1b]0;owned\x07\nsent.lgp";
+    world.deliver("HUB", name,
+                  "SANDMYRE LEAGUE PACKET 1.0\nleague SANDNET\nsignature ed25519 00\n");
+    const CommandRun import = world.sandtool("HUB", {"league", "import"});
+    EXPECT_EQ(import.status, 1);
+    EXPECT_THAT(import.output, HasSubstr("quarantined "));
+    EXPECT_THAT(import.output, HasSubstr("sent.lgp: line 3: the signature is not 128 hex digits"));
+    EXPECT_TRUE(std::filesystem::exists(league_file(world, "HUB", "quarantine/" + name)));
+    const std::string why = file_text(league_file(world, "HUB", "quarantine/" + name + ".why"));
+    for (const std::string& shown : {import.output, import.errors, why}) {
+        EXPECT_EQ(shown.find_first_of("\x1b\x07"), std::string::npos) << shown;
+    }
+    EXPECT_EQ(std::count(why.begin(), why.end(), '\n'), 2);
+}
+
 TEST(LeagueImport, TakesOnlyTheLeaguesFilesAndTheNonSecureInboundOnlyWhenTold) {
     LeagueWorld world({"HUB", "ALPHA"});
     night(world);
@@ -155,11 +174,15 @@ TEST(LeagueImport, TakesOnlyTheLeaguesFilesAndTheNonSecureInboundOnlyWhenTold) {
     EXPECT_THAT(accepted.output, HasSubstr("1 duplicate"));
 }
 
-TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
-    LeagueWorld world({"HUB", "ALPHA"});
-    night(world);
-    // DELTA joins; its packet reaches ALPHA before the list that names it.
-    TestGame delta_game;
+// A board that joins after the others: DELTA at 21:1/150, added by the coordinator and joined
+// in a game of its own, its mail in OUT-DELTA/ and IN-DELTA/. The hub has not taken the new list.
+struct LateBoard {
+    TestGame game;
+    std::filesystem::path outbound;
+    std::filesystem::path inbound;
+};
+
+void join_late(LeagueWorld& world, LateBoard& delta) {
     const std::filesystem::path delta_key = world.root() / "DELTA.key";
     const CommandRun key =
         world.sandtool_in(world.root(), {"league", "keygen", delta_key.string()});
@@ -171,21 +194,30 @@ TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
                                         "--members", world.member_list().string()})
             .status,
         0);
-    ASSERT_EQ(
-        world
-            .sandtool_in(delta_game.path(),
-                         {"league", "join", "--members", world.member_list().string(), "--board",
-                          "DELTA", "--hub", "HUB", "--key", delta_key.string(), "--transport",
-                          "directory", "--outbound", (world.root() / "OUT-DELTA").string(),
-                          "--inbound", (world.root() / "IN-DELTA").string()})
-            .status,
-        0);
-    std::filesystem::create_directories(world.root() / "OUT-DELTA");
-    std::filesystem::create_directories(world.root() / "IN-DELTA");
-    delta_game.write_roster({roster_entry("DELTA FORCE", "D CALLER", 700)});
-    ASSERT_EQ(world.sandtool_in(delta_game.path(), {"league", "export"}).status, 0);
+    delta.outbound = world.root() / "OUT-DELTA";
+    delta.inbound = world.root() / "IN-DELTA";
+    ASSERT_EQ(world
+                  .sandtool_in(delta.game.path(),
+                               {"league", "join", "--members", world.member_list().string(),
+                                "--board", "DELTA", "--hub", "HUB", "--key", delta_key.string(),
+                                "--transport", "directory", "--outbound", delta.outbound.string(),
+                                "--inbound", delta.inbound.string()})
+                  .status,
+              0);
+    std::filesystem::create_directories(delta.outbound);
+    std::filesystem::create_directories(delta.inbound);
+}
+
+TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
+    LeagueWorld world({"HUB", "ALPHA"});
+    night(world);
+    // DELTA joins; its packet reaches ALPHA before the list that names it.
+    LateBoard delta;
+    ASSERT_NO_FATAL_FAILURE(join_late(world, delta));
+    delta.game.write_roster({roster_entry("DELTA FORCE", "D CALLER", 700)});
+    ASSERT_EQ(world.sandtool_in(delta.game.path(), {"league", "export"}).status, 0);
     const std::filesystem::path delta_packet =
-        *std::filesystem::directory_iterator(world.root() / "OUT-DELTA" / "HUB");
+        *std::filesystem::directory_iterator(delta.outbound / "HUB");
     world.deliver("ALPHA", delta_packet.filename().string(), file_text(delta_packet));
     const CommandRun early = world.sandtool("ALPHA", {"league", "import"});
     EXPECT_EQ(early.status, 0);
@@ -205,6 +237,58 @@ TEST(LeagueImport, KeepsAPacketAsideUntilItsBoardsMemberListComes) {
     EXPECT_TRUE(file_names(league_file(world, "ALPHA", "later")).empty());
     EXPECT_THAT(file_text(world.board("ALPHA").game->path() / "LEAGUE.DAT"),
                 HasSubstr("standing DELTA 700 1 DELTA%20FORCE\n"));
+}
+
+// A board that joins weeks into the season holds nothing: its first heartbeat says so, and the
+// hub sends it every packet of the season from its archive, byte for byte.
+TEST(LeagueRelay, CatchesUpABoardThatJoinsLate) {
+    LeagueWorld world({"HUB", "ALPHA"});
+    world.board("ALPHA").game->write_roster({roster_entry("DUSTY", "JOE", 900)});
+    for (int day = 0; day < 3; ++day) {
+        night(world);
+        world.board("ALPHA").game->write_roster({roster_entry("DUSTY", "JOE", 1000 + day)});
+        world.next_day();
+    }
+    night(world);
+    LateBoard delta;
+    ASSERT_NO_FATAL_FAILURE(join_late(world, delta));
+    ASSERT_EQ(
+        world.sandtool("HUB", {"league", "join", "--members", world.member_list().string()}).status,
+        0);
+    ASSERT_EQ(world.sandtool_in(delta.game.path(), {"league", "export"}).status, 0);
+    for (const auto& file : std::filesystem::directory_iterator(delta.outbound / "HUB")) {
+        world.deliver("HUB", file.path().filename().string(), file_text(file.path()));
+    }
+    ASSERT_EQ(world.sandtool("HUB", {"league", "import"}).status, 0);
+    const CommandRun relay = world.sandtool("HUB", {"league", "relay"});
+    ASSERT_EQ(relay.status, 0) << relay.errors;
+    // Every packet of ALPHA's and of the hub's own stream goes to DELTA as the archive holds it:
+    // the one that came in tonight relayed, the others sent again.
+    EXPECT_THAT(relay.output, HasSubstr("relayed 2 packets in 2 copies\n"));
+    const std::filesystem::path archive = league_file(world, "HUB", "packets");
+    std::size_t sent = 0;
+    for (const std::string& name : file_names(archive)) {
+        if (!name.starts_with("DELTA-")) {
+            EXPECT_EQ(file_text(world.board("HUB").outbound / "DELTA" / name),
+                      file_text(archive / name));
+            ++sent;
+        }
+    }
+    EXPECT_GE(sent, 8u);
+    for (const auto& [receiver, path] : world.outgoing("HUB")) {
+        if (receiver == "DELTA") {
+            std::filesystem::rename(path, delta.inbound / path.filename());
+        }
+    }
+    const CommandRun caught_up = world.sandtool_in(delta.game.path(), {"league", "import"});
+    EXPECT_EQ(caught_up.status, 0) << caught_up.errors;
+    EXPECT_THAT(caught_up.output, HasSubstr("applied ALPHA 1-"));
+    EXPECT_THAT(caught_up.output, Not(HasSubstr("holes in")));
+    EXPECT_THAT(file_text(delta.game.path() / "LEAGUE.DAT"),
+                HasSubstr("standing ALPHA 1002 1 DUSTY\n"));
+    EXPECT_EQ(world.state_of("HUB").boards.at("ALPHA"),
+              league::read_league_state(file_text(delta.game.path() / "league" / "state"))
+                  ->boards.at("ALPHA"));
 }
 
 TEST(LeagueSeason, ANewSeasonBeginsAfreshAndTheOldOnesPacketsAreDropped) {

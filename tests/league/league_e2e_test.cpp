@@ -49,6 +49,15 @@ void converse(PtyProgram& door, const std::vector<std::pair<std::string, std::st
 const std::vector<std::pair<std::string, std::string>> quitting = {
     {"Your Command", "Q\r"}, {"Press [ENTER]", "\r"}, {"score's", "N\r"}};
 
+// A new soldier enlists under `alias` in `military` (1 to 5) and comes to his first command.
+std::vector<std::pair<std::string, std::string>> enlisting(const std::string& alias,
+                                                           char military) {
+    return {{"] to continue...", "\r"},
+            {"WOULD YOU LIKE TO USE AN ALIAS", "Y\r"},
+            {"What Alias", alias + "\r"},
+            {"Which Military", std::string(1, military) + "\r"}};
+}
+
 class LeagueOverBinkd : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -110,6 +119,26 @@ class LeagueOverBinkd : public ::testing::Test {
         return run_program(sandtool_program, words, boards_.at(tag).game);
     }
 
+    // A new soldier's first day on the board: at its console, or through the board's host when
+    // `caller` names a caller other than the sysop.
+    void play_a_day(const std::string& tag, const std::string& alias, char military,
+                    const std::string& caller = {}) {
+        const std::filesystem::path& game = boards_.at(tag).game;
+        std::vector<std::string> arguments = {"LOCAL"};
+        if (!caller.empty()) {
+            std::ofstream(game / "HOST.CFG")
+                << "HOST BBS\r\nx\r\ny\r\nDOOR32.SYS\r\n38400\r\n100\r\n60\r\n";
+            std::ofstream(game / "DOOR32.SYS") << "0\r\n0\r\n38400\r\nHost 1.0\r\n7\r\n"
+                                               << caller << "\r\nANN\r\n20\r\n90\r\n0\r\n1\r\n";
+            arguments = {(game / "HOST.CFG").string(), "--stdio"};
+        }
+        PtyProgram door(door_program, arguments, game);
+        converse(door, enlisting(alias, military));
+        converse(door, {{"draft card lotto", "N\r"}, {"Your Command", "Y\r"}});
+        converse(door, quitting);
+        ASSERT_EQ(door.wait_for_exit(patience), 0) << door.screen().text();
+    }
+
     // Waits until the board's inbound holds `count` packets that import has not taken yet.
     bool received(const std::string& tag, std::size_t count) {
         const std::filesystem::path inbound = boards_.at(tag).mailer->inbound();
@@ -123,17 +152,7 @@ class LeagueOverBinkd : public ::testing::Test {
 
 TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilenceCatchesUp) {
     // A soldier plays a day on ALPHA, at its console.
-    {
-        PtyProgram door(door_program, {"LOCAL"}, boards_.at("ALPHA").game);
-        converse(door, {{"] to continue...", "\r"},
-                        {"WOULD YOU LIKE TO USE AN ALIAS", "Y\r"},
-                        {"What Alias", "DUSTY\r"},
-                        {"Which Military", "1\r"},
-                        {"draft card lotto", "N\r"},
-                        {"Your Command", "Y\r"}});
-        converse(door, quitting);
-        ASSERT_EQ(door.wait_for_exit(patience), 0) << door.screen().text();
-    }
+    ASSERT_NO_FATAL_FAILURE(play_a_day("ALPHA", "DUSTY", '1'));
     const ProgramRun exported = sandtool("ALPHA", {"league", "export"});
     ASSERT_EQ(exported.status, 0) << exported.errors;
     EXPECT_THAT(exported.output, HasSubstr("a snapshot of 1 soldier"));
@@ -154,11 +173,8 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
     // BRAVO's caller asks for the league.
     {
         PtyProgram door(door_program, {"LOCAL"}, boards_.at("BRAVO").game);
-        converse(door, {{"] to continue...", "\r"},
-                        {"WOULD YOU LIKE TO USE AN ALIAS", "Y\r"},
-                        {"What Alias", "SANDY\r"},
-                        {"Which Military", "2\r"},
-                        {"draft card lotto", "N\r"},
+        converse(door, enlisting("SANDY", '2'));
+        converse(door, {{"draft card lotto", "N\r"},
                         {"Your Command", "?\r"},
                         {"V - <V>iew the League: Standings, News and Boards", "V\r"}});
         ASSERT_TRUE(door.wait_for_screen("LEAGUE STANDINGS - SANDNET SEASON 1", patience));
@@ -172,16 +188,15 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
         ASSERT_EQ(door.wait_for_exit(patience), 0) << door.screen().text();
     }
 
-    // BRAVO's mailer stops; ALPHA's roster changes, as a day's play changes it, and ALPHA exports.
+    // BRAVO's mailer stops; ALPHA plays on, another soldier enlisting there, and ALPHA exports.
     boards_.at("BRAVO").mailer->stop();
-    {
-        std::ofstream roster(boards_.at("ALPHA").game / "USER.DAT", std::ios::app);
-        roster << "\"ROCKY\",\"12-01-2026\",\" 4000\",\" 5\",\" 900\",\" 0\",\" 0\",\" 0\","
-                  "\" 3\",\" 0\",\"ANN CALLER\",\" 0\",\" 0\"\r\n";
-    }
+    ASSERT_NO_FATAL_FAILURE(play_a_day("ALPHA", "ROCKY", '3', "Ann Caller"));
     ASSERT_EQ(sandtool("ALPHA", {"league", "export"}).status, 0);
     ASSERT_TRUE(received("HUB", 1));
-    EXPECT_THAT(sandtool("HUB", {"league", "import"}).output, HasSubstr("applied ALPHA 3-4"));
+    const ProgramRun hub_again = sandtool("HUB", {"league", "import"});
+    ASSERT_THAT(hub_again.output, ::testing::ContainsRegex("applied ALPHA 3-([0-9]+)"));
+    const std::string applied = hub_again.output.substr(hub_again.output.find("applied ALPHA 3-"));
+    const std::string alpha_range = applied.substr(8, applied.find(':') - 8);
     ASSERT_EQ(sandtool("HUB", {"league", "relay"}).status, 0);
     const ProgramRun waiting = sandtool("HUB", {"league", "status"});
     EXPECT_THAT(waiting.output, ::testing::ContainsRegex("\nBRAVO .* silent   1, oldest "));
@@ -192,9 +207,10 @@ TEST_F(LeagueOverBinkd, ASoldierOfOneBoardShowsOnAnotherAndABoardBackFromSilence
     ASSERT_TRUE(received("BRAVO", 1)) << file_text(boards_.at("HUB").mailer->log());
     const ProgramRun caught_up = sandtool("BRAVO", {"league", "import"});
     EXPECT_EQ(caught_up.status, 0) << caught_up.errors;
-    EXPECT_THAT(caught_up.output, HasSubstr("applied ALPHA 3-4"));
+    EXPECT_THAT(caught_up.output, HasSubstr("applied " + alpha_range + ":"));
     EXPECT_THAT(file_text(boards_.at("BRAVO").game / "LEAGUE.DAT"),
-                HasSubstr("standing ALPHA 4900 3 ROCKY\n"));
+                ::testing::ContainsRegex("\nstanding ALPHA [0-9]+ 3 ROCKY\n"));
+    EXPECT_THAT(caught_up.output, ::testing::Not(HasSubstr("holes in")));
 
     // A packet of ALPHA's whose signature was tampered with.
     const std::filesystem::path archive = boards_.at("BRAVO").game / "league" / "packets";
