@@ -1,10 +1,11 @@
 // A whole day of a new caller on the real door: he enlists, walks 100 roads, fights the soldier
-// who sleeps where he started, looks into the depot and quits. The door's CPU time against cat of
-// the bytes the caller received, and against a bare loop that sends those bytes in as many writes
-// as the moves have prompts, each waiting for a key: the least any interactive program pays for
-// them. For each prompt of the moves, its write calls in all, those to the caller's line and to
-// the sysop's console (a move also stores the sector it leaves), and its poll calls; its peak
-// memory against /bin/sleep's.
+// who sleeps where he started, looks into the depot and quits. The door's CPU time for each
+// prompt against a bare loop that sends the caller's bytes in as many writes as the day had
+// prompts, each waiting for a key: the least any interactive program pays for them; on a serial
+// line, on the door's standard I/O and on a socket from a telnet client. On the serial line also
+// against cat of the bytes, and for each prompt of the moves its write calls in all, those to the
+// caller's line and to the sysop's console (a move also stores the sector it leaves), and its
+// poll calls; its peak memory against /bin/sleep's.
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "bench/bench_day.h"
 #include "bench/figures.h"
 #include "bench/process_readings.h"
 #include "bench/reference_program.h"
@@ -20,64 +22,6 @@
 namespace sandmyre::bench {
 
 namespace {
-
-constexpr int day_moves = 100;
-constexpr int prompts_of_a_move = 2;  // the command, then the sector to move to
-constexpr int move_prompts = day_moves * prompts_of_a_move;
-
-struct PlayedDay {
-    std::chrono::system_clock::time_point moves_began;  // the clock a tracer stamps its lines by
-    std::chrono::system_clock::time_point moves_ended;
-    double writes_per_prompt = 0;
-    double peak_kib = 0;
-};
-
-PlayedDay play_day(RemoteDoor& door) {
-    PlayedDay day;
-    door.answer(pause_prompt, "\r");
-    door.answer(" WOULD YOU LIKE TO USE AN ALIAS", "N\r");
-    door.answer("Which Military do you wish to be affiliated with? ", "1\r");
-    door.answer("draft card lotto today? ([Y]/n)? ", "N\r");
-    door.await(command_prompt);
-    const long writes_before = write_calls(door.process());
-    day.moves_began = std::chrono::system_clock::now();
-    for (int move = 0; move < day_moves; ++move) {
-        door.send("M\r");
-        door.answer(" Move to which Sector", move % 2 == 0 ? "2\r" : "1\r");
-        door.await(command_prompt);
-    }
-    day.moves_ended = std::chrono::system_clock::now();
-    day.writes_per_prompt =
-        static_cast<double>(write_calls(door.process()) - writes_before) / move_prompts;
-    // Back where he started: the sleeping soldier, fought to the finish.
-    door.send("F\r");
-    door.answer(pause_prompt, "\r");
-    door.answer(" (Y/N)", "Y\r");
-    door.answer(" 3. Retreat (End Battle)", "2\r");
-    door.await(command_prompt);
-    // The depot's landmine store, left without buying.
-    door.send("S\r");
-    door.answer(pause_prompt, "\r");
-    door.answer(" EXIT THE DEPOT", "2\r");
-    door.answer("(E To Exit)", "E\r");
-    door.await(command_prompt);
-    door.send("Q\r");
-    door.answer(pause_prompt, "\r");
-    door.await("Do you wish to see the score's (Y) / N : ");
-    day.peak_kib = static_cast<double>(peak_resident_kib(door.process()));
-    door.send("N\r");
-    const std::optional<int> status = door.program().wait_for_exit(patience);
-    if (status != 0) {
-        throw std::runtime_error(status ? "the door ended the call with status " +
-                                              std::to_string(*status)
-                                        : "the door did not end the call");
-    }
-    // The closing lines were sent before the door ended: this reads them to the last byte.
-    if (!door.modem().wait_for("     Please Wait...", patience)) {
-        throw std::runtime_error("the door did not close the call");
-    }
-    return day;
-}
 
 double seconds_since_epoch(std::chrono::system_clock::time_point time) {
     return std::chrono::duration<double>(time.time_since_epoch()).count();
@@ -134,15 +78,34 @@ double sleep_peak_kib() {
     return static_cast<double>(peak_resident_kib(sleeper.process()));
 }
 
+// The CPU a prompt of the moves costs the door and the bare prompt loop, in microseconds.
+struct DayCpu {
+    std::vector<double> door;
+    std::vector<double> prompt_loop;
+};
+
+void add_day_cpu(DayCpu& cpu, const PlayedDay& day) {
+    constexpr double per_prompt = 1e6 / move_prompts;
+    cpu.door.push_back(per_prompt * day.moves_cpu_seconds);
+    cpu.prompt_loop.push_back(per_prompt *
+                              prompts_to_line(day.moves_bytes, move_prompts).cpu_seconds);
+}
+
+FigureRow day_cpu_row(const std::string& line, const DayCpu& cpu) {
+    return compared("a day on " + line + ": CPU time per prompt of the moves", "µs", cpu.door,
+                    "a bare prompt loop: the same bytes, a write and a wait for a key each prompt",
+                    cpu.prompt_loop, ratio_at_most(1.2));
+}
+
 }  // namespace
 
 std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGame& game) {
     const int rounds = settings.quick ? 5 : 15;
     const int traced_rounds = settings.quick ? 2 : 5;
     testing::TemporaryDirectory scratch;
+    DayCpu serial;
     std::vector<double> door_cpu;
     std::vector<double> cat_cpu;
-    std::vector<double> prompt_loop_cpu;
     std::vector<double> writes;
     std::vector<double> door_peak;
     std::vector<double> sleep_peak;
@@ -150,24 +113,35 @@ std::vector<FigureRow> day_figures(const BenchSettings& settings, const BenchGam
         game.restore();
         RemoteDoor door(game);
         const PlayedDay day = play_day(door);
+        add_day_cpu(serial, day);
         door_cpu.push_back(1000 * cpu_seconds_of(door.program().resources_used()));
         writes.push_back(day.writes_per_prompt);
         door_peak.push_back(day.peak_kib / 1024);
-        cat_cpu.push_back(1000 *
-                          cat_to_line(scratch.path() / "day", door.modem().received()).cpu_seconds);
-        prompt_loop_cpu.push_back(
-            1000 * prompts_to_line(door.modem().received(), move_prompts).cpu_seconds);
+        cat_cpu.push_back(1000 * cat_to_line(scratch.path() / "day", door.received()).cpu_seconds);
         sleep_peak.push_back(sleep_peak_kib() / 1024);
     }
     std::vector<FigureRow> rows = {
-        compared("a day (enlist, 100 moves, a fight, the depot, quit): CPU time", "ms", door_cpu,
-                 "cat of the caller's bytes", cat_cpu, ratio_at_most(3)),
-        compared("a day: CPU time against a bare prompt loop", "ms", door_cpu,
-                 "the caller's bytes in " + std::to_string(move_prompts) +
-                     " writes, each waiting for a key",
-                 prompt_loop_cpu),
+        day_cpu_row("a serial line", serial),
+        compared("a day on a serial line: CPU time", "ms", door_cpu, "cat of the caller's bytes",
+                 cat_cpu),
         alone("a day: write calls per prompt of the moves, in all", "", writes),
     };
+    for (const auto& [line, name] : {std::pair{CallerLine::standard_io, "standard I/O"},
+                                     std::pair{CallerLine::telnet, "a socket from telnet"}}) {
+        try {
+            DayCpu cpu;
+            for (int round = 0; round < rounds; ++round) {
+                game.restore();
+                RemoteDoor door(game, {}, line);
+                const PlayedDay day = play_day(door);
+                add_day_cpu(cpu, day);
+            }
+            rows.push_back(day_cpu_row(name, cpu));
+        } catch (const std::exception& failure) {
+            rows.push_back(not_measured("a day on " + std::string(name) + ": CPU time per prompt",
+                                        failure.what()));
+        }
+    }
     const std::optional<std::filesystem::path> strace = testing::program_on_path("strace");
     const std::vector<std::string> traced_figures = {
         "a day: writes to the caller's line per prompt", "a day: writes to the console per prompt",

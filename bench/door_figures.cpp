@@ -41,8 +41,10 @@ struct Group {
 
 const std::vector<Group>& groups() {
     static const std::vector<Group> all = {
-        {"start-up", start_up_figures}, {"day", day_figures},   {"echo", echo_figures},
-        {"saves", save_figures},        {"idle", idle_figures}, {"many-doors", many_doors_figures},
+        {"start-up", start_up_figures}, {"day", day_figures},
+        {"echo", echo_figures},         {"saves", save_figures},
+        {"idle", idle_figures},         {"many-doors", many_doors_figures},
+        {"nodes", node_figures},        {"growth", growth_figures},
         {"league", league_figures},
     };
     return all;

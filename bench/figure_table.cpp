@@ -74,15 +74,21 @@ std::string table_line(const Cells& cells, const std::array<std::size_t, 6>& wid
 Target ratio_at_most(double bound) {
     char text[32];
     std::snprintf(text, sizeof text, "≤ %g×", bound);
-    return {Target::On::ratio, bound, false, text};
+    return {Target::On::ratio, bound, false, false, text};
+}
+
+Target ratio_at_least(double bound) {
+    char text[32];
+    std::snprintf(text, sizeof text, "≥ %g×", bound);
+    return {Target::On::ratio, bound, false, true, text};
 }
 
 Target value_at_most(double bound, std::string text) {
-    return {Target::On::value, bound, false, std::move(text)};
+    return {Target::On::value, bound, false, false, std::move(text)};
 }
 
 Target value_below(double bound, std::string text) {
-    return {Target::On::value, bound, true, std::move(text)};
+    return {Target::On::value, bound, true, false, std::move(text)};
 }
 
 std::optional<bool> FigureRow::target_met() const {
@@ -91,6 +97,9 @@ std::optional<bool> FigureRow::target_met() const {
         return std::nullopt;
     }
     const double figure_value = on_ratio ? ratio->median : door.median;
+    if (target->at_least) {
+        return figure_value >= target->bound;
+    }
     return target->strict ? figure_value < target->bound : figure_value <= target->bound;
 }
 

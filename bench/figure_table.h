@@ -17,11 +17,13 @@ struct Target {
     enum class On { ratio, value };
     On on = On::ratio;
     double bound = 0;
-    bool strict = false;  // below the bound, not at most
-    std::string text;     // as printed
+    bool strict = false;    // below the bound, not at most
+    bool at_least = false;  // the bound is the least the figure may be
+    std::string text;       // as printed
 };
 
 Target ratio_at_most(double bound);
+Target ratio_at_least(double bound);
 // `text` says the bound in the figure's words, e.g. "≤ 1 a minute".
 Target value_at_most(double bound, std::string text);
 Target value_below(double bound, std::string text);

@@ -23,6 +23,8 @@ std::vector<FigureRow> echo_figures(const BenchSettings& settings, const BenchGa
 std::vector<FigureRow> idle_figures(const BenchSettings& settings, const BenchGame& game);
 std::vector<FigureRow> many_doors_figures(const BenchSettings& settings, const BenchGame& game);
 std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame& game);
+std::vector<FigureRow> node_figures(const BenchSettings& settings, const BenchGame& game);
+std::vector<FigureRow> growth_figures(const BenchSettings& settings, const BenchGame& game);
 std::vector<FigureRow> league_figures(const BenchSettings& settings, const BenchGame& game);
 
 using Clock = std::chrono::steady_clock;

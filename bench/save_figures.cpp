@@ -37,10 +37,11 @@ double milliseconds_of(Action action) {
 
 }  // namespace
 
-// In a directory of its own: the game's roster is the bench's to restore.
+// In a directory of its own: the game's roster is the bench's to restore. In the system's
+// temporary directory, which should be on a disk, for a flush to mean anything.
 std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame& /*game*/) {
     const int rounds = settings.quick ? 100 : 300;
-    testing::DoorSession session;
+    testing::DoorSession session(std::filesystem::temp_directory_path());
     for (int place = 1; place <= roster_places; ++place) {
         session.call.records.roster.entries.push_back(
             testing::roster_entry("SOLDIER" + std::to_string(place),

@@ -3,37 +3,13 @@
 // the same bytes down a line.
 #include <stdexcept>
 
+#include "bench/bench_day.h"
 #include "bench/figures.h"
 #include "tests/temporary_directory.h"
 
 namespace sandmyre::bench {
 
 namespace {
-
-struct StartUp {
-    double first_byte = 0;  // milliseconds from the exec
-    double welcome = 0;     // the welcome screen and its prompt whole
-};
-
-// What the caller receives up to the first prompt.
-std::string welcome_bytes(const BenchGame& game) {
-    RemoteDoor door(game);
-    door.await(pause_prompt);
-    return door.modem().received();
-}
-
-// `first_byte` is the first byte of the welcome, so the first time it arrives is the first byte.
-StartUp start_door(const BenchGame& game, std::string_view first_byte) {
-    RemoteDoor door(game);
-    StartUp start_up;
-    if (!door.modem().wait_for(first_byte, patience)) {
-        throw std::runtime_error("the door sent nothing to the caller");
-    }
-    start_up.first_byte = milliseconds_since(door.started_at());
-    door.await(pause_prompt);
-    start_up.welcome = milliseconds_since(door.started_at());
-    return start_up;
-}
 
 double run_true(const BenchGame& game) {
     const Clock::time_point start = Clock::now();
@@ -52,19 +28,24 @@ std::vector<FigureRow> start_up_figures(const BenchSettings& settings, const Ben
     const std::string welcome = welcome_bytes(game);
     std::vector<double> first_byte;
     std::vector<double> whole_welcome;
+    std::vector<double> shared_runtime;
     std::vector<double> true_run;
     std::vector<double> cat_run;
     for (int round = 0; round < rounds; ++round) {
         const StartUp door = start_door(game, welcome.substr(0, 1));
         first_byte.push_back(door.first_byte);
         whole_welcome.push_back(door.welcome);
+        shared_runtime.push_back(
+            start_door(game, welcome.substr(0, 1), SANDMYRE_SHARED_RUNTIME_PROGRAM).first_byte);
         true_run.push_back(run_true(game));
         cat_run.push_back(cat_to_line(scratch.path() / "welcome", welcome).milliseconds);
     }
     return {compared("start-up: exec to the first byte on the caller's line", "ms", first_byte,
-                     "/bin/true, exec to its end", true_run, ratio_at_most(2)),
+                     "/bin/true, exec to its end", true_run, ratio_at_most(1.5)),
             compared("start-up: exec to the whole welcome screen", "ms", whole_welcome,
-                     "cat of its bytes", cat_run)};
+                     "cat of its bytes", cat_run),
+            compared("start-up with the C++ runtime shared: exec to the first byte", "ms",
+                     shared_runtime, "the door as built, the runtime linked in", first_byte)};
 }
 
 }  // namespace sandmyre::bench

@@ -11,11 +11,16 @@ namespace sandmyre {
 
 namespace {
 
+// The day is saved before the line that says so: a hang-up while it is printed ends the closing
+// there. Only an alias another soldier took meanwhile waits for the line, to be settled after it.
 void store_records(Call& call) {
-    print_markup(call, "\n{white}                         Updating Records...\n");
     store_current_soldier(call);
     sort_roster(call);
-    save_roster(call);
+    const bool saved = save_roster_quietly(call);
+    print_markup(call, "\n{white}                         Updating Records...\n");
+    if (!saved) {
+        save_roster(call);
+    }
 }
 
 void offer_scores(Call& call) {

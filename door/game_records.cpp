@@ -131,6 +131,10 @@ void save_roster(Call& call) {
     store_roster(call, false);
 }
 
+bool save_roster_quietly(Call& call) {
+    return write_roster(call, false);
+}
+
 RosterEntry* own_roster_entry(Call& call) {
     auto& entries = call.records.roster.entries;
     auto found = std::find_if(entries.begin(), entries.end(), [&](const RosterEntry& entry) {

@@ -35,6 +35,9 @@ void sort_roster(Call& call);
 // enlistment's words; a caller still on the line chooses another (the game's hook) and the save
 // is made again, otherwise the day is not stored.
 void save_roster(Call& call);
+// The same save without a word: false when the new soldier's alias is taken, which only
+// save_roster settles.
+bool save_roster_quietly(Call& call);
 // Settles a new soldier's alias, before he is placed anywhere: under the roster's lock it is
 // compared with the roster as it is now (records/roster.h, alias_taken) and with the aliases other
 // nodes hold for the soldiers they are enlisting (records/alias_hold.h); when it is free, the call

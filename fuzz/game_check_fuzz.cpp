@@ -2,6 +2,7 @@
 // mended needs no mending again. The input holds the roster, the desert, the news and the
 // messages one after another, each ended by a line "--8<--"; a desert shorter than 1000 records is
 // also laid over a whole one, so that damaged records are checked in a desert of full size.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -36,27 +37,25 @@ std::string whole_desert() {
     return desert;
 }
 
-std::string whole_desert_under(const std::string& records) {
-    // Encoded once: encoding a thousand records for every input took half the harness's time.
-    static const std::string whole = whole_desert();
-    return std::string(whole).replace(0, records.size(), records);
+void expect_where_and_what(const Problem& problem) {
+    if (problem.where.empty() || problem.what.empty()) {
+        std::abort();
+    }
 }
 
 void check_text(std::string_view name, std::string_view bytes) {
     MemoryBytes source(bytes);
-    check_text_file(name, source, [](const Problem& problem) {
-        if (problem.where.empty() || problem.what.empty()) {
-            std::abort();
-        }
-    });
+    check_text_file(name, source, expect_where_and_what);
+}
+
+void check_problems(const GameFileBytes& files) {
+    for (const Problem& problem : check_game(files)) {
+        expect_where_and_what(problem);
+    }
 }
 
 void check_and_mend(const GameFileBytes& files) {
-    for (const Problem& problem : check_game(files)) {
-        if (problem.where.empty() || problem.what.empty()) {
-            std::abort();
-        }
-    }
+    check_problems(files);
     const RosterAliases roster = roster_aliases(files.roster);
     int number = 0;
     for (SectorRecord record : decode_sectors(files.desert)) {
@@ -66,6 +65,21 @@ void check_and_mend(const GameFileBytes& files) {
             std::abort();
         }
     }
+}
+
+// Checks the input's records laid over the first of a whole desert. The desert is laid out once
+// and the records written over it in place, then taken off again: encoding or copying a thousand
+// records for every input took most of the harness's time. Their mending is what it was in the
+// input's own desert, for a record's mending depends on it, its place and the roster alone.
+void check_in_a_whole_desert(GameFileBytes& files) {
+    static const std::string whole = whole_desert();
+    static std::string laid_over = whole;
+    const std::size_t input_bytes = files.desert.size();
+    std::copy(files.desert.begin(), files.desert.end(), laid_over.begin());
+    files.desert.swap(laid_over);
+    check_problems(files);
+    files.desert.swap(laid_over);
+    std::copy_n(whole.begin(), input_bytes, laid_over.begin());
 }
 
 }  // namespace
@@ -79,8 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_text("MAIL.TXT", next_part(input));
     check_and_mend(files);
     if (files.desert.size() < sector_record_size * desert_sectors) {
-        files.desert = whole_desert_under(files.desert);
-        check_and_mend(files);
+        check_in_a_whole_desert(files);
     }
     return 0;
 }

@@ -29,11 +29,6 @@ else
         exit 2
     fi
 fi
-# The caller-input harness plays whole calls, and the door flushes the roster to the disk at every
-# save: in memory the flush costs nothing.
-if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then
-    export TMPDIR=/dev/shm
-fi
 
 mkdir -p "$build/fuzz/logs" "$build/fuzz/failures"
 

@@ -235,16 +235,12 @@ bool take_over_enterprise(Call& call) {
 
 void announce_new_industry(Call& call) {
     print_markup(call, "{cyan} YOU NOW OWN A NEW INDUSTRY!!!\n");
-    call.records.soldier.industries += 1;
 }
 
 // An enterprise whose owner has left the war (or that names none) has nobody to defend it and
 // nobody to pay its guards: it is taken without a battle, and its owner's guards go home. Decided
 // on the record as it stands: another node may have taken it meanwhile.
 void take_abandoned_enterprise(Call& call, std::string_view owner) {
-    if (!owner.empty()) {
-        report_missing_opponent(call);
-    }
     const bool taken = update_sector(call, call.records.soldier.sector, [&](SectorRecord& record) {
         if (record.industry.trimmed() == "NONE" ||
             !same_alias(record.industry_owner.trimmed(), owner)) {
@@ -257,72 +253,101 @@ void take_abandoned_enterprise(Call& call, std::string_view owner) {
         }
         return true;
     });
-    if (!taken) {
-        return;
+    if (taken) {
+        call.records.soldier.industries += 1;
+        append_news(call, abandoned_takeover_news(call.today(), own_alias(call), owner,
+                                                  call.records.soldier.sector));
     }
-    announce_new_industry(call);
-    append_news(call, abandoned_takeover_news(call.today(), own_alias(call), owner,
-                                              call.records.soldier.sector));
+    if (!owner.empty()) {
+        report_missing_opponent(call);
+    }
+    if (taken) {
+        announce_new_industry(call);
+    }
 }
 
-void battle_won(Call& call, BattleMode mode) {
+// What the end of a battle changed, for the lines that tell it.
+struct BattleResult {
+    int own_loss = 0;
+    int opponent_loss = 0;
+    double money_taken = 0;
+    int award = 0;
+    bool new_industry = false;
+};
+
+// Both sides' mercenaries lost at the battle's end, the soldier's drawn first.
+BattleResult mercenaries_lost(Call& call, bool won) {
     CurrentSoldier& soldier = call.records.soldier;
     OpponentCopy& opponent = call.records.opponent;
-    print_line(call);
-    const int own_loss = mercenary_loss(call, soldier.mercenaries, true);
-    const int opponent_loss = mercenary_loss(call, opponent.mercenaries, false);
-    soldier.mercenaries -= own_loss;
-    opponent.mercenaries -= opponent_loss;
-    show_losses(call, own_loss, opponent_loss);
-    print_markup(call, "{blue} Money you took from them = {cyan}{}\n", number_text(opponent.money));
+    BattleResult result;
+    result.own_loss = mercenary_loss(call, soldier.mercenaries, won);
+    result.opponent_loss = mercenary_loss(call, opponent.mercenaries, !won);
+    soldier.mercenaries -= result.own_loss;
+    opponent.mercenaries -= result.opponent_loss;
+    return result;
+}
+
+// The battle's end is settled (both soldiers, the sector, the news, the roster) before a word of
+// it is printed: a call that ends while it is told has stored the whole of it.
+BattleResult settle_won(Call& call, BattleMode mode) {
+    CurrentSoldier& soldier = call.records.soldier;
+    OpponentCopy& opponent = call.records.opponent;
+    BattleResult result = mercenaries_lost(call, true);
+    result.money_taken = opponent.money;
     soldier.money += opponent.money;
-    const int award = kill_award(call);
-    soldier.money += award;
-    show_award(call, " You are also awarded ", award);
+    result.award = kill_award(call);
+    soldier.money += result.award;
     remove_occupant(call.records.sector, opponent.alias);
     save_sector(call, soldier.sector);
     if (mode == BattleMode::take_over && take_over_enterprise(call)) {
-        announce_new_industry(call);
+        result.new_industry = true;
+        soldier.industries += 1;
         // An owner the sysop's editor gave the enterprise may not have it counted.
         opponent.industries = std::max(opponent.industries - 1, 0);
     }
-    const double money_taken = opponent.money;
     opponent.money = 0;
-    append_news(call, mode == BattleMode::fight
-                          ? fight_won_news(own_alias(call), opponent_alias(call), money_taken,
-                                           own_loss, opponent_loss)
-                          : takeover_won_news(own_alias(call), opponent_alias(call), soldier.sector,
-                                              own_loss, opponent_loss));
+    append_news(call,
+                mode == BattleMode::fight
+                    ? fight_won_news(own_alias(call), opponent_alias(call), result.money_taken,
+                                     result.own_loss, result.opponent_loss)
+                    : takeover_won_news(own_alias(call), opponent_alias(call), soldier.sector,
+                                        result.own_loss, result.opponent_loss));
     sort_roster(call);
     store_current_soldier(call);
     store_opponent(call);
+    return result;
+}
+
+void tell_won(Call& call, const BattleResult& result) {
+    print_markup(call, "\n{red} YOU WIN !! {white}YOU HAVE DEFEATED THE OTHER ARMY!\n");
+    print_line(call);
+    show_losses(call, result.own_loss, result.opponent_loss);
+    print_markup(call, "{blue} Money you took from them = {cyan}{}\n",
+                 number_text(result.money_taken));
+    show_award(call, " You are also awarded ", result.award);
+    if (result.new_industry) {
+        announce_new_industry(call);
+    }
     show_sector(call);
 }
 
-void battle_lost(Call& call) {
+BattleResult settle_lost(Call& call) {
     CurrentSoldier& soldier = call.records.soldier;
     OpponentCopy& opponent = call.records.opponent;
-    const int own_loss = mercenary_loss(call, soldier.mercenaries, false);
-    const int opponent_loss = mercenary_loss(call, opponent.mercenaries, true);
-    soldier.mercenaries -= own_loss;
-    opponent.mercenaries -= opponent_loss;
-    print_line(call);
-    show_losses(call, own_loss, opponent_loss);
-    const int award = kill_award(call);
-    opponent.money += award;
-    show_award(call, " They are also awarded ", award);
-    print_markup(call, "{blue} Money they took from you = {cyan}{}\n", number_text(soldier.money));
+    BattleResult result = mercenaries_lost(call, false);
+    result.award = kill_award(call);
+    opponent.money += result.award;
+    result.money_taken = soldier.money;
     opponent.money += soldier.money;
-    const double money_taken = soldier.money;
     soldier.money = 0;
-    append_news(call, battle_lost_news(own_alias(call), opponent_alias(call), money_taken, own_loss,
-                                       opponent_loss));
+    append_news(call, battle_lost_news(own_alias(call), opponent_alias(call), result.money_taken,
+                                       result.own_loss, result.opponent_loss));
     store_current_soldier(call);
     store_opponent(call);
     sort_roster(call);
     // The guards of the sector pay for the defeat, whoever owns them, as many as stand there now.
     update_sector(call, soldier.sector, [&](SectorRecord& record) {
-        const int guards_left = record.guards - opponent_loss;
+        const int guards_left = record.guards - result.opponent_loss;
         if (guards_left <= 0) {
             record.guards = 0;
             record.guard_owner = "";
@@ -331,10 +356,19 @@ void battle_lost(Call& call) {
         }
         return true;
     });
+    return result;
+}
+
+void tell_lost(Call& call, const BattleResult& result) {
+    print_markup(call, "\n{red} YOU LOSE THE BATTLE!!!!\n");
+    print_line(call);
+    show_losses(call, result.own_loss, result.opponent_loss);
+    show_award(call, " They are also awarded ", result.award);
+    print_markup(call, "{blue} Money they took from you = {cyan}{}\n",
+                 number_text(result.money_taken));
 }
 
 void retreat(Call& call, BattleMode mode) {
-    print_line(call);
     append_news(call, retreat_news(own_alias(call)));
     store_current_soldier(call);
     store_opponent(call);
@@ -346,27 +380,32 @@ void retreat(Call& call, BattleMode mode) {
             return true;
         });
     }
+    print_line(call);
 }
 
 BattleEnd exchange_blows(Call& call, Strengths& strengths, BattleMode mode) {
     print_lines(call, 2);
     const int roll = random_whole_number(call.platform.random, static_cast<int>(exchanges.size()));
     const Exchange& blow = exchanges[static_cast<std::size_t>(roll - 1)];
-    print_markup(call, blow.message);
     strengths.own -= blow.own_damage;
     strengths.opponent -= blow.opponent_damage;
-    print_line(call);
+    BattleEnd end = BattleEnd::goes_on;
+    BattleResult result;
     if (strengths.own <= 0) {
-        print_markup(call, "\n{red} YOU LOSE THE BATTLE!!!!\n");
-        battle_lost(call);
-        return BattleEnd::lost;
+        end = BattleEnd::lost;
+        result = settle_lost(call);
+    } else if (strengths.opponent <= 0) {
+        end = BattleEnd::won;
+        result = settle_won(call, mode);
     }
-    if (strengths.opponent <= 0) {
-        print_markup(call, "\n{red} YOU WIN !! {white}YOU HAVE DEFEATED THE OTHER ARMY!\n");
-        battle_won(call, mode);
-        return BattleEnd::won;
+    print_markup(call, blow.message);
+    print_line(call);
+    if (end == BattleEnd::lost) {
+        tell_lost(call, result);
+    } else if (end == BattleEnd::won) {
+        tell_won(call, result);
     }
-    return BattleEnd::goes_on;
+    return end;
 }
 
 void fight_battle(Call& call, BattleMode mode) {
@@ -439,9 +478,9 @@ void engage_opponent(Call& call, std::string_view name, BattleMode mode) {
             take_abandoned_enterprise(call, name);
             return;
         }
-        report_missing_opponent(call);
         remove_occupant(call.records.sector, name);
         save_sector(call, call.records.soldier.sector);
+        report_missing_opponent(call);
         return;
     }
     if (!battle_allowed(call) || !confirmed(call)) {

@@ -155,6 +155,17 @@ bool refused(Call& call, const Purchase& purchase) {
     return true;
 }
 
+// A purchase that is not refused: the soldier's count becomes the new one, the cost leaves his
+// cash. False when refused.
+bool paid_for(Call& call, int CurrentSoldier::*count, const Purchase& purchase) {
+    if (refused(call, purchase)) {
+        return false;
+    }
+    call.records.soldier.*count = static_cast<int>(purchase.new_count);
+    call.records.soldier.money -= purchase.cost;
+    return true;
+}
+
 DepotStep depot_menu(Call& call) {
     constexpr std::array<DepotStep, 6> choices = {
         DepotStep::weapons_screen, DepotStep::landmine_store, DepotStep::mercenary_store,
@@ -265,11 +276,11 @@ std::string_view offer_for(int weapon) {
     return weapon_trades[static_cast<std::size_t>(weapon - 1)].offer;
 }
 
-void take_weapon_here(Call& call) {
-    CurrentSoldier& soldier = call.records.soldier;
-    // Another node may have taken it while the sale went on.
+// The weapon lying here, taken into the soldier's hands; 0 when another node took it while the
+// sale went on.
+int take_weapon_here(Call& call) {
     int weapon = 0;
-    update_sector(call, soldier.sector, [&](SectorRecord& record) {
+    update_sector(call, call.records.soldier.sector, [&](SectorRecord& record) {
         weapon = record.weapon_here;
         if (!known_weapon(weapon)) {
             return false;
@@ -278,12 +289,19 @@ void take_weapon_here(Call& call) {
         return true;
     });
     if (!known_weapon(weapon)) {
+        return 0;
+    }
+    call.records.soldier.weapon = weapon;
+    return weapon;
+}
+
+void tell_weapon_taken(Call& call, int weapon) {
+    if (weapon == 0) {
         print_markup(call, "\n{red} There is no weapon in the sector to Pick Up!!!\n\n");
         return;
     }
-    soldier.weapon = weapon;
     print_markup(call, "\n{white}OK, You Sold Your Weapon and Now Own a  {red}{}{white}!!!!\n\n",
-                 weapon_name_of(soldier.weapon));
+                 weapon_name_of(weapon));
 }
 
 // The pick-up lives only as this parameter: whatever way the sale ends, the next one starts
@@ -318,9 +336,11 @@ DepotStep sell_weapon(Call& call, PickUp pick_up) {
     }
     soldier.money += read_number(offer);
     soldier.weapon = 0;
+    // The weapon lying here changes hands with the sale, before either is told.
+    const int taken = pick_up == PickUp::pending ? take_weapon_here(call) : 0;
     print_markup(call, "\n{white}SOLD!!!! YOU NOW HAVE ON HAND ${}\n", number_text(soldier.money));
     if (pick_up == PickUp::pending) {
-        take_weapon_here(call);
+        tell_weapon_taken(call, taken);
     }
     print_line(call);
     wait_for_enter(call);
@@ -343,11 +363,9 @@ DepotStep counted_goods_store(Call& call, const CountedGoods& goods) {
         const double quantity = *reply.quantity;
         const Purchase purchase{quantity, quantity * goods.price,
                                 round_half_even(soldier.*goods.count + quantity)};
-        if (refused(call, purchase)) {
+        if (!paid_for(call, goods.count, purchase)) {
             continue;
         }
-        soldier.*goods.count = static_cast<int>(purchase.new_count);
-        soldier.money -= purchase.cost;
         print_markup(call, goods.bought, number_text(soldier.*goods.count));
         return DepotStep::leave;
     }
@@ -391,11 +409,9 @@ DepotStep defensive_mart(Call& call) {
         const double typed = *reply.quantity;
         const double quantity = round_half_even(typed);
         const Purchase purchase{typed, quantity * defensive_price, soldier.*count + quantity};
-        if (refused(call, purchase)) {
+        if (!paid_for(call, count, purchase)) {
             continue;
         }
-        soldier.*count += static_cast<int>(quantity);
-        soldier.money -= purchase.cost;
         print_markup(call,
                      "\n\n{white} OK SOLDIER! YOU NOW HAVE {red}{}{white} GAS MASK(S) AND "
                      "{red}{}{white} PATRIOT MISSLE(S)!\n\n",

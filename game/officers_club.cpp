@@ -69,13 +69,13 @@ void throw_dice(Call& call, double stake) {
     } while (guess > 6 || guess < 1);
     const double prize = odds * stake;
     if (roll == guess) {
+        call.records.soldier.money += prize;
         print_markup(call, "{white}YOU WON! AT 10 TO ONE ODDS YOU GRAB ${red}{}{white} !\n",
                      trim_both(number_text(prize)));
-        call.records.soldier.money += prize;
     } else {
+        call.records.soldier.money -= stake;
         print_markup(call, "{white}NOPE, IT WAS A {red}{}{white} !\n",
                      trim_both(number_text(roll)));
-        call.records.soldier.money -= stake;
     }
 }
 

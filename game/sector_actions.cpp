@@ -66,8 +66,8 @@ bool wants_to_sell_own_weapon(Call& call) {
 
 AfterCommand pick_up_command(Call& call) {
     CurrentSoldier& soldier = call.records.soldier;
-    print_line(call);
-    // What lies here is taken as the file holds it now: two nodes never take the same money.
+    // What lies here is taken as the file holds it now, so that two nodes never take the same
+    // money, and before a word is said of it.
     int money = 0;
     update_sector(call, soldier.sector, [&](SectorRecord& record) {
         money = record.money_here;
@@ -77,13 +77,9 @@ AfterCommand pick_up_command(Call& call) {
         record.money_here = 0;
         return true;
     });
-    if (money <= 0) {
-        print_markup(call, "{red} There is no money in the sector to Pick Up{red}!!!\n");
-    } else {
+    if (money > 0) {
         soldier.money += money;
-        print_markup(call, "{white} YOU GRAB {red}${red}{}{white}!!!!\n", number_text(money));
     }
-    print_line(call);
     int weapon = 0;
     const bool taken = update_sector(call, soldier.sector, [&](SectorRecord& record) {
         weapon = record.weapon_here;
@@ -93,12 +89,21 @@ AfterCommand pick_up_command(Call& call) {
         record.weapon_here = 0;
         return true;
     });
+    if (taken) {
+        soldier.weapon = weapon;
+    }
+    print_line(call);
+    if (money <= 0) {
+        print_markup(call, "{red} There is no money in the sector to Pick Up{red}!!!\n");
+    } else {
+        print_markup(call, "{white} YOU GRAB {red}${red}{}{white}!!!!\n", number_text(money));
+    }
+    print_line(call);
     if (!known_weapon(weapon)) {
         print_markup(call, "{red} There is no weapon in the sector to Pick Up!!!\n");
         return AfterCommand::prompt;
     }
     if (taken) {
-        soldier.weapon = weapon;
         print_markup(call, "\n{red}You are now the proud owner of a {white}{}{red} !!!!\n",
                      weapon_name_of(soldier.weapon));
         return AfterCommand::prompt;
@@ -116,15 +121,15 @@ AfterCommand search_pockets_command(Call& call) {
         print_markup(call, "\n{cyan}Sorry, you have gone through all the pockets there are!\n");
         return AfterCommand::prompt;
     }
-    print_lines(call, 2);
     const int roll =
         random_whole_number(call.platform.random, static_cast<int>(pocket_finds.size()));
     const int found = pocket_finds[static_cast<std::size_t>(roll - 1)];
+    call.records.soldier.money += found;
+    print_lines(call, 2);
     print_markup(call,
                  "{blue} You search the pants pockets of a fallen soldier and find "
                  "{cyan}{}{blue} dollars in  coins!\n",
                  std::to_string(found));
-    call.records.soldier.money += found;
     return AfterCommand::prompt;
 }
 
@@ -147,11 +152,11 @@ AfterCommand landmine_command(Call& call) {
         print_markup(call, "\n{yellow}YOU ALREADY SET A LANDMINE HERE!\n\n");
         return AfterCommand::prompt;
     }
+    soldier.landmines -= 1;
+    soldier.turns -= 1;
     print_markup(call,
                  "\n{blue} You have placed a {red}LANDMINE{blue} in this Sector!\n"
                  "{cyan} THE NEXT SOLDIER WHO ENTERS WILL GET A DESERT WELCOME!\n");
-    soldier.landmines -= 1;
-    soldier.turns -= 1;
     print_line(call);
     return AfterCommand::prompt;
 }

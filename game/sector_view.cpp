@@ -120,42 +120,47 @@ std::optional<std::string> take_hazard(SectorRecord& record) {
     return hazard;
 }
 
+// The soldier pays for a trap before he is told of it.
 void landmine_check(Call& call) {
     const std::optional<std::string> owner = spring(call, landmine_for(call.records.soldier.alias));
     if (!owner) {
         return;
     }
+    call.records.soldier.turns = std::max(call.records.soldier.turns - 25, 0);
+    append_news(call,
+                landmine_news(call.today(), trim_trailing(call.records.soldier.alias), *owner));
     print_markup(
         call,
         "\n{red} BOOOOMMM!! {white}A Landmine went off that was placed by {cyan}{}{red}!!\n"
         "{white} You lose{red} 25{white} turns!!!",
         *owner);
-    append_news(call,
-                landmine_news(call.today(), trim_trailing(call.records.soldier.alias), *owner));
     print_line(call);
-    call.records.soldier.turns = std::max(call.records.soldier.turns - 25, 0);
 }
 
-void lose_turns_and_cash(Call& call) {
-    print_markup(call, "{cyan} You live but lose 20 turns and all non-banked money!\n\n");
-    call.records.soldier.turns -= 20;
-    call.records.soldier.money = 0;
-}
-
-// True when the hazard got through the soldier's defences.
+// True when the hazard got through the soldier's defences: he loses 20 turns and his cash, or
+// one of the defences.
 bool strike(Call& call, const Hazard& hazard) {
+    CurrentSoldier& soldier = call.records.soldier;
+    int& defences = soldier.*hazard.defence;
+    if (defences > 0) {
+        defences -= 1;
+        return false;
+    }
+    soldier.turns -= 20;
+    soldier.money = 0;
+    return true;
+}
+
+void tell_strike(Call& call, const Hazard& hazard, bool hit) {
     show_screen(call, hazard.screen);
     clear_screen(call);
     print_markup(call, hazard.warning);
-    int& defences = call.records.soldier.*hazard.defence;
-    if (defences <= 0) {
+    if (hit) {
         print_markup(call, hazard.hit);
-        lose_turns_and_cash(call);
-        return true;
+        print_markup(call, "{cyan} You live but lose 20 turns and all non-banked money!\n\n");
+    } else {
+        print_markup(call, hazard.stopped);
     }
-    print_markup(call, hazard.stopped);
-    defences -= 1;
-    return false;
 }
 
 void hazard_check(Call& call) {
@@ -166,10 +171,15 @@ void hazard_check(Call& call) {
     // Any other value can only come from the maintenance tool: it is cleared without an event.
     const auto* const hazard = std::find_if(
         hazards.begin(), hazards.end(), [&](const Hazard& known) { return known.name == *sprung; });
-    if (hazard != hazards.end() && strike(call, *hazard)) {
+    if (hazard == hazards.end()) {
+        return;
+    }
+    const bool hit = strike(call, *hazard);
+    if (hit) {
         append_news(call, hazard_news(call.today(), trim_trailing(call.records.soldier.alias),
                                       hazard->news_name));
     }
+    tell_strike(call, *hazard, hit);
 }
 
 }  // namespace
@@ -234,19 +244,20 @@ void show_sector(Call& call) {
 
 bool warn_low_turns(Call& call) {
     CurrentSoldier& soldier = call.records.soldier;
+    if (soldier.turns < 0) {
+        // The move is undone before the soldier hears of it.
+        soldier.sector = call.view.sector_being_left;
+        soldier.turns = 0;
+        print_markup(call, "\n{cyan}You are out of turns for today!!!\n\n");
+        return true;
+    }
     const auto* const warning =
         std::find_if(turn_warnings.begin(), turn_warnings.end(),
                      [&](const TurnWarning& known) { return known.turns == soldier.turns; });
     if (warning != turn_warnings.end()) {
         print_markup(call, warning->text);
     }
-    if (soldier.turns >= 0) {
-        return false;
-    }
-    print_markup(call, "\n{cyan}You are out of turns for today!!!\n\n");
-    soldier.sector = call.view.sector_being_left;
-    soldier.turns = 0;
-    return true;
+    return false;
 }
 
 AfterCommand move_command(Call& call) {

@@ -27,7 +27,11 @@ std::size_t MemoryBytes::read_at(std::span<char> bytes, std::uint64_t offset) {
 
 void copy_bytes(ByteSource& source, std::uint64_t start, std::uint64_t end,
                 const std::function<void(std::string_view piece)>& take) {
-    std::string piece(read_piece_size, '\0');
+    if (start >= end) {
+        return;
+    }
+    std::string piece(
+        static_cast<std::size_t>(std::min<std::uint64_t>(end - start, read_piece_size)), '\0');
     while (start < end) {
         const std::size_t wanted =
             static_cast<std::size_t>(std::min<std::uint64_t>(end - start, piece.size()));

@@ -9,13 +9,12 @@ namespace sandmyre {
 
 namespace {
 
-constexpr const char* boot_id_file = "/proc/sys/kernel/random/boot_id";
 constexpr std::size_t boot_id_size_limit = 64;
 
 }  // namespace
 
 std::string machine_boot_id(FileSystem& file_system) {
-    OpenFile file = OpenFile::open(file_system, boot_id_file, O_RDONLY);
+    OpenFile file = OpenFile::open(file_system, machine_boot_id_file, O_RDONLY);
     std::string id = file.read_all(boot_id_size_limit);
     while (!id.empty() && (id.back() == '\n' || id.back() == ' ')) {
         id.pop_back();

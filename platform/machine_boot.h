@@ -9,6 +9,9 @@
 
 namespace sandmyre {
 
+// Where the kernel tells it.
+inline constexpr const char* machine_boot_id_file = "/proc/sys/kernel/random/boot_id";
+
 // The kernel's id of this boot (a UUID), read through the file seam.
 std::string machine_boot_id(FileSystem& file_system);
 

@@ -131,6 +131,7 @@ SectorRecord decode_sector(std::span<const std::uint8_t, sector_record_size> byt
 
 std::vector<SectorRecord> decode_sectors(std::string_view bytes) {
     std::vector<SectorRecord> records;
+    records.reserve(bytes.size() / sector_record_size);
     for (std::size_t at = 0; at + sector_record_size <= bytes.size(); at += sector_record_size) {
         const auto* first = reinterpret_cast<const std::uint8_t*>(bytes.data() + at);
         records.push_back(decode_sector(

@@ -15,13 +15,17 @@ std::string upper_case(std::string_view text) {
     return result;
 }
 
+// One blank, the usual case, is compared as a character: a set of them costs a search of the set
+// for every character of the text.
 std::string_view without_leading_blanks(std::string_view text, std::string_view blanks) {
-    const std::size_t first = text.find_first_not_of(blanks);
+    const std::size_t first = blanks.size() == 1 ? text.find_first_not_of(blanks.front())
+                                                 : text.find_first_not_of(blanks);
     return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
 std::string_view without_trailing_blanks(std::string_view text, std::string_view blanks) {
-    const std::size_t last = text.find_last_not_of(blanks);
+    const std::size_t last =
+        blanks.size() == 1 ? text.find_last_not_of(blanks.front()) : text.find_last_not_of(blanks);
     return last == std::string_view::npos ? std::string_view() : text.substr(0, last + 1);
 }
 
@@ -64,7 +68,10 @@ bool is_control_code(char character) {
 }
 
 bool holds_control_codes(std::string_view text) {
-    return std::any_of(text.begin(), text.end(), is_control_code);
+    // Called through a lambda, the test of each character is inlined: through the function's
+    // address it was an indirect call per character, most of the check of a whole desert.
+    return std::any_of(text.begin(), text.end(),
+                       [](char character) { return is_control_code(character); });
 }
 
 std::string harmless_text(std::string_view text) {

@@ -34,8 +34,10 @@ inline std::filesystem::path temporary_base() {
 
 class TemporaryDirectory {
   public:
-    TemporaryDirectory() {
-        std::string pattern = (temporary_base() / "sandmyre-XXXXXX").string();
+    TemporaryDirectory() : TemporaryDirectory(temporary_base()) {}
+    // Under `base` rather than where the tests keep theirs (the bench measures a disk so).
+    explicit TemporaryDirectory(const std::filesystem::path& base) {
+        std::string pattern = (base / "sandmyre-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary directory");
         }

@@ -201,11 +201,12 @@ std::string gone_problem(std::string_view field, const FixedText<30>& name) {
 
 void check_sector_texts(const SectorRecord& record, int number, std::vector<Problem>& problems) {
     for (const SectorField& field : sector_fields) {
-        if (field.kind != InputKind::text) {
+        // The padding holds no control code: only a text that does is trimmed, for the report.
+        if (field.text == nullptr || !holds_control_codes(field.text(record))) {
             continue;
         }
         if (std::optional<std::string> problem =
-                control_code_problem(field.name, trim_trailing(field.shown(record)))) {
+                control_code_problem(field.name, without_trailing_blanks(field.text(record)))) {
             problems.push_back({sector_where(number), *problem});
         }
     }

@@ -12,7 +12,8 @@ template <auto place>
 constexpr SectorField text_field(std::string_view name) {
     return {name, InputKind::text,
             [](const SectorRecord& record) { return std::string(place(record).padded()); },
-            [](SectorRecord& record, const ConsoleReply& reply) { place(record) = reply.text; }};
+            [](SectorRecord& record, const ConsoleReply& reply) { place(record) = reply.text; },
+            [](const SectorRecord& record) { return place(record).padded(); }};
 }
 
 template <auto place>
@@ -21,7 +22,8 @@ constexpr SectorField number_field(std::string_view name) {
             [](const SectorRecord& record) { return number_text(place(record)); },
             [](SectorRecord& record, const ConsoleReply& reply) {
                 place(record) = static_cast<std::int16_t>(reply.number);
-            }};
+            },
+            nullptr};
 }
 
 }  // namespace

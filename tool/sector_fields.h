@@ -18,6 +18,8 @@ struct SectorField {
     // A text as stored, padding included; a number in number_text form.
     std::string (*shown)(const SectorRecord& record);
     void (*assign)(SectorRecord& record, const ConsoleReply& reply);
+    // A text field's bytes as they stand, padding included; none for a number.
+    std::string_view (*text)(const SectorRecord& record) = nullptr;
 };
 
 // In the record's order.

@@ -234,10 +234,12 @@ TEST(ErrorTrap, FullDiskWhileTheRecordsAreStoredLeavesTheOldRosterWhole) {
         session.run();
     }
     EXPECT_EQ(session.call.progress.exit_reason, ExitReason::failure);
-    EXPECT_NE(session.received_text().find("Updating Records...\r\n"
+    // The roster is saved before the closing says so: the error comes in its place.
+    EXPECT_NE(session.received_text().find("Game Complete...\r\n\r\n"
                                            "Please notify SYSOP, Program failure in SAND-MYRES!\r\n"
                                            "Error  61\r\n"),
               std::string::npos);
+    EXPECT_EQ(session.received_text().find("Updating Records..."), std::string::npos);
     EXPECT_EQ(session.game.read("USER.DAT"), roster_before);
     EXPECT_NE(session.game.read("SANDMYRE.Err").find("ERROR 61"), std::string::npos);
 }

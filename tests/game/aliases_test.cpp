@@ -214,7 +214,17 @@ INSTANTIATE_TEST_SUITE_P(
                        {},
                        false,
                        "DUSTY",
-                       {{" DUSTY", "ANN OTHER"}, {"DUSTY", joe}}}),
+                       {{" DUSTY", "ANN OTHER"}, {"DUSTY", joe}}},
+        // Stored before blanks at the ends were removed: he plays under his alias as stored.
+        EnlistmentCase{"ReturningSoldierWhoseStoredAliasHasABlankAtItsStart",
+                       joe,
+                       ann,
+                       roster_entry(" BLANKY", joe, 100, 1),
+                       {""},
+                       {},
+                       false,
+                       " BLANKY",
+                       {{"DUSTY", "ANN OTHER"}, {" BLANKY", joe}}}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 }  // namespace

@@ -5,7 +5,6 @@
 #include <chrono>
 #include <optional>
 
-#include "records/number_text.h"
 #include "tests/game/playing.h"
 #include "tests/game/turns_shown.h"
 
@@ -18,15 +17,6 @@ constexpr std::string_view menu =
     " 2. Fight to Finish (Non-Stop Til theres a winner!)\r\n"
     " 3. Retreat (End Battle)\r\n"
     " => ";
-
-RosterEntry soldier(std::string_view alias, std::string_view real_name, double money, int army,
-                    int mercenaries = 0, int weapon = 0) {
-    RosterEntry entry = roster_entry(alias, real_name, money, 1);
-    entry.army = number_text(army);
-    entry.mercenaries = number_text(mercenaries);
-    entry.weapon = number_text(weapon);
-    return entry;
-}
 
 SectorRecord occupied_sector(std::array<std::string_view, 3> occupants) {
     SectorRecord sector = blank_sector(1);
@@ -83,16 +73,16 @@ INSTANTIATE_TEST_SUITE_P(
         RefusalCase{
             "NoOneHere", std::nullopt, {}, "\r\n THERE IS NO ONE ELSE HERE TO FIGHT!\r\n\r\n"},
         RefusalCase{"SameArmy",
-                    soldier("BOB", "BOB CALLER", 50, 1),
+                    armed_soldier("BOB", "BOB CALLER", 50, 1),
                     {},
                     "\r\n You belong to the same army as they do! \r\n"
                     " If you wish to fight them you will need to change armies!!\r\n\r\n"},
         RefusalCase{"NoMercenariesAgainstMercenaries",
-                    soldier("BOB", "BOB CALLER", 50, 2, 4),
+                    armed_soldier("BOB", "BOB CALLER", 50, 2, 4),
                     {},
                     "\r\n You don't have any mercenaries and they do! Go get some!\r\n\r\n"},
         RefusalCase{"Declined",
-                    soldier("BOB", "BOB CALLER", 50, 2, 0, 2),
+                    armed_soldier("BOB", "BOB CALLER", 50, 2, 0, 2),
                     {"NO", "N"},
                     "\r\n YOU WISH TO FIGHT: BOB\r\n"
                     "                    Mercenaries =  0\r\n"
@@ -104,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Fight, TwoOccupantsAreOfferedInSlotOrderUntilAValidChoice) {
     PlayingCall session;
-    session.roster.push_back(soldier("BOB", "BOB CALLER", 50, 2));
-    session.roster.push_back(soldier("CAL", "CAL CALLER", 70, 2));
+    session.roster.push_back(armed_soldier("BOB", "BOB CALLER", 50, 2));
+    session.roster.push_back(armed_soldier("CAL", "CAL CALLER", 70, 2));
     session.game.put_sector(occupied_sector({"", "BOB", "CAL"}));
     fight(session);
     for (const char* choice : {"3", "0", "", "2"}) {
@@ -126,11 +116,11 @@ TEST(Fight, TwoOccupantsAreOfferedInSlotOrderUntilAValidChoice) {
 }
 
 TEST(Battle, WonTakesTheMoneyAndTheKillAwardAndLeavesTheSector) {
-    PlayingCall session(soldier("DUSTY", "JOE CALLER", 100, 1, 3, 3));
-    RosterEntry bob = soldier("BOB", "BOB CALLER", 250, 2, 3, 1);
+    PlayingCall session(armed_soldier("DUSTY", "JOE CALLER", 100, 1, 3, 3));
+    RosterEntry bob = armed_soldier("BOB", "BOB CALLER", 250, 2, 3, 1);
     bob.patriots = " 2";
     bob.gas_masks = " 1";
-    const RosterEntry cal = soldier("CAL", "CAL CALLER", 40, 3);
+    const RosterEntry cal = armed_soldier("CAL", "CAL CALLER", 40, 3);
     session.roster.push_back(bob);
     session.roster.push_back(cal);
     session.game.put_sector(occupied_sector({"bob", "CAL", ""}));
@@ -204,7 +194,7 @@ TEST(Battle, WonTakesTheMoneyAndTheKillAwardAndLeavesTheSector) {
     RosterEntry bob_after = bob;
     bob_after.money = " 0";
     bob_after.mercenaries = " 1";
-    RosterEntry dusty_after = soldier("DUSTY", "JOE CALLER", 2350, 1, 3, 3);
+    RosterEntry dusty_after = armed_soldier("DUSTY", "JOE CALLER", 2350, 1, 3, 3);
     dusty_after.last_played = "12-22-2026";
     EXPECT_EQ(roster_after_battle, (std::vector<RosterEntry>{bob_after, dusty_after, cal}));
     EXPECT_TRUE(sector_after_battle.occupants[0].blank());
@@ -213,12 +203,12 @@ TEST(Battle, WonTakesTheMoneyAndTheKillAwardAndLeavesTheSector) {
 }
 
 TEST(Battle, LostPaysTheOpponentThinsAThirdSoldiersGuardsAndShowsNoSector) {
-    PlayingCall session(soldier("DUSTY", "JOE CALLER", 100, 1, 3));
+    PlayingCall session(armed_soldier("DUSTY", "JOE CALLER", 100, 1, 3));
     session.remote_caller("JOE CALLER", "MONO", "60", "100", "9600");
-    RosterEntry bob = soldier("BOB", "BOB CALLER", 50, 2, 8);
+    RosterEntry bob = armed_soldier("BOB", "BOB CALLER", 50, 2, 8);
     bob.patriots = " 2";
     bob.gas_masks = " 1";
-    const RosterEntry cal = soldier("CAL", "CAL CALLER", 40, 3);
+    const RosterEntry cal = armed_soldier("CAL", "CAL CALLER", 40, 3);
     session.roster.push_back(bob);
     session.roster.push_back(cal);
     SectorRecord sector = occupied_sector({"BOB", "", ""});
@@ -266,7 +256,7 @@ TEST(Battle, LostPaysTheOpponentThinsAThirdSoldiersGuardsAndShowsNoSector) {
     RosterEntry bob_after = bob;
     bob_after.money = " 650";
     bob_after.mercenaries = " 6";
-    RosterEntry dusty_after = soldier("DUSTY", "JOE CALLER", 0, 1, 1);
+    RosterEntry dusty_after = armed_soldier("DUSTY", "JOE CALLER", 0, 1, 1);
     dusty_after.last_played = "12-22-2026";
     EXPECT_EQ(roster_after_battle, (std::vector<RosterEntry>{dusty_after, bob_after, cal}));
     const SectorRecord after = session.game.sector(1);
@@ -277,7 +267,7 @@ TEST(Battle, LostPaysTheOpponentThinsAThirdSoldiersGuardsAndShowsNoSector) {
 
 TEST(Battle, UnknownMenuAnswerRestartsTheBattleAndRetreatIsReported) {
     PlayingCall session;
-    const RosterEntry bob = soldier("BOB", "BOB CALLER", 50, 2);
+    const RosterEntry bob = armed_soldier("BOB", "BOB CALLER", 50, 2);
     session.roster.push_back(bob);
     session.game.put_sector(occupied_sector({"BOB", "", ""}));
     // Both strengths 25: after 10 and then 20 the opponent would be beaten, had the blank
@@ -304,14 +294,14 @@ TEST(Battle, UnknownMenuAnswerRestartsTheBattleAndRetreatIsReported) {
               (std::vector<TextFileRecord>{{"12-22-2026 DUSTY fought BOB !!", "12"},
                                            {"12-22-2026 DUSTY fought BOB !!", "12"},
                                            {"DUSTY CHICKENED OUT AND RETREATED!", "15"}}));
-    RosterEntry dusty_after = soldier("DUSTY", "JOE CALLER", 100, 1);
+    RosterEntry dusty_after = armed_soldier("DUSTY", "JOE CALLER", 100, 1);
     dusty_after.last_played = "12-22-2026";
     EXPECT_EQ(roster_after_battle, (std::vector<RosterEntry>{dusty_after, bob}));
 }
 
 TEST(Battle, SoldierEnlistedInThisCallIsStoredOnceBesideHisOpponent) {
     DoorSession session;
-    const RosterEntry bob = soldier("BOB", "BOB CALLER", 10, 2);
+    const RosterEntry bob = armed_soldier("BOB", "BOB CALLER", 10, 2);
     session.game.write_roster({bob});
     session.game.put_sector(occupied_sector({"BOB", "", ""}));
     session.remote_caller("JOE CALLER");
@@ -336,7 +326,7 @@ TEST(Battle, SoldierEnlistedInThisCallIsStoredOnceBesideHisOpponent) {
 
 TEST(TakeOver, OwnerFightsWithABonusAndHisGuardsAndLosesTheEnterprise) {
     PlayingCall session;
-    RosterEntry bob = soldier("BOB", "BOB CALLER", 30, 2);
+    RosterEntry bob = armed_soldier("BOB", "BOB CALLER", 30, 2);
     bob.industries = " 2";
     session.roster.push_back(bob);
     SectorRecord sector = occupied_sector({"BOB", "", ""});
@@ -391,7 +381,7 @@ TEST(TakeOver, OwnerFightsWithABonusAndHisGuardsAndLosesTheEnterprise) {
 
 TEST(Fight, OpponentGoneFromTheRosterIsNoBattleAndLeavesTheSector) {
     PlayingCall session;
-    const RosterEntry bob = soldier("BOB", "BOB CALLER", 50, 2);
+    const RosterEntry bob = armed_soldier("BOB", "BOB CALLER", 50, 2);
     session.roster.push_back(bob);
     session.game.put_sector(occupied_sector({"BOB", "", "GHOST"}));
     // BOB is looked up first, so that a battle against GHOST would have his values to hand.

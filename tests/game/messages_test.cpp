@@ -139,12 +139,14 @@ struct YearCase {
     const char* file;
     std::vector<TextFileRecord> records;
     const char* record_of_each_day;
+    std::string settings;  // after the door configuration's seven lines
 };
 
 class AYearOfPlay : public ::testing::TestWithParam<YearCase> {};
 
 TEST_P(AYearOfPlay, StopsAtQOnItsFirstPause) {
     PlayingCall session;
+    session.game.write("DOOR.CFG", session.game.read("DOOR.CFG") + GetParam().settings);
     session.game.write(GetParam().file, text_records_file_text(GetParam().records));
     session.type("N");
     session.type(GetParam().choice);
@@ -152,7 +154,10 @@ TEST_P(AYearOfPlay, StopsAtQOnItsFirstPause) {
     session.quit();
     EXPECT_EQ(session.play(), 0);
     const std::string text = session.received_text();
-    // Four days of twenty records, and back to the desert at once.
+    // The file from its first record: four days of twenty records, and back to the desert at once.
+    EXPECT_NE(text.find(reading_menu + GetParam().choice + "\r\n" +
+                        GetParam().records.front().text + "\r\n"),
+              std::string::npos);
     EXPECT_EQ(count_of(text, GetParam().record_of_each_day), 4u);
     EXPECT_NE(text.find(page_pause + "Q\r\n\r\n\r\n YOUR NOW IN SECTOR # 1"), std::string::npos);
     const std::size_t listing = text.find(reading_menu);
@@ -161,12 +166,15 @@ TEST_P(AYearOfPlay, StopsAtQOnItsFirstPause) {
     EXPECT_EQ(session.game.roster().at(0).last_played, "12-22-2026");
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, AYearOfPlay,
-                         ::testing::Values(YearCase{"News", "1", "SANDMYRE.NEW",
-                                                    daily_battles(364, 0), "ALPHA fought BRAVO !!"},
-                                           YearCase{"Messages", "2", "MAIL.TXT",
-                                                    a_year_of_messages(), "FROM: : ALPHA"}),
-                         [](const auto& test_case) { return std::string(test_case.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Readers, AYearOfPlay,
+    ::testing::Values(
+        YearCase{"News", "1", "SANDMYRE.NEW", daily_battles(364, 0), "ALPHA fought BRAVO !!", ""},
+        YearCase{"Messages", "2", "MAIL.TXT", a_year_of_messages(), "FROM: : ALPHA", ""},
+        // The setting is the news's: the messages are listed from their start all the same.
+        YearCase{"MessagesWithTheNewsAtItsLastDays", "2", "MAIL.TXT", a_year_of_messages(),
+                 "FROM: : ALPHA", "NEWS_LAST_DAYS 7\r\n"}),
+    [](const auto& test_case) { return std::string(test_case.param.name); });
 
 // The pauses of a listing that begins at the last days.
 const std::string recent_page_pause =
@@ -218,6 +226,7 @@ std::string lines_of(const std::vector<TextFileRecord>& records, std::size_t fro
 const std::vector<TextFileRecord> year = daily_battles(364, 0);
 const std::size_t week_starts = year.size() - std::size_t{7} * 5;
 const std::vector<TextFileRecord> month_ago = daily_battles(33, 30);
+const std::vector<TextFileRecord> this_week = daily_battles(5, 0);
 
 INSTANTIATE_TEST_SUITE_P(
     Setting, LastDaysOfNews,
@@ -242,7 +251,13 @@ INSTANTIATE_TEST_SUITE_P(
             {"A", ""},
             recent_end_pause + "A\r\n" + lines_of(month_ago, 0, 20) + pause + "\r\n\r\n\r\n"},
         LastDaysCase{
-            "NoNewsThatRecentLeftWithEnter", month_ago, {""}, recent_end_pause + "\r\n\r\n\r\n"}),
+            "NoNewsThatRecentLeftWithEnter", month_ago, {""}, recent_end_pause + "\r\n\r\n\r\n"},
+        // Nothing older to skip: the listing of the classic viewer, and no A offered.
+        LastDaysCase{"AllOfItThatRecentIsListedAsWithoutTheSetting",
+                     this_week,
+                     {"", "A"},
+                     lines_of(this_week, 0, 20) + page_pause + "\r\n" +
+                         lines_of(this_week, 20, 10) + pause + "A\r\n\r\n\r\n"}),
     [](const auto& test_case) { return std::string(test_case.param.name); });
 
 TEST(ReadNews, NoMessagesYetShowAnEmptyPage) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "records/number_text.h"
 #include "records/text_records.h"
 #include "tests/count_of.h"
 #include "tests/support/door_session.h"
@@ -40,6 +41,16 @@ struct PlayingCall : DoorSession {
 
     std::vector<RosterEntry> roster;
 };
+
+// A soldier in sector 1 of `army`, with mercenaries and a weapon (by its number).
+inline RosterEntry armed_soldier(std::string_view alias, std::string_view real_name, double money,
+                                 int army, int mercenaries = 0, int weapon = 0) {
+    RosterEntry entry = roster_entry(alias, real_name, money, 1);
+    entry.army = number_text(army);
+    entry.mercenaries = number_text(mercenaries);
+    entry.weapon = number_text(weapon);
+    return entry;
+}
 
 // "TEXT 1" to "TEXT count", white, for the viewer of the text files.
 inline std::vector<TextFileRecord> numbered_records(std::string_view text, int count) {

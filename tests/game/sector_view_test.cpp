@@ -9,12 +9,6 @@
 namespace sandmyre::testing {
 namespace {
 
-SectorRecord sector_with_roads(int number, std::array<std::int16_t, 4> roads) {
-    SectorRecord record = blank_sector(number);
-    record.paths = roads;
-    return record;
-}
-
 TEST(RoadText, DropsTheMissingRoads) {
     EXPECT_EQ(road_text_of(sector_with_roads(1, {12, 45, 0, 0})), " 12, 45,");
     EXPECT_EQ(road_text_of(sector_with_roads(1, {0, 7, 0, 9})), " 7, 9");

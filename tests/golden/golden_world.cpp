@@ -19,12 +19,6 @@ const SoldierRecord soldiers[] = {
     {"BOSS", "12-01-2026", 60000, 2, 0, 0, 0, 0, 4, 0, "SYSOP", 0, 0},
 };
 
-SectorRecord sector_with_roads(int number, std::array<std::int16_t, 4> roads) {
-    SectorRecord sector = blank_sector(number);
-    sector.paths = roads;
-    return sector;
-}
-
 void guard(SectorRecord& sector, std::int16_t guards, std::string_view owner, std::int16_t army) {
     sector.guards = guards;
     sector.guard_owner = owner;

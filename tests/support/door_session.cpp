@@ -22,8 +22,10 @@ std::string without_ansi(std::string_view bytes) {
     return text;
 }
 
-DoorSession::DoorSession()
-    : own_game_(std::make_unique<TestGame>()),
+DoorSession::DoorSession() : DoorSession(temporary_base()) {}
+
+DoorSession::DoorSession(const std::filesystem::path& base)
+    : own_game_(std::make_unique<TestGame>(base)),
       game(*own_game_),
       parts(platform.parts()),
       call(parts, game.path()) {
@@ -71,6 +73,13 @@ void DoorSession::hang_up(std::chrono::milliseconds delay) {
 
 void DoorSession::signal(std::chrono::milliseconds delay) {
     platform.input.add(ScriptStep::Kind::signal, {}, delay);
+}
+
+void DoorSession::hang_up_while_printing(std::string text) {
+    platform.signals.raise_when([this, text = std::move(text)] {
+        return received().find(text) != std::string::npos ||
+               call.line.caller_output.pending.find(text) != std::string::npos;
+    });
 }
 
 void DoorSession::resize_terminal(std::chrono::milliseconds delay) {

@@ -24,6 +24,8 @@ class DoorSession {
 
   public:
     DoorSession();
+    // With the game in a directory of its own under `base` (the bench times saves on a disk so).
+    explicit DoorSession(const std::filesystem::path& base);
     // Another node of the BBS on the game of `shared`: a machine and a call of its own, and a
     // door configuration and drop file named after the node (NODE2.CFG, NODE2.SYS).
     DoorSession(TestGame& shared, std::string_view node_name);
@@ -43,6 +45,9 @@ class DoorSession {
     void hang_up(std::chrono::milliseconds delay = {});
     // The host sends SIGHUP or SIGTERM, or the sysop presses Ctrl-C: the door sees them alike.
     void signal(std::chrono::milliseconds delay = {});
+    // The host hangs up (SIGHUP) in the middle of a print: at the first polling point after
+    // `text` has joined what the caller is sent. A text of one colour, once in the call.
+    void hang_up_while_printing(std::string text);
     // The sysop resizes his terminal.
     void resize_terminal(std::chrono::milliseconds delay = {});
     // The caller holds XOFF: the line takes no output until he lets go.

@@ -48,6 +48,13 @@ void RecordedTerminal::paint(const ScreenModel& screen) {
     paints_.push_back({clock_.monotonic_time(), std::move(text)});
 }
 
+bool FakeHangUpSignals::raised() const {
+    if (!raised_ && raise_when_ && raise_when_()) {
+        raised_ = true;
+    }
+    return raised_;
+}
+
 std::optional<Key> FakeKeyboard::read_key() {
     return decoder_.next_key();
 }

@@ -110,17 +110,21 @@ class FakeSerialLine : public SerialLine {
 
 class FakeHangUpSignals : public HangUpSignals {
   public:
-    bool raised() const override { return raised_; }
+    bool raised() const override;
     int poll_descriptor() const override { return fake_descriptor::signals; }
     bool take_resize() override { return std::exchange(resized_, false); }
     void raise() { raised_ = true; }
+    // The signal comes the first time the door looks for one and `now` holds: at any polling
+    // point, in the middle of a print too.
+    void raise_when(std::function<bool()> now) { raise_when_ = std::move(now); }
     // The sysop resizes his terminal (SIGWINCH).
     void resize() { resized_ = true; }
     bool resize_pending() const { return resized_; }
 
   private:
-    bool raised_ = false;
+    mutable bool raised_ = false;  // once raised, it stays so, as the real pipe's byte does
     bool resized_ = false;
+    std::function<bool()> raise_when_;
 };
 
 // The sysop's terminal on the fake machine: every paint with the virtual time it came at and the

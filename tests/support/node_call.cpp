@@ -72,8 +72,12 @@ CallResult play_scripted_call(const std::filesystem::path& game, const Node& nod
 }  // namespace
 
 CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
-                     const std::vector<TypedLine>& lines) {
+                     const std::vector<TypedLine>& lines,
+                     const std::function<void(FaultyFileSystem&)>& watch) {
     return play_scripted_call(game, node, day, [&](FakePlatform& machine) {
+        if (watch) {
+            watch(machine.files);
+        }
         for (const TypedLine& line : lines) {
             if (line.pause_before.count() > 0) {
                 machine.input.add(ScriptStep::Kind::action, {}, {},

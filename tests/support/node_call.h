@@ -14,6 +14,7 @@
 
 #include "door/exit_reason.h"
 #include "records/roster.h"
+#include "tests/support/faulty_file_system.h"
 
 namespace sandmyre::testing {
 
@@ -36,9 +37,11 @@ struct CallResult {
     std::string received;  // what the caller read, without colours
 };
 
-// One call of the node's caller on day `day` (counted from 12-22-2026), typing `lines`.
+// One call of the node's caller on day `day` (counted from 12-22-2026), typing `lines`. `watch`
+// is handed the call's file seam before the call begins (the bench times the saves through it).
 CallResult play_call(const std::filesystem::path& game, const Node& node, int day,
-                     const std::vector<TypedLine>& lines);
+                     const std::vector<TypedLine>& lines,
+                     const std::function<void(FaultyFileSystem&)>& watch = {});
 
 // A caller who answers what his screen shows: given what he has read (without colours) since his
 // last answer, the line he types next, or nothing when he has no more to say.

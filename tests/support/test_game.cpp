@@ -20,6 +20,12 @@ SectorRecord blank_sector(int sector_no) {
     return record;
 }
 
+SectorRecord sector_with_roads(int sector_no, std::array<std::int16_t, 4> roads) {
+    SectorRecord record = blank_sector(sector_no);
+    record.paths = roads;
+    return record;
+}
+
 RosterEntry roster_entry(std::string_view alias, std::string_view real_name, double money,
                          int sector, std::string_view last_played) {
     RosterEntry entry;
@@ -60,7 +66,9 @@ std::string door_sys_text(std::string_view caller_name, std::string_view graphic
     return drop;
 }
 
-TestGame::TestGame() {
+TestGame::TestGame() : TestGame(temporary_base()) {}
+
+TestGame::TestGame(const std::filesystem::path& base) : directory_(base) {
     std::string desert;
     for (int number = 1; number <= desert_sectors; ++number) {
         const SectorBytes bytes = encode_sector(blank_sector(number));

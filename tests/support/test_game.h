@@ -2,6 +2,8 @@
 // an empty roster, small screen files that name themselves and a short instructions file.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -16,6 +18,8 @@ namespace sandmyre::testing {
 
 // A sector with no roads and nothing in it.
 SectorRecord blank_sector(int sector_no);
+// A sector with these roads and nothing in it.
+SectorRecord sector_with_roads(int sector_no, std::array<std::int16_t, 4> roads);
 
 // A roster entry with the values a test cares about; numbers in number_text form.
 RosterEntry roster_entry(std::string_view alias, std::string_view real_name, double money = 50,
@@ -31,6 +35,8 @@ std::string door_sys_text(std::string_view caller_name, std::string_view graphic
 class TestGame {
   public:
     TestGame();
+    // In a directory of its own under `base`.
+    explicit TestGame(const std::filesystem::path& base);
 
     const std::filesystem::path& path() const { return directory_.path(); }
     std::filesystem::path file(std::string_view name) const { return path() / name; }
