@@ -43,13 +43,15 @@ void set_local_defaults(Call& call) {
 void read_door_config(Call& call, std::string_view path) {
     const auto [file, lines] =
         read_setting_file(call.files, path, 7, "the door configuration needs seven lines");
+    DoorSetup& setup = call.setup;
+    // The first line is taken before the numbers below are checked: a call that one of them
+    // ends still names the BBS its caller goes back to.
+    setup.bbs_name = lines[0];
     setting_number(file, 5, "the connection speed", lines[4], 0, std::numeric_limits<int>::max());
     setting_number(file, 6, "the turns of a day", lines[5], 0,
                    std::numeric_limits<std::int16_t>::max());
     setting_number(file, 7, "the minutes of a call", lines[6], 0,
                    std::numeric_limits<std::int16_t>::max());
-    DoorSetup& setup = call.setup;
-    setup.bbs_name = lines[0];
     // --dropfile lets one configuration serve every node.
     setup.drop_file_path = call.options.drop_file_path.value_or(lines[3]);
     setup.baud_rate = lines[4];

@@ -58,6 +58,9 @@ TEST_P(SettingNumbers, AreReadStrictlyBeforeAnyPlay) {
         std::vector<std::string>{"sandmyre: error 62 (Input past end of file): " + setting.detail});
     EXPECT_NE(session.game.read("SANDMYRE.Err").find("    " + setting.detail + "\r\n"),
               std::string::npos);
+    EXPECT_NE(session.local_screen_text().find("Closing the Door and Returning to TEST BBS"),
+              std::string::npos)
+        << session.local_screen_text();
 }
 
 std::string door32_sys_of_emulation(std::string_view emulation) {
