@@ -48,10 +48,13 @@ std::vector<double> block_medians(const std::vector<double>& keys) {
 // As many keys in a quick run: they take a second.
 std::vector<FigureRow> echo_figures(const BenchSettings& /*settings*/, const BenchGame& game) {
     game.restore();  // the caller has not played today, so the door asks for his alias
+    // The neighbours' caller is the timed door's: in a game of their own, so that his soldier is
+    // not on line in another call when the timed door reads him.
+    const BenchGame neighbours_game;
     std::vector<std::unique_ptr<RemoteDoor>> neighbours;
     neighbours.reserve(idle_neighbours);
     for (int count = 0; count < idle_neighbours; ++count) {
-        neighbours.push_back(std::make_unique<RemoteDoor>(game));
+        neighbours.push_back(std::make_unique<RemoteDoor>(neighbours_game));
     }
     for (const auto& neighbour : neighbours) {
         neighbour->await(pause_prompt);

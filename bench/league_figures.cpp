@@ -62,6 +62,8 @@ class SeasonLeague {
         std::filesystem::permissions(
             key, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
         std::filesystem::create_directories(game());
+        // A game of no soldiers yet: sandtool runs only in a game's directory.
+        write_file(game() / "USER.DAT", "");
         std::filesystem::create_directories(inbound());
         std::filesystem::create_directories(root() / "outbound");
         std::filesystem::create_directories(season());

@@ -42,19 +42,29 @@ double milliseconds_of(Action action) {
 std::vector<FigureRow> save_figures(const BenchSettings& settings, const BenchGame& /*game*/) {
     const int rounds = settings.quick ? 100 : 300;
     testing::DoorSession session(std::filesystem::temp_directory_path());
+    std::vector<RosterEntry> full;
     for (int place = 1; place <= roster_places; ++place) {
-        session.call.records.roster.entries.push_back(
-            testing::roster_entry("SOLDIER" + std::to_string(place),
-                                  "CALLER " + std::to_string(place), 1000.5 * place, place));
+        full.push_back(testing::roster_entry("SOLDIER" + std::to_string(place),
+                                             "CALLER " + std::to_string(place), 1000.5 * place,
+                                             place));
     }
-    save_roster(session.call);
+    session.game.write_roster(full);
     const std::filesystem::path roster_file = session.game.file(roster_file_name);
     const std::string bytes = session.game.read(roster_file_name);
+    // The call plays the first of them; a save that changes nothing writes nothing, so each
+    // round he has a dollar more to store.
+    session.call.setup.caller_name = "CALLER 1";
+    load_roster(session.call);
     std::vector<double> saves;
     std::vector<double> synced;
     std::vector<double> unsynced;
     for (int round = 0; round < rounds; ++round) {
+        session.call.records.soldier.money += 1;
+        store_current_soldier(session.call);
         saves.push_back(milliseconds_of([&] { save_roster(session.call); }));
+        if (session.game.read(roster_file_name) == bytes) {
+            throw std::runtime_error("the roster save wrote nothing");
+        }
         synced.push_back(milliseconds_of([&] { write_in_place(roster_file, bytes, true); }));
         unsynced.push_back(milliseconds_of([&] { write_in_place(roster_file, bytes, false); }));
     }
