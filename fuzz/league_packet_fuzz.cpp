@@ -69,7 +69,7 @@ void check_packet(const ReadPacket& read) {
         std::abort();
     }
     holdings_of(state);
-    highest_known(state, packet.header.origin);
+    highest_known(state, packet.header.origin, packet.header.origin);
 }
 
 void check_member_list(const ReadMemberList& read) {

@@ -303,7 +303,7 @@ ImportReport import_packets(const GameDirectory& game, const LocalTime& now) {
         const auto stream = board.state.boards.find(member.tag);
         if (member.active && stream != board.state.boards.end()) {
             std::vector<SeqRange> holes =
-                stream->second.held.holes(highest_known(board.state, member.tag));
+                stream->second.held.holes(highest_known(board.state, member.tag, board.config.hub));
             if (!holes.empty()) {
                 report.holes.emplace_back(member.tag, std::move(holes));
             }

@@ -203,13 +203,17 @@ std::vector<SoldierScore> standing_soldiers(const BoardStream& stream) {
     return soldiers;
 }
 
-std::uint64_t highest_known(const LeagueState& state, std::string_view board) {
+std::uint64_t highest_known(const LeagueState& state, std::string_view board,
+                            std::string_view hub) {
     const auto found = state.boards.find(std::string(board));
     if (found == state.boards.end()) {
         return 0;
     }
     std::uint64_t highest = found->second.held.highest();
     for (const auto& [reporter, stream] : state.boards) {
+        if (reporter != board && reporter != hub) {
+            continue;
+        }
         for (const Holding& holding : stream.heartbeat) {
             if (holding.board == board && holding.incarnation == found->second.incarnation) {
                 highest = std::max(highest, holding.highest);

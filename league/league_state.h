@@ -82,9 +82,11 @@ Applied apply_packet(LeagueState& state, const Packet& packet);
 // The soldiers of a board as they stand: those alive.
 std::vector<SoldierScore> standing_soldiers(const BoardStream& stream);
 
-// The highest number of `board`'s stream that anyone is known to have: what this state holds,
-// and what every heartbeat it holds reports of that incarnation.
-std::uint64_t highest_known(const LeagueState& state, std::string_view board);
+// The highest number of `board`'s stream known to be out there: what this state holds, and what
+// the heartbeats of the board itself and of the hub `hub` report of that incarnation. Only those
+// two are believed: every packet passes through the hub, and a member that claimed more of
+// another board's stream than it wrote would show a hole that never fills on every board.
+std::uint64_t highest_known(const LeagueState& state, std::string_view board, std::string_view hub);
 
 // What a board's heartbeat says this state holds of every board.
 std::vector<Holding> holdings_of(const LeagueState& state);

@@ -46,7 +46,8 @@ LeagueStatus league_status(const GameDirectory& game, const LocalTime& now) {
         if (stream != board.state.boards.end()) {
             row.last = stream->second.held.highest();
             row.contiguous = stream->second.held.contiguous();
-            row.holes = stream->second.held.holes(highest_known(board.state, member.tag));
+            row.holes =
+                stream->second.held.holes(highest_known(board.state, member.tag, board.config.hub));
             row.day = stream->second.day;
             row.date = stream->second.date;
         }

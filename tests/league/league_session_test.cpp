@@ -268,7 +268,8 @@ class LeagueOverAFaultyMailer : public ::testing::Test {
                 EXPECT_EQ(stream.held.ranges().size(), 1u)
                     << tag << " holds " << board << " as "
                     << league::ranges_text(stream.held.ranges());
-                EXPECT_EQ(stream.held.highest(), league::highest_known(state, board)) << tag;
+                EXPECT_EQ(stream.held.highest(), league::highest_known(state, board, world_.hub()))
+                    << tag;
             }
         }
         for (const Forgery& forgery : forgeries) {

@@ -180,15 +180,22 @@ TEST(LeagueFold, KeepsTheNewestNewsOfEachBoard) {
     EXPECT_EQ(stream.held.contiguous(), league::kept_news + 10);
 }
 
-TEST(LeagueFold, WhatIsKnownOfAStreamCountsWhatOthersReportOfIt) {
+TEST(LeagueFold, WhatIsKnownOfAStreamCountsWhatItsBoardAndTheHubReportOfIt) {
     const league::Packet alpha = packet_of("ALPHA", incarnation(1), {score(1, "DUSTY", 1)});
     const league::Packet alpha_later = packet_of("ALPHA", incarnation(1), {score(4, "DUSTY", 2)});
     const league::Packet bravo = packet_of(
         "BRAVO", incarnation(1, 'b'), {heartbeat(1, {{"ALPHA", incarnation(1), 9, {{2, 3}}}})});
     const league::LeagueState state = fold({alpha, alpha_later, bravo});
-    EXPECT_EQ(league::highest_known(state, "ALPHA"), 9u);
+    // BRAVO's word counts when BRAVO is the hub; a member's claim about ALPHA is not believed.
+    EXPECT_EQ(league::highest_known(state, "ALPHA", "BRAVO"), 9u);
+    EXPECT_EQ(league::highest_known(state, "ALPHA", "HUB"), 4u);
     EXPECT_EQ(state.boards.at("ALPHA").held.holes(9),
               (std::vector<league::SeqRange>{{2, 3}, {5, 9}}));
+    // ALPHA's own heartbeat says how far its stream goes, whoever the hub is.
+    const league::Packet alpha_says = packet_of(
+        "ALPHA", incarnation(1), {heartbeat(7, {{"ALPHA", incarnation(1), 12, {{2, 3}}}})});
+    const league::LeagueState told = fold({alpha, alpha_later, bravo, alpha_says});
+    EXPECT_EQ(league::highest_known(told, "ALPHA", "HUB"), 12u);
     const std::vector<league::Holding> holdings = league::holdings_of(state);
     ASSERT_EQ(holdings.size(), 2u);
     EXPECT_EQ(holdings[0].board, "ALPHA");
