@@ -76,6 +76,13 @@ bool DescriptorLine::carrier_lost() {
     }
     const short input = descriptors[0].revents;
     const short output = descriptors[1].revents;
+    // Something to read and nothing held: the read takes it, or finds the end of the input.
+    if ((input & POLLIN) != 0 && next_ == received_.size()) {
+        receive_available();
+        if (hung_up_) {
+            return true;
+        }
+    }
     // A hang-up with bytes still to read is seen by the read that finds nothing more.
     if ((input & (POLLERR | POLLNVAL)) != 0 || ((input & POLLHUP) != 0 && (input & POLLIN) == 0) ||
         (output & (POLLERR | POLLNVAL)) != 0) {
@@ -124,6 +131,8 @@ void DescriptorLine::receive_available() {
     const ssize_t got = uninterrupted([&] { return ::read(input_, chunk.data(), chunk.size()); });
     if (got > 0) {
         received_.assign(chunk.data(), static_cast<std::size_t>(got));
+        // A read that took less than it could has emptied the input: another would find nothing.
+        drained_ = static_cast<std::size_t>(got) < chunk.size();
     } else if (got == 0 || (errno != EAGAIN && errno != EWOULDBLOCK)) {
         hung_up_ = true;  // end of file, EIO, a reset connection: the other end has gone
     } else {

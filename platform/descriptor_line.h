@@ -54,8 +54,8 @@ class DescriptorLine : public SerialLine {
     std::size_t next_ = 0;
     // What the door's last wait found on the input, for the next look at the carrier only.
     std::optional<short> waited_events_;
-    // A read found nothing, or the input was flushed: nothing is read again until a wait finds
-    // something (note_wait).
+    // A read found nothing or emptied the input, or the input was flushed: nothing is read again
+    // until a wait finds something (note_wait) or the carrier's poll does.
     bool drained_ = false;
 };
 
